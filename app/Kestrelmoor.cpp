@@ -1,0 +1,3 @@
+#include "app/Kestrelmoor.h"
+
+bool Kestrelmoor::OnInit() { return false; }

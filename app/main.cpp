@@ -1,0 +1,3 @@
+#include "app/Kestrelmoor.h"
+
+wxIMPLEMENT_APP(Kestrelmoor);

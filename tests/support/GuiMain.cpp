@@ -1,0 +1,53 @@
+// Test main for windows: a real application object on the X display (run under
+// xvfb-run). Its start-up is not run; tests set up folders themselves.
+#include "app/Kestrelmoor.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <wx/debug.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
+
+namespace {
+
+// Any dialog that no wxTEST_DIALOG expected ends up here: fail the test and close the
+// dialog instead of waiting for a user who is not there.
+class UnexpectedDialogGuard : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        ADD_FAILURE() << "Unexpected modal dialog: \"" << dlg->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new Kestrelmoor);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "Cannot initialise the GUI (is DISPLAY set? run under xvfb-run -a)\n");
+        return 2;
+    }
+    wxInitAllImageHandlers();
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    UnexpectedDialogGuard guard;
+    guard.Register();
+    int rc = RUN_ALL_TESTS();
+    guard.Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}

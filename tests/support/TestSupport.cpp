@@ -1,0 +1,51 @@
+#include "tests/support/TestSupport.h"
+
+#include "storage/StorageContext.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <filesystem>
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kmtest-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()))
+        m_path = wxString::FromUTF8(buf.data());
+}
+
+TempDir::~TempDir()
+{
+    if (m_path.empty())
+        return;
+    std::error_code ec;
+    // remove_all does not follow symbolic links.
+    std::filesystem::remove_all(std::filesystem::path(m_path.utf8_string()), ec);
+}
+
+bool WriteTextFile(const wxString& path, const std::string& text)
+{
+    std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+std::string ReadTextFile(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ReportRecorder::ReportRecorder()
+{
+    StorageContext::setReporter([this](const wxString& text, const wxString&) { m_texts.push_back(text); });
+}
+
+ReportRecorder::~ReportRecorder()
+{
+    StorageContext::setReporter({});
+}
