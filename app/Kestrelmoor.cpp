@@ -1,3 +1,172 @@
 #include "app/Kestrelmoor.h"
 
-bool Kestrelmoor::OnInit() { return false; }
+#include "app/CommandLine.h"
+#include "storage/AccountDAOBase.h"
+#include "storage/AccountDO.h"
+#include "storage/DBDupEntry.h"
+#include "storage/DBError.h"
+#include "storage/DBNotFound.h"
+#include "storage/StorageContext.h"
+#include "storage/Version.h"
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+#include <wx/wxsqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void ShowError(const wxString& text)
+{
+    wxMessageBox(text, "Kestrelmoor", wxOK | wxICON_ERROR);
+}
+
+} // namespace
+
+bool Kestrelmoor::OnInit()
+{
+    std::vector<wxString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    const CommandLine cmd = CommandLine::Parse(args);
+    if (cmd.help) {
+        std::fputs(CommandLine::Usage().utf8_str().data(), stdout);
+        return false;
+    }
+    if (cmd.version) {
+        std::printf("Kestrelmoor %s\n", GetVersionText().utf8_str().data());
+        return false;
+    }
+
+    try {
+        return Start(cmd);
+    } catch (const DBError& e) {
+        ShowError(e.getMessage());
+    } catch (const DBNotFound& e) {
+        ShowError(e.getMessage());
+    } catch (const DBDupEntry& e) {
+        ShowError(e.getMessage());
+    } catch (const wxSQLite3Exception& e) {
+        ShowError(e.GetMessage());
+    }
+    return false;
+}
+
+bool Kestrelmoor::Start(const CommandLine& cmd)
+{
+    wxInitAllImageHandlers();
+    SetAppName(m_productName);
+    StorageContext::setReporter([](const wxString& text, const wxString& caption) {
+        wxMessageBox(text, caption, wxOK | wxICON_INFORMATION);
+    });
+
+    if (!m_core)
+        m_core = std::make_unique<AppCore>(AppCore::DetectEnvironment());
+    if (!InitPaths())
+        return false;
+
+    RegisterFolders();
+
+    int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
+    if (folderId == 0)
+        folderId = CreateFirstFolder();
+    if (folderId == 0)
+        return false;
+    SelectFolder(folderId);
+
+    if (CheckForUpdate())
+        return false;
+
+    LoadPreviewExclusions();
+    ShowMainWindow();
+    return true;
+}
+
+bool Kestrelmoor::InitPaths()
+{
+    wxString error;
+    if (m_core->InitPaths(&error))
+        return true;
+    ShowError(error);
+    return false;
+}
+
+void Kestrelmoor::RegisterFolders() { m_core->RegisterFolders(); }
+
+bool Kestrelmoor::SelectFolder(int folderId) { return m_core->SelectFolder(folderId); }
+
+void Kestrelmoor::LoadPreviewExclusions() { m_core->LoadPreviewExclusions(); }
+
+bool Kestrelmoor::CheckForUpdate() { return false; }
+
+int Kestrelmoor::GetVersionNumber() const { return versionNumber; }
+
+wxString Kestrelmoor::GetVersionText() const
+{
+    const wxString digits = wxString::Format("%d", versionNumber);
+    return digits.Left(digits.length() - 2) + "." + digits.Right(2);
+}
+
+int Kestrelmoor::CreateFirstFolder()
+{
+    wxTextEntryDialog dlg(nullptr, "Folder name:", "Create new folder", "Documents");
+    if (dlg.ShowModal() != wxID_OK || dlg.GetValue().Trim().Trim(false).empty())
+        return 0;
+    return m_core->AddFolder(dlg.GetValue().Trim().Trim(false));
+}
+
+void Kestrelmoor::ShowMainWindow()
+{
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(GetCurrentFolderId());
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const WindowGeometry g = ComputeWindowGeometry(folder, {area.x, area.y, area.width, area.height});
+    const wxPoint pos = g.defaultPosition ? wxDefaultPosition : wxPoint(g.x, g.y);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, m_productName + ": " + GetCurrentFolderName(), pos,
+                              wxSize(g.width, g.height), wxDEFAULT_FRAME_STYLE, "Main Frame");
+    frame->Show();
+    SetTopWindow(frame);
+}
+
+int Kestrelmoor::OnExit()
+{
+    return wxApp::OnExit();
+}
+
+bool Kestrelmoor::OnExceptionInMainLoop()
+{
+    // A failed operation is abandoned; what it already wrote stays. The "SQL Error" box has
+    // been shown by the data layer for DBError, so only other failures need a message here.
+    try {
+        throw;
+    } catch (const DBError&) {
+    } catch (const DBNotFound& e) {
+        ShowError(e.getMessage());
+    } catch (const DBDupEntry& e) {
+        ShowError(e.getMessage());
+    } catch (const wxSQLite3Exception& e) {
+        ShowError(e.GetMessage());
+    } catch (const std::exception& e) {
+        ShowError(wxString::FromUTF8(e.what()));
+    } catch (...) {
+        ShowError("An unexpected error occurred; the operation was abandoned.");
+    }
+    return true;
+}
+
+void Kestrelmoor::OnUnhandledException()
+{
+    try {
+        throw;
+    } catch (const DBError& e) {
+        std::fprintf(stderr, "Kestrelmoor: %s\n", e.getMessage().utf8_str().data());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Kestrelmoor: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Kestrelmoor: unexpected error\n");
+    }
+}

@@ -1,10 +1,54 @@
 #pragma once
+#include "app/AppCore.h"
+
 #include <wx/app.h>
 
+#include <memory>
+
+struct CommandLine;
+
+// The application object: start-up, the window-less modes, and the paths and current
+// folder that every window reads (kept in an AppCore).
 class Kestrelmoor : public wxApp
 {
 public:
     bool OnInit() override;
+    int OnExit() override;
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
+
+    bool InitPaths();
+    void RegisterFolders();
+    bool SelectFolder(int folderId);
+    void LoadPreviewExclusions();
+    bool CheckForUpdate();
+
+    wxString GetAppDatabasePath() const { return m_core->GetAppDatabasePath(); }
+    wxString GetFolderDatabasePath() const { return m_core->GetFolderDatabasePath(); }
+    wxString GetCurrentFolderPath() const { return m_core->GetCurrentFolderPath(); }
+    wxString GetProgramDirectory() const { return m_core->GetProgramDirectory(); }
+    wxString GetDataDirectory() const { return m_core->GetDataDirectory(); }
+    wxString GetCurrentFolderName() const { return m_core->GetCurrentFolderName(); }
+    int GetCurrentFolderId() const { return m_core->GetCurrentFolderId(); }
+    wxString GetProductName() const { return m_productName; }
+    int GetVersionNumber() const;
+    // The version as the user reads it: 101 is "1.01".
+    wxString GetVersionText() const;
+
+    AppCore& Core() { return *m_core; }
+
+    // Lets tests (and a second start-up path) use a prepared core instead of detecting
+    // the environment.
+    void SetCore(std::unique_ptr<AppCore> core) { m_core = std::move(core); }
+
+private:
+    bool Start(const CommandLine& cmd);
+    // First start: asks for the first folder's name; 0 when the user cancels.
+    int CreateFirstFolder();
+    void ShowMainWindow();
+
+    std::unique_ptr<AppCore> m_core;
+    wxString m_productName = "Kestrelmoor";
 };
 
 wxDECLARE_APP(Kestrelmoor);

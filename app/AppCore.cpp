@@ -1,0 +1,284 @@
+#include "app/AppCore.h"
+
+#include "storage/AccountDAOBase.h"
+#include "storage/AccountDO.h"
+#include "storage/Bootstrap.h"
+#include "storage/Connection.h"
+#include "storage/DBNotFound.h"
+#include "storage/PrefDAO.h"
+#include "storage/StorageContext.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+#include <wx/wxsqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+wxString WithoutTrailingSlash(wxString path)
+{
+    while (path.length() > 1 && path.EndsWith("/"))
+        path.RemoveLast();
+    return path;
+}
+
+// A file that exists, is not empty and does not start with SQLite's header is someone
+// else's file: opening it as a database would fail anyway, and the rebuild must never
+// touch it.
+bool LooksLikeForeignFile(const wxString& path)
+{
+    if (!wxFileName::FileExists(path))
+        return false;
+    wxFFile f(path, "rb");
+    if (!f.IsOpened())
+        return false;
+    char header[16] = {};
+    size_t n = f.Read(header, sizeof header);
+    if (n == 0)
+        return false;
+    return n < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0;
+}
+
+} // namespace
+
+wxString AppCore::DefaultDataDirectory()
+{
+    wxString dir;
+    if (wxGetEnv("KESTRELMOOR_DATA_DIR", &dir) && !dir.empty())
+        return WithoutTrailingSlash(dir);
+    wxString xdg;
+    if (wxGetEnv("XDG_DATA_HOME", &xdg) && xdg.StartsWith("/"))
+        return WithoutTrailingSlash(xdg) + "/kestrelmoor";
+    return wxGetHomeDir() + "/.local/share/kestrelmoor";
+}
+
+AppCore::Environment AppCore::DetectEnvironment()
+{
+    Environment env;
+    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+    env.programDirectory = exe.GetPath();
+    env.dataDirectory = DefaultDataDirectory();
+    env.documentsDirectory = WithoutTrailingSlash(wxStandardPaths::Get().GetDocumentsDir());
+    return env;
+}
+
+AppCore::AppCore(Environment env) : m_env(std::move(env)) {}
+
+bool AppCore::InitPaths(wxString* error)
+{
+    const wxString& dataDir = m_env.dataDirectory;
+    if (!wxFileName::DirExists(dataDir) && !wxFileName::Mkdir(dataDir, 0700, wxPATH_MKDIR_FULL)) {
+        *error = wxString::Format("Kestrelmoor cannot create its data directory\n%s\n%s",
+                                  dataDir, wxString(std::strerror(errno)));
+        return false;
+    }
+    if (!wxFileName::IsDirWritable(dataDir)) {
+        *error = wxString::Format("Kestrelmoor cannot write to its data directory\n%s", dataDir);
+        return false;
+    }
+
+    m_appDatabasePath = dataDir + "/app.dat";
+    StorageContext::setAppDatabasePath(m_appDatabasePath);
+
+    if (LooksLikeForeignFile(m_appDatabasePath)) {
+        *error = wxString::Format("The file\n%s\nis not a Kestrelmoor database. It has been left as it is; "
+                                  "move it elsewhere to start with a new one.", m_appDatabasePath);
+        return false;
+    }
+
+    bool created = false;
+    try {
+        created = checkAppDatabase();
+    } catch (const wxSQLite3Exception& e) {
+        *error = wxString::Format("Kestrelmoor cannot open its database\n%s\n%s", m_appDatabasePath, e.GetMessage());
+        return false;
+    }
+
+    if (created)
+        return CreateBaseDirectory(error);
+
+    try {
+        Connection conn(m_appDatabasePath);
+        m_baseDirectory = PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue();
+    } catch (const DBNotFound&) {
+        // An earlier first start stopped before it stored the base directory.
+        return CreateBaseDirectory(error);
+    } catch (const wxSQLite3Exception& e) {
+        *error = wxString::Format("Kestrelmoor cannot read its database\n%s\n%s", m_appDatabasePath, e.GetMessage());
+        return false;
+    }
+    if (!m_baseDirectory.empty() && !m_baseDirectory.EndsWith("/"))
+        m_baseDirectory += "/";
+    return true;
+}
+
+bool AppCore::CreateBaseDirectory(wxString* error)
+{
+    const wxString dir = NextFreeBaseDirectory(m_env.documentsDirectory);
+    const bool ok = wxFileName::Mkdir(dir, 0777);
+    m_baseDirectory = dir + "/";
+    {
+        Connection conn(m_appDatabasePath);
+        PrefDAO::setValue("baseDirectory", m_baseDirectory, conn.db());
+    }
+    if (!ok)
+        *error = wxString::Format("Kestrelmoor cannot create the directory for its folders\n%s", dir);
+    return ok;
+}
+
+wxString AppCore::NextFreeBaseDirectory(const wxString& documentsDirectory)
+{
+    const wxString stem = WithoutTrailingSlash(documentsDirectory) + "/kestrelmoor";
+    wxString candidate = stem;
+    // Skip files as well as directories of that name: mkdir would fail on either.
+    for (int n = 1; wxFileName::Exists(candidate, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW); ++n)
+        candidate = wxString::Format("%s%d", stem, n);
+    return candidate;
+}
+
+void AppCore::RegisterFolders()
+{
+    wxDir dir(m_baseDirectory);
+    if (!dir.IsOpened())
+        return;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name)) {
+        try {
+            AccountDAOBase::findByName(name);
+        } catch (const DBNotFound&) {
+            AddFolder(name, 0, 0);
+        }
+    }
+}
+
+int AppCore::ChooseFolderId(const wxString* argument) const
+{
+    if (argument) {
+        const int id = ParseLeadingInt(*argument);
+        try {
+            AccountDAOBase::findByPrimaryKey(id);
+            return id;
+        } catch (const DBNotFound&) {
+            // No such folder (a launcher of a folder made by another installation):
+            // open the first one instead.
+        }
+    }
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    return folders.empty() ? 0 : folders.front().getId();
+}
+
+int AppCore::AddFolder(const wxString& name, int width, int height)
+{
+    AccountDO folder;
+    folder.setName(name);
+    folder.setEmailPop(wxEmptyString);
+    folder.setWidth(width);
+    folder.setHeight(height);
+    AccountDAOBase::insert(folder);
+    return folder.getId();
+}
+
+bool AppCore::SelectFolder(int folderId)
+{
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId);
+    m_currentFolderId = folderId;
+    m_currentFolderName = folder.getName();
+    m_currentFolderPath = (m_baseDirectory.empty() ? m_currentFolderName : m_baseDirectory + m_currentFolderName) + "/";
+    if (!wxFileName::DirExists(m_currentFolderPath))
+        wxFileName::Mkdir(m_currentFolderPath, 0777);
+    m_folderDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
+    StorageContext::setFolderDatabasePath(m_folderDatabasePath);
+    return checkFolderDatabase();
+}
+
+void AppCore::LoadPreviewExclusions()
+{
+    Connection conn(m_appDatabasePath);
+    try {
+        m_previewExclusions = ParseExclusions(PrefDAO::findByPrimaryKey("exclude", conn.db()).getValue());
+    } catch (const DBNotFound&) {
+        PrefDAO::insert(PrefDO("exclude", "exe"), conn.db());
+        m_previewExclusions.clear();
+    }
+}
+
+wxString AppCore::GetPreviewExclusionText() const
+{
+    Connection conn(m_appDatabasePath);
+    try {
+        return PrefDAO::findByPrimaryKey("exclude", conn.db()).getValue();
+    } catch (const DBNotFound&) {
+        PrefDAO::insert(PrefDO("exclude", "exe"), conn.db());
+        return wxEmptyString;
+    }
+}
+
+void AppCore::SetPreviewExclusionText(const wxString& text)
+{
+    {
+        Connection conn(m_appDatabasePath);
+        PrefDAO::setValue("exclude", text, conn.db());
+    }
+    m_previewExclusions = ParseExclusions(text);
+}
+
+wxString AppCore::GetWebServer() const
+{
+    wxString server;
+    try {
+        Connection conn(m_appDatabasePath);
+        server = PrefDAO::findByPrimaryKey("webServer", conn.db()).getValue();
+    } catch (const DBNotFound&) {
+        server = KM_DEFAULT_WEB_SERVER;
+    }
+    server.Trim().Trim(false);
+    while (server.EndsWith("/"))
+        server.RemoveLast();
+    return server;
+}
+
+std::set<wxString> AppCore::ParseExclusions(const wxString& text)
+{
+    std::set<wxString> pieces;
+    size_t start = 0;
+    for (size_t comma = text.find(','); comma != wxString::npos; comma = text.find(',', start)) {
+        pieces.insert(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (start < text.length())
+        pieces.insert(text.substr(start));
+    return pieces;
+}
+
+int AppCore::ParseLeadingInt(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    errno = 0;
+    const long value = std::strtol(utf8.data(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& area)
+{
+    WindowGeometry g;
+    g.width = folder.getWidth() != 0 ? folder.getWidth() : 800;
+    g.height = folder.getHeight() != 0 ? folder.getHeight() : 570;
+    if (folder.getPosX() != 0) {
+        g.x = folder.getPosX();
+        g.y = folder.getPosY();
+    }
+    const bool inside = g.x >= area.x && g.x < area.x + area.width && g.y >= area.y && g.y < area.y + area.height;
+    g.defaultPosition = !inside;
+    return g;
+}

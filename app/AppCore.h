@@ -1,0 +1,105 @@
+#pragma once
+#include <wx/string.h>
+
+#include <set>
+#include <vector>
+
+class AccountDO;
+
+// The application's paths, its current folder and the preview exclusions: everything
+// the start-up decides before a window exists. Holds no window, so it can be tested
+// without a display; the wxApp object owns one and forwards its accessors to it.
+class AppCore
+{
+public:
+    struct Environment
+    {
+        wxString programDirectory;   // the executable's directory, no trailing "/"
+        wxString dataDirectory;      // holds app.dat and the folder databases, no trailing "/"
+        wxString documentsDirectory; // where the base directory is made on a first start
+    };
+
+    // Where the program keeps app.dat: $KESTRELMOOR_DATA_DIR, else $XDG_DATA_HOME/kestrelmoor,
+    // else ~/.local/share/kestrelmoor.
+    static wxString DefaultDataDirectory();
+    // The environment of the running program (executable, data and documents directories).
+    static Environment DetectEnvironment();
+
+    explicit AppCore(Environment env);
+
+    // Creates the data directory when missing, checks or creates app.dat and finds (or on a
+    // first start creates) the base directory. On failure returns false and fills `error`
+    // with a message for the user; nothing of the user's is deleted or rewritten.
+    bool InitPaths(wxString* error);
+
+    // Gives every directory under the base directory that has no folder record one.
+    void RegisterFolders();
+
+    // The folder to open: the id given on the command line when it has a record, else the
+    // first folder by lower-cased name; 0 when there is no folder at all.
+    int ChooseFolderId(const wxString* argument) const;
+
+    // Adds a folder record (a new folder of the first start or of "Create New Folder") and
+    // returns its id.
+    int AddFolder(const wxString& name, int width = 800, int height = 570);
+
+    // Makes a folder current: paths, its directory and its database.
+    bool SelectFolder(int folderId);
+
+    // Fills the preview exclusions from the pref "exclude" (created as "exe" when missing).
+    void LoadPreviewExclusions();
+    // Stores a new "exclude" text and takes it as the exclusions at once.
+    void SetPreviewExclusionText(const wxString& text);
+    wxString GetPreviewExclusionText() const;
+    const std::set<wxString>& GetPreviewExclusions() const { return m_previewExclusions; }
+    bool IsPreviewExcluded(const wxString& extension) const { return m_previewExclusions.count(extension) != 0; }
+
+    // The maker's web server ("http://host[:port]", no trailing "/"): the pref "webServer",
+    // else the build's default; empty when none is configured.
+    wxString GetWebServer() const;
+
+    wxString GetAppDatabasePath() const { return m_appDatabasePath; }
+    wxString GetFolderDatabasePath() const { return m_folderDatabasePath; }
+    wxString GetBaseDirectory() const { return m_baseDirectory; }
+    wxString GetCurrentFolderPath() const { return m_currentFolderPath; }
+    wxString GetProgramDirectory() const { return m_env.programDirectory; }
+    wxString GetDataDirectory() const { return m_env.dataDirectory; }
+    wxString GetCurrentFolderName() const { return m_currentFolderName; }
+    int GetCurrentFolderId() const { return m_currentFolderId; }
+
+    // Splits an "exclude" text at every ",", pieces kept exactly as written.
+    static std::set<wxString> ParseExclusions(const wxString& text);
+    // Reads a number the way C's strtol does in base 10 ("12abc" is 12, "abc" is 0),
+    // clamped to the int range.
+    static int ParseLeadingInt(const wxString& text);
+    // First free name of <documents>/kestrelmoor, kestrelmoor1, kestrelmoor2, ...
+    static wxString NextFreeBaseDirectory(const wxString& documentsDirectory);
+
+private:
+    bool CreateBaseDirectory(wxString* error);
+
+    Environment m_env;
+    wxString m_appDatabasePath;
+    wxString m_folderDatabasePath;
+    wxString m_baseDirectory;     // ends with "/"
+    wxString m_currentFolderPath; // ends with "/"
+    wxString m_currentFolderName;
+    int m_currentFolderId = 0;
+    std::set<wxString> m_previewExclusions;
+};
+
+// Main window geometry for a folder record: 0 means "none saved".
+struct WindowGeometry
+{
+    int x = 0, y = 0, width = 800, height = 570;
+    bool defaultPosition = false; // let the window system place it
+};
+
+struct ScreenArea
+{
+    int x, y, width, height;
+};
+
+// Width/height 0 give 800 x 570; pos_x 0 gives (0, 0); a point outside the client area of
+// the primary display (right and bottom edges outside) gives the default position.
+WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& clientArea);

@@ -1,0 +1,41 @@
+#include "app/CommandLine.h"
+
+CommandLine CommandLine::Parse(const std::vector<wxString>& args)
+{
+    CommandLine cmd;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const wxString& a = args[i];
+        if (a == "--help" || a == "-h")
+            cmd.help = true;
+        else if (a == "--version")
+            cmd.version = true;
+        else if (a == "--quick-note")
+            cmd.quickNote = true;
+        else if (a == "--") {
+            ++i;
+            break;
+        } else
+            break;
+    }
+    if (i < args.size()) {
+        cmd.hasFolder = true;
+        cmd.folderArgument = args[i++];
+        cmd.paths.assign(args.begin() + i, args.end());
+    }
+    return cmd;
+}
+
+wxString CommandLine::Usage()
+{
+    return "Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"
+           "\n"
+           "Organise files in managed folders with tags and descriptions.\n"
+           "\n"
+           "  FOLDER-ID       open the managed folder with this id (as a desktop launcher does)\n"
+           "  FOLDER-ID FILE  move the files into that folder (copy them while Ctrl is held)\n"
+           "                  and end without opening the main window\n"
+           "  --quick-note    only write a quick note into the folder\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n";
+}

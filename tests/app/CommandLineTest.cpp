@@ -1,0 +1,33 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, SplitsOptionsFolderAndPaths)
+{
+    struct Case {
+        std::vector<wxString> args;
+        bool help, version, quickNote, hasFolder;
+        wxString folder;
+        size_t paths;
+    } cases[] = {
+        {{}, false, false, false, false, "", 0},
+        {{"--help"}, true, false, false, false, "", 0},
+        {{"--version"}, false, true, false, false, "", 0},
+        {{"--quick-note", "3"}, false, false, true, true, "3", 0},
+        {{"12abc"}, false, false, false, true, "12abc", 0},
+        {{"5", "/tmp/a", "/tmp/b"}, false, false, false, true, "5", 2},
+        // A file called --help after the folder id is a file, not an option.
+        {{"5", "--help"}, false, false, false, true, "5", 1},
+        {{"--", "--version"}, false, false, false, true, "--version", 0},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cmd = CommandLine::Parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? wxString("(none)").utf8_string() : c.args[0].utf8_string());
+        EXPECT_EQ(cmd.help, c.help);
+        EXPECT_EQ(cmd.version, c.version);
+        EXPECT_EQ(cmd.quickNote, c.quickNote);
+        EXPECT_EQ(cmd.hasFolder, c.hasFolder);
+        EXPECT_EQ(cmd.folderArgument, c.folder);
+        EXPECT_EQ(cmd.paths.size(), c.paths);
+    }
+}
