@@ -1,0 +1,14 @@
+#pragma once
+
+// Checks and builds the two kinds of database file at StorageContext's paths. A file without a
+// readable version row (new, empty, or missing the row) is built; an older version row is
+// raised to versionNumber; a newer file is used unchanged. A file that cannot be opened, or is
+// not a database, lets wxSQLite3Exception through to the caller.
+
+// True if and only if this call built the schema.
+bool checkAppDatabase();
+// Always false.
+bool checkFolderDatabase();
+
+void createAppDatabase();
+void createFolderDatabase();

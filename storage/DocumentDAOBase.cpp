@@ -1,0 +1,174 @@
+#include "storage/DocumentDAOBase.h"
+
+#include "storage/DAOSupport.h"
+#include "storage/StorageContext.h"
+
+namespace {
+const char* const kSelect = "SELECT id,name,description,tags FROM document";
+const char* const kInsert = "INSERT INTO document (id,name,description,tags) VALUES (?,?,?,?)";
+const char* const kUpdate = "UPDATE document SET name=?,description=?,tags=? WHERE id = ?";
+const char* const kDelete = "DELETE FROM document WHERE id=?";
+const char* const kByTagSorted =
+    "SELECT document.id,document.name,document.description,document.tags FROM document,tag_doc "
+    "where document.id=tag_doc.doc_id  and tag_doc.tag_id=";
+
+DocumentDO readRow(wxSQLite3ResultSet& rs)
+{
+    return DocumentDO(rs.GetInt(0), rs.GetString(1), rs.GetString(2), rs.GetString(3));
+}
+
+DocumentDO readRowTextId(wxSQLite3ResultSet& rs)
+{
+    return DocumentDO(DAOSupport::toInt(rs.GetString(0)), rs.GetString(1), rs.GetString(2),
+                      rs.GetString(3));
+}
+
+const wxString& folderDb()
+{
+    return StorageContext::folderDatabasePath();
+}
+
+wxString withWhere(const wxString& where)
+{
+    return where.empty() ? wxString(kSelect) : wxString(kSelect) + " " + where;
+}
+} // namespace
+
+std::vector<DocumentDO> DocumentDAOBase::findMany(const wxString& where)
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findMany");
+    return c ? findMany(where, c->db()) : std::vector<DocumentDO>();
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findMany(const wxString& where, wxSQLite3Database& db)
+{
+    return DAOSupport::many<DocumentDO>(db, withWhere(where), DAOSupport::noParams, readRow,
+                                        "DocumentDAOBase::findMany");
+}
+
+DocumentDO DocumentDAOBase::findOne(const wxString& where, wxSQLite3Database& db)
+{
+    return DAOSupport::one<DocumentDO>(db, wxString(kSelect) + " " + where, DAOSupport::noParams,
+                                       readRow, DocumentDO(), "DocumentDAOBase::findOne");
+}
+
+DocumentDO DocumentDAOBase::findByPrimaryKey(int id)
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByPrimaryKey");
+    return c ? findByPrimaryKey(id, c->db()) : DocumentDO();
+}
+
+DocumentDO DocumentDAOBase::findByPrimaryKey(int id, wxSQLite3Database& db)
+{
+    return findOne(wxString::Format("WHERE id=%d", id), db);
+}
+
+DocumentDO DocumentDAOBase::findByName(const wxString& name)
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByName");
+    return c ? findByName(name, c->db()) : DocumentDO();
+}
+
+DocumentDO DocumentDAOBase::findByName(const wxString& name, wxSQLite3Database& db)
+{
+    return DAOSupport::one<DocumentDO>(
+        db, wxString(kSelect) + " WHERE name=?", [&](wxSQLite3Statement& st) { st.Bind(1, name); },
+        readRow, DocumentDO(), "DocumentDAOBase::findByName");
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findAll()
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findAll");
+    return c ? findAll(c->db()) : std::vector<DocumentDO>();
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findAll(wxSQLite3Database& db)
+{
+    return findMany("order by lower(name)", db);
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findByTag(int tagId)
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByTag");
+    return c ? findByTag(tagId, c->db()) : std::vector<DocumentDO>();
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findByTag(int tagId, wxSQLite3Database& db)
+{
+    return findMany(wxString::Format(",tag_doc where id=doc_id and tag_id=%d", tagId), db);
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findByTagSortByName(int tagId)
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByTagSortByName");
+    return c ? findByTagSortByName(tagId, c->db()) : std::vector<DocumentDO>();
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findByTagSortByName(int tagId, wxSQLite3Database& db)
+{
+    return DAOSupport::many<DocumentDO>(
+        db, wxString::Format("%s%d order by lower(document.name)", kByTagSorted, tagId),
+        DAOSupport::noParams, readRowTextId, "DocumentDAOBase::findByTagSortByName");
+}
+
+std::vector<DocumentDO> DocumentDAOBase::search(const wxString& text)
+{
+    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::search");
+    return c ? search(text, c->db()) : std::vector<DocumentDO>();
+}
+
+std::vector<DocumentDO> DocumentDAOBase::search(const wxString& text, wxSQLite3Database& db)
+{
+    const wxString pattern = "%" + text + "%";
+    return DAOSupport::many<DocumentDO>(
+        db, wxString(kSelect) + " WHERE name LIKE ?1 OR description LIKE ?1 order by lower(name)",
+        [&](wxSQLite3Statement& st) { st.Bind(1, pattern); }, readRow, "DocumentDAOBase::search");
+}
+
+bool DocumentDAOBase::insert(DocumentDO& doc)
+{
+    auto c = DAOSupport::openForWrite(folderDb(), "DocumentDAOBase::insert");
+    return insert(doc, c->db());
+}
+
+bool DocumentDAOBase::insert(DocumentDO& doc, wxSQLite3Database& db)
+{
+    DAOSupport::write(db, kInsert, [&](wxSQLite3Statement& st) {
+        st.BindNull(1);
+        st.Bind(2, doc.getName());
+        st.Bind(3, doc.getDescription());
+        st.Bind(4, doc.getTags());
+    }, "DocumentDAOBase::insert", true);
+    doc.setId(DAOSupport::lowBits(db.GetLastRowId()));
+    return true;
+}
+
+bool DocumentDAOBase::update(const DocumentDO& doc)
+{
+    auto c = DAOSupport::openForWrite(folderDb(), "DocumentDAOBase::update");
+    return update(doc, c->db());
+}
+
+bool DocumentDAOBase::update(const DocumentDO& doc, wxSQLite3Database& db)
+{
+    DAOSupport::write(db, kUpdate, [&](wxSQLite3Statement& st) {
+        st.Bind(1, doc.getName());
+        st.Bind(2, doc.getDescription());
+        st.Bind(3, doc.getTags());
+        st.Bind(4, doc.getId());
+    }, "DocumentDAOBase::update", false);
+    return true;
+}
+
+bool DocumentDAOBase::remove(const DocumentDO& doc)
+{
+    auto c = DAOSupport::openForWrite(folderDb(), "DocumentDAOBase::remove");
+    return remove(doc, c->db());
+}
+
+bool DocumentDAOBase::remove(const DocumentDO& doc, wxSQLite3Database& db)
+{
+    DAOSupport::write(db, kDelete, [&](wxSQLite3Statement& st) { st.Bind(1, doc.getId()); },
+                      "DocumentDAOBase::remove", false);
+    return true;
+}

@@ -1,0 +1,35 @@
+#include "storage/TagsText.h"
+
+#include "storage/DAOSupport.h"
+#include "storage/DBNotFound.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+
+#include <wx/arrstr.h>
+
+wxString tagsText(int docId)
+{
+    auto c = DAOSupport::openForLookup(StorageContext::folderDatabasePath(), "tagsText");
+    return c ? tagsText(docId, c->db()) : wxString();
+}
+
+wxString tagsText(int docId, wxSQLite3Database& db)
+{
+    wxArrayString names;
+    for (const TagDocDO& link : TagDocDAO::findByType(docId, db)) {
+        try {
+            names.Add(TagDAO::findByPrimaryKey(link.getTagId(), db).getName());
+        } catch (const DBNotFound&) {
+            // A link left behind by a removed tag names nothing.
+        }
+    }
+    names.Sort();
+    wxString text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i)
+            text += ",";
+        text += names[i];
+    }
+    return text;
+}
