@@ -1,0 +1,125 @@
+#include "tagging/TagResults.h"
+
+#include "storage/DAOSupport.h"
+#include "storage/DBDupEntry.h"
+#include "storage/DBError.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "storage/TagsText.h"
+#include "storage/Transaction.h"
+
+#include <cstdlib>
+
+std::vector<wxString> splitTagPieces(const wxString& text)
+{
+    std::vector<wxString> pieces;
+    wxString piece;
+    for (wxUniChar c : text) {
+        if (c == ',') {
+            pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    // Only what follows the last comma can be a final piece: a trailing comma adds none.
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
+int firstTooLongTagPiece(const wxString& newTags)
+{
+    const std::vector<wxString> pieces = splitTagPieces(newTags);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].length() > kMaxTagNameLength)
+            return static_cast<int>(i);
+    return -1;
+}
+
+wxString tagLengthMessage()
+{
+    return wxString::Format("Tags can only be %d characters or less", static_cast<int>(kMaxTagNameLength));
+}
+
+namespace {
+
+wxString trimmed(wxString s)
+{
+    s.Trim(true);
+    s.Trim(false);
+    return s;
+}
+
+// The same tag may be both typed and checked; the second link is not an error.
+void link(int tagId, int docId, wxSQLite3Database& db)
+{
+    try {
+        TagDocDAO::insert(TagDocDO(tagId, docId), db);
+    } catch (const DBDupEntry&) {
+    }
+}
+
+int tagIdForName(const wxString& name, wxSQLite3Database& db)
+{
+    TagDO tag;
+    try {
+        tag = TagDAO::findByName(name, db);
+    } catch (const DBNotFound&) {
+        tag = TagDO(0, name);
+        TagDAO::insert(tag, db);
+    }
+    // Tag ids start at 1: id 0 means the lookup failed and has been reported. Linking it
+    // would leave a link to no tag, so give up and keep the document's old links.
+    if (tag.getId() <= 0)
+        throw DBError("tag lookup failed");
+    return tag.getId();
+}
+
+} // namespace
+
+void applyTagResults(const TagDialogResults& results)
+{
+    const int docId = results.docId;
+    auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "applyTagResults");
+    wxSQLite3Database& db = connection->db();
+    try {
+        // One transaction for links and document row alike, so the `tags` text never
+        // disagrees with the links when something fails half way.
+        Transaction tx(db);
+        TagDocDAO::removeByDocId(docId, db);
+
+        for (const wxString& piece : splitTagPieces(results.newTags))
+            link(tagIdForName(trimmed(piece), db), docId, db);
+
+        for (const wxString& piece : splitTagPieces(results.checkedTagIds)) {
+            const long tagId = std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10);
+            if (tagId > 0)
+                link(static_cast<int>(tagId), docId, db);
+        }
+
+        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+        if (doc.getId() != docId)
+            throw DBError("document lookup failed"); // reported by the lookup
+        doc.setTags(tagsText(docId, db));
+        if (!results.description.empty())
+            doc.setDescription(results.description);
+        DocumentDAOBase::update(doc, db);
+        tx.commit();
+    } catch (const wxSQLite3Exception& e) {
+        // Begin or commit failed (a locked or damaged file).
+        DAOSupport::failWrite(e, "applyTagResults", false);
+    }
+}
+
+void applyTagResults(const TagDialogResults& results, const std::vector<int>& docIds)
+{
+    TagDialogResults each = results;
+    for (int docId : docIds) {
+        each.docId = docId;
+        applyTagResults(each);
+    }
+}

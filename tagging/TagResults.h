@@ -1,0 +1,32 @@
+#pragma once
+// Storing a tag dialog's answer, and the rules for the names typed into it. Model code:
+// no windows, so the dialogs, the drop import and the tests share it.
+#include "tagging/TagDialogResults.h"
+
+#include <vector>
+#include <wx/string.h>
+
+// The longest name a user may type for a new tag, counted in characters before trimming.
+constexpr size_t kMaxTagNameLength = 20;
+
+// Splits a comma-separated text into its pieces as written (untrimmed). Adjacent commas and
+// a comma at the very start give an empty piece; a comma at the end gives none, so "" and
+// "a," give no and one piece.
+std::vector<wxString> splitTagPieces(const wxString& text);
+
+// Index of the first piece of the new-tags text that is too long, or -1 when all fit.
+int firstTooLongTagPiece(const wxString& newTags);
+
+// "Tags can only be 20 characters or less"
+wxString tagLengthMessage();
+
+// Replaces the tag links of results.docId by the typed and the checked tags (typed names
+// are trimmed and created as tags when new; letter case matters), recomputes the
+// document's `tags` text and stores a non-empty description. All of it in one transaction:
+// when a statement fails ("SQL Error" is reported, DBError thrown) the document keeps its
+// previous links, tags text and description. A docId without a row throws DBNotFound.
+void applyTagResults(const TagDialogResults& results);
+
+// The same answer for several documents, each in its own transaction (Properties on a
+// multiple selection).
+void applyTagResults(const TagDialogResults& results, const std::vector<int>& docIds);

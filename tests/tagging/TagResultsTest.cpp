@@ -1,0 +1,321 @@
+#include "tagging/TagCommands.h"
+#include "tagging/TagResults.h"
+
+#include "storage/Connection.h"
+#include "storage/DBError.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+class TagStoreTest : public ::testing::Test
+{
+protected:
+    TestWorkspace ws;
+    ReportRecorder reports;
+
+    int addDoc(const wxString& name, const wxString& description = wxString())
+    {
+        DocumentDO doc(0, name, description, wxString());
+        DocumentDAOBase::insert(doc);
+        return doc.getId();
+    }
+    int addTag(const wxString& name)
+    {
+        TagDO tag(0, name);
+        TagDAO::insert(tag);
+        return tag.getId();
+    }
+    // Links through applyTagResults so that the tags text is right too.
+    void tagDoc(int docId, const wxString& typed)
+    {
+        TagDialogResults r;
+        r.docId = docId;
+        r.newTags = typed;
+        applyTagResults(r);
+    }
+    std::vector<std::string> tagNames()
+    {
+        std::vector<std::string> names;
+        for (const TagDO& t : TagDAO::findByAll())
+            names.push_back(s(t.getName()));
+        return names;
+    }
+    std::string tagsColumn(int docId) { return s(DocumentDAOBase::findByPrimaryKey(docId).getTags()); }
+    std::string description(int docId) { return s(DocumentDAOBase::findByPrimaryKey(docId).getDescription()); }
+    size_t linkCount(int docId) { return TagDocDAO::findByType(docId).size(); }
+    void exec(const char* sql)
+    {
+        Connection c(StorageContext::folderDatabasePath());
+        c.db().ExecuteUpdate(sql);
+    }
+};
+
+} // namespace
+
+TEST(TagPieces, SplitKeepsPiecesAsTypedAndDropsOnlyTheTrailingComma)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"", {}},
+        {"Work", {"Work"}},
+        {"Work, home", {"Work", " home"}},
+        {"a,", {"a"}},
+        {"a,,", {"a", ""}},
+        {"a,,b", {"a", "", "b"}},
+        {",a", {"", "a"}},
+        {",", {""}},
+        {",,", {"", ""}},
+        {"a, ", {"a", " "}},
+        {" ", {" "}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const wxString& p : splitTagPieces(wxString::FromUTF8(c.text)))
+            got.push_back(s(p));
+        EXPECT_EQ(got, c.pieces) << "text: \"" << c.text << "\"";
+    }
+}
+
+TEST(TagPieces, LengthLimitCountsCharactersBeforeTrimming)
+{
+    const wxString twenty(20, 'x');
+    const wxString accented(20, wxUniChar(0x00E9)); // 40 bytes in UTF-8, 20 characters
+    struct Case
+    {
+        wxString text;
+        int firstTooLong;
+    } cases[] = {
+        {"", -1},
+        {twenty, -1},
+        {accented, -1},
+        {twenty + "x", 0},
+        {" " + twenty, 0},
+        {twenty + " ", 0},
+        {"ok," + twenty + "y,also", 1},
+        {"a,,b", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstTooLongTagPiece(c.text), c.firstTooLong) << s(c.text);
+    EXPECT_EQ(s(tagLengthMessage()), "Tags can only be 20 characters or less");
+}
+
+TEST_F(TagStoreTest, TypedAndCheckedTagsReplaceTheLinks)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        bool checkWork; // also check the existing tag "Work"
+        const char* expectTags;
+        std::vector<std::string> expectAllTags; // tag table afterwards, by lower-case name
+    } cases[] = {
+        {"existing and new", "Work, home", false, "Work,home", {"home", "old", "Work"}},
+        {"surrounding spaces name the same tag", "  Work ", false, "Work", {"old", "Work"}},
+        {"letter case makes another tag", "work", false, "work", {"old", "Work", "work"}}, // equal lower-case names: the query decides
+        {"typed and checked links once", "Work", true, "Work", {"old", "Work"}},
+        {"checked only", "", true, "Work", {"old", "Work"}},
+        {"nothing leaves no tags", "", false, "", {"old", "Work"}},
+        {"trailing comma adds no piece", "Work,", false, "Work", {"old", "Work"}},
+        {"adjacent commas name the empty tag", "Work,,x", false, ",Work,x", {"", "old", "Work", "x"}},
+        {"comma and blanks name the empty tag", "Work, ", false, ",Work", {"", "old", "Work"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorkspace local("Case");
+        const int oldTag = addTag("old");
+        const int work = addTag("Work");
+        const int doc = addDoc("a.txt", "kept");
+        TagDocDAO::insert(TagDocDO(oldTag, doc));
+
+        TagDialogResults r;
+        r.docId = doc;
+        r.newTags = c.typed;
+        if (c.checkWork)
+            r.checkedTagIds = wxString::Format("%d,", work);
+        applyTagResults(r);
+
+        EXPECT_EQ(tagsColumn(doc), c.expectTags);
+        const size_t expectLinks = std::string(c.expectTags).empty()
+                                       ? 0
+                                       : std::count(c.expectTags, c.expectTags + strlen(c.expectTags), ',') + 1;
+        EXPECT_EQ(linkCount(doc), expectLinks);
+        EXPECT_EQ(tagNames(), c.expectAllTags);
+        EXPECT_EQ(description(doc), "kept");
+    }
+    EXPECT_TRUE(reports.texts().empty());
+}
+
+TEST_F(TagStoreTest, DescriptionIsStoredOnlyWhenNotEmpty)
+{
+    const int doc = addDoc("a.txt", "first");
+    TagDialogResults r;
+    r.docId = doc;
+    applyTagResults(r);
+    EXPECT_EQ(description(doc), "first");
+    r.description = "second, with 'quotes'";
+    applyTagResults(r);
+    EXPECT_EQ(description(doc), "second, with 'quotes'");
+}
+
+TEST_F(TagStoreTest, OneAnswerForSeveralDocumentsGivesEachTheSameTags)
+{
+    const int a = addDoc("a.txt", "a's");
+    const int b = addDoc("b.txt", "b's");
+    const int other = addDoc("c.txt");
+    tagDoc(a, "gone");
+    tagDoc(other, "gone");
+    TagDialogResults r;
+    r.newTags = "Beta,alpha";
+    applyTagResults(r, {a, b});
+    EXPECT_EQ(tagsColumn(a), "Beta,alpha");
+    EXPECT_EQ(tagsColumn(b), "Beta,alpha");
+    EXPECT_EQ(description(a), "a's");
+    EXPECT_EQ(description(b), "b's");
+    EXPECT_EQ(tagsColumn(other), "gone");
+}
+
+TEST_F(TagStoreTest, AFailedWriteKeepsTheOldLinksAndText)
+{
+    const int doc = addDoc("a.txt", "old description");
+    tagDoc(doc, "keep,me");
+    exec("CREATE TRIGGER no_boom BEFORE INSERT ON tag WHEN NEW.name='boom' BEGIN SELECT RAISE(ABORT,'no boom'); END;");
+
+    TagDialogResults r;
+    r.docId = doc;
+    r.newTags = "fresh,boom";
+    r.description = "new description";
+    EXPECT_THROW(applyTagResults(r), DBError);
+
+    EXPECT_EQ(tagsColumn(doc), "keep,me");
+    EXPECT_EQ(linkCount(doc), 2u);
+    EXPECT_EQ(description(doc), "old description");
+    EXPECT_EQ(tagNames(), (std::vector<std::string>{"keep", "me"}));
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_NE(reports.texts()[0].Find("on TagDAO::insert"), wxNOT_FOUND) << s(reports.texts()[0]);
+}
+
+TEST_F(TagStoreTest, UnknownDocumentIsNotFoundAndWritesNothing)
+{
+    TagDialogResults r;
+    r.docId = 999;
+    r.newTags = "orphan";
+    EXPECT_THROW(applyTagResults(r), DBNotFound);
+    EXPECT_TRUE(tagNames().empty());
+    EXPECT_EQ(linkCount(999), 0u);
+}
+
+TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
+{
+    const int a = addDoc("a.txt");
+    const int b = addDoc("b.txt");
+    const int c = addDoc("c.txt");
+    tagDoc(a, "draft,zeta");
+    tagDoc(b, "draft");
+    tagDoc(c, "zeta");
+    const int draft = TagDAO::findByName("draft").getId();
+
+    struct Step
+    {
+        wxString name;
+        std::string a, b;
+    } steps[] = {
+        {"Final", "Final,zeta", "Final"},
+        {"final", "final,zeta", "final"},                 // only letter case differs
+        {"a name much longer than twenty characters", "a name much longer than twenty characters,zeta",
+         "a name much longer than twenty characters"},
+        {" spaced ", " spaced ,zeta", " spaced "},        // kept exactly as typed
+        {"", ",zeta", ""},
+    };
+    for (const Step& st : steps) {
+        EXPECT_TRUE(renameTag(draft, st.name)) << s(st.name);
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), s(st.name));
+        EXPECT_EQ(tagsColumn(a), st.a);
+        EXPECT_EQ(tagsColumn(b), st.b);
+        EXPECT_EQ(tagsColumn(c), "zeta");
+    }
+    EXPECT_TRUE(reports.texts().empty());
+}
+
+TEST_F(TagStoreTest, RenameToATakenNameIsReportedAndChangesNothing)
+{
+    const int a = addDoc("a.txt");
+    tagDoc(a, "draft,zeta");
+    const int draft = TagDAO::findByName("draft").getId();
+
+    EXPECT_FALSE(renameTag(draft, "zeta"));
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), "draft");
+    EXPECT_EQ(tagsColumn(a), "draft,zeta");
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_NE(reports.texts()[0].Find("on TagDAO::update"), wxNOT_FOUND) << s(reports.texts()[0]);
+}
+
+TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)
+{
+    const int a = addDoc("a.txt");
+    const int b = addDoc("b.txt");
+    tagDoc(a, "draft");
+    tagDoc(b, "draft");
+    const int draft = TagDAO::findByName("draft").getId();
+    exec(wxString::Format("CREATE TRIGGER stuck BEFORE UPDATE ON document WHEN OLD.id=%d "
+                          "BEGIN SELECT RAISE(ABORT,'stuck'); END;", b).utf8_string().c_str());
+
+    EXPECT_FALSE(renameTag(draft, "final"));
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), "draft");
+    EXPECT_EQ(tagsColumn(a), "draft");
+    EXPECT_EQ(tagsColumn(b), "draft");
+    EXPECT_EQ(reports.texts().size(), 1u);
+}
+
+TEST_F(TagStoreTest, DeleteRemovesTheTagFromEveryDocumentAndKeepsTheRest)
+{
+    const int a = addDoc("a.txt", "described");
+    const int b = addDoc("b.txt");
+    const int c = addDoc("c.txt");
+    tagDoc(a, "gone,stay");
+    tagDoc(b, "gone");
+    tagDoc(c, "stay");
+    const int gone = TagDAO::findByName("gone").getId();
+
+    EXPECT_TRUE(deleteTag(gone));
+    EXPECT_EQ(tagNames(), (std::vector<std::string>{"stay"}));
+    EXPECT_EQ(tagsColumn(a), "stay");
+    EXPECT_EQ(tagsColumn(b), "");
+    EXPECT_EQ(tagsColumn(c), "stay");
+    EXPECT_EQ(linkCount(a), 1u);
+    EXPECT_EQ(linkCount(b), 0u);
+    EXPECT_EQ(description(a), "described");
+    EXPECT_EQ(DocumentDAOBase::findAll().size(), 3u);
+
+    // A tag nobody carries goes just as well.
+    EXPECT_TRUE(deleteTag(TagDAO::findByName("stay").getId()));
+    EXPECT_TRUE(tagNames().empty());
+    EXPECT_EQ(tagsColumn(a), "");
+    EXPECT_TRUE(reports.texts().empty());
+}
+
+TEST_F(TagStoreTest, DeleteFailingHalfWayKeepsTagLinksAndTexts)
+{
+    const int a = addDoc("a.txt");
+    tagDoc(a, "gone,stay");
+    const int gone = TagDAO::findByName("gone").getId();
+    exec("CREATE TRIGGER stuck BEFORE UPDATE ON document BEGIN SELECT RAISE(ABORT,'stuck'); END;");
+
+    EXPECT_FALSE(deleteTag(gone));
+    EXPECT_EQ(tagNames(), (std::vector<std::string>{"gone", "stay"}));
+    EXPECT_EQ(linkCount(a), 2u);
+    EXPECT_EQ(tagsColumn(a), "gone,stay");
+}
