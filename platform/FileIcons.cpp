@@ -1,0 +1,92 @@
+#include "platform/FileIcons.h"
+
+#include "platform/FileTypes.h"
+
+#include <gtk/gtk.h>
+#include <wx/image.h>
+
+#include <unordered_map>
+
+namespace {
+
+constexpr int kIconSize = 16;
+
+wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
+{
+    GdkPixbuf* scaled = nullptr;
+    if (gdk_pixbuf_get_width(pixbuf) != kIconSize || gdk_pixbuf_get_height(pixbuf) != kIconSize) {
+        scaled = gdk_pixbuf_scale_simple(pixbuf, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
+        if (!scaled)
+            return wxNullBitmap;
+        pixbuf = scaled;
+    }
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+
+    wxImage image(kIconSize, kIconSize, false);
+    if (hasAlpha)
+        image.InitAlpha();
+    for (int y = 0; y < kIconSize; ++y) {
+        const guchar* p = pixels + y * stride;
+        for (int x = 0; x < kIconSize; ++x, p += channels) {
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+            if (hasAlpha)
+                image.SetAlpha(x, y, p[3]);
+        }
+    }
+    if (scaled)
+        g_object_unref(scaled);
+    return wxBitmap(image);
+}
+
+wxBitmap loadIcon(const wxString& contentType)
+{
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    if (!theme)
+        return wxNullBitmap;
+
+    wxScopedCharBuffer type = contentType.utf8_str();
+    GIcon* gicon = g_content_type_get_icon(type.data());
+    if (!gicon)
+        return wxNullBitmap;
+    GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(
+        theme, gicon, kIconSize, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
+    g_object_unref(gicon);
+    if (!info)
+        return wxNullBitmap;
+
+    wxBitmap bitmap;
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, &error);
+    if (pixbuf) {
+        bitmap = bitmapFromPixbuf(pixbuf);
+        g_object_unref(pixbuf);
+    }
+    if (error)
+        g_error_free(error);
+    g_object_unref(info);
+    return bitmap;
+}
+
+} // namespace
+
+wxBitmap FileIcons::smallIconForExtension(const wxString& extension)
+{
+    // Without a display there is no icon theme; nothing is cached then, so that a later call
+    // with one still finds the icon.
+    if (!gdk_screen_get_default())
+        return wxNullBitmap;
+
+    static std::unordered_map<wxString, wxBitmap> cache;
+    auto it = cache.find(extension);
+    if (it != cache.end())
+        return it->second;
+
+    wxString contentType = FileTypes::contentTypeForExtension(extension);
+    // Unknown kinds get the theme's generic file icon, as a file manager shows them.
+    wxBitmap bitmap = loadIcon(contentType.empty() ? wxString("application/octet-stream") : contentType);
+    cache.emplace(extension, bitmap);
+    return bitmap;
+}

@@ -1,0 +1,76 @@
+#include "platform/FileTypes.h"
+
+#include <gio/gio.h>
+
+#include <unordered_map>
+
+namespace {
+
+struct TypeInfo
+{
+    wxString contentType; // empty: unknown
+    wxString description;
+};
+
+wxString takeGString(gchar* text)
+{
+    wxString s = text ? wxString::FromUTF8(text) : wxString();
+    g_free(text);
+    return s;
+}
+
+// A content type guessed from a name; empty for the generic "unknown" answer.
+wxString guessFromName(const wxString& name)
+{
+    if (name.empty())
+        return wxString();
+    gboolean uncertain = FALSE;
+    gchar* type = g_content_type_guess(name.utf8_str().data(), nullptr, 0, &uncertain);
+    if (!type)
+        return wxString();
+    if (g_content_type_is_unknown(type)) {
+        g_free(type);
+        return wxString();
+    }
+    return takeGString(type);
+}
+
+const TypeInfo& lookup(const wxString& extension)
+{
+    static std::unordered_map<wxString, TypeInfo> cache;
+    auto it = cache.find(extension);
+    if (it != cache.end())
+        return it->second;
+
+    TypeInfo info;
+    // "x." + extension asks the "*.ext" patterns; the bare text catches whole-name patterns
+    // such as README or Makefile, which is what a name without a "." gives as its extension.
+    info.contentType = guessFromName("x." + extension);
+    if (info.contentType.empty() && extension.Find('/') == wxNOT_FOUND)
+        info.contentType = guessFromName(extension);
+    if (!info.contentType.empty()) {
+        wxScopedCharBuffer type = info.contentType.utf8_str();
+        info.description = takeGString(g_content_type_get_description(type.data()));
+    }
+    return cache.emplace(extension, std::move(info)).first->second;
+}
+
+} // namespace
+
+wxString FileTypes::contentTypeForExtension(const wxString& extension)
+{
+    return lookup(extension).contentType;
+}
+
+wxString FileTypes::descriptionForExtension(const wxString& extension)
+{
+    return lookup(extension).description;
+}
+
+wxString FileTypes::typeTextForExtension(const wxString& extension)
+{
+    const TypeInfo& info = lookup(extension);
+    if (!info.contentType.empty())
+        return info.description;
+    return extension.Upper() + " File";
+}

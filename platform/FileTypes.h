@@ -1,0 +1,24 @@
+#pragma once
+#include <wx/string.h>
+
+// What the desktop calls a kind of file, decided from the file name alone (the shared MIME
+// database through GIO); the file itself is never opened, so asking is cheap enough for a
+// folder of many thousand files. Answers are cached per extension for the life of the
+// program. GUI thread only.
+class FileTypes
+{
+public:
+    // The content type ("text/plain") for files with this extension, or empty when the desktop
+    // knows no type for it. `extension` is the text after the last "." of a name, or a whole
+    // name without a "." ("README", "Makefile"): names the desktop recognises as a whole are
+    // tried as such when no "*.<extension>" pattern matches.
+    static wxString contentTypeForExtension(const wxString& extension);
+
+    // The human description ("plain text document", "PDF document"), or empty when no type is
+    // known for the extension.
+    static wxString descriptionForExtension(const wxString& extension);
+
+    // The Type column's text: the description, or, when no type is known, the upper-cased
+    // extension followed by " File" ("XYZ File").
+    static wxString typeTextForExtension(const wxString& extension);
+};
