@@ -1,0 +1,85 @@
+#pragma once
+#include <wx/string.h>
+#include <wx/wxsqlite3.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class DocumentDO;
+
+// The file commands of the list (open, rename, delete, replace) as model operations. They
+// never open a window: questions go through an AskYesNo that the window answers with a
+// message dialog and tests answer from a script, and failures come back as texts for the
+// window to show. folderPath is the current folder and ends with "/". Documents are those
+// of StorageContext::folderDatabasePath().
+
+// Asks a yes/no question; true for Yes.
+using AskYesNo = std::function<bool(const wxString& message, const wxString& caption)>;
+
+// Deletes a document row and its tag links (on one connection, in one transaction).
+void removeDocument(int docId);
+void removeDocument(int docId, wxSQLite3Database& db);
+
+// The document of an id, or no value when there is none (any more).
+std::optional<DocumentDO> findDocument(int docId);
+
+// The question asked before a file of the folder is replaced, and its caption.
+wxString replaceQuestion(const wxString& fileName);
+extern const char* const kReplaceCaption; // "Confirm File Replace"
+
+// Asks whether the file named fileName may be replaced; changes nothing. A caller that gets
+// Yes puts the new file in place in one step (rename over the old one), so the old file is
+// never gone before its replacement is there, and only then calls forgetReplacedDocument.
+bool confirmReplace(const wxString& fileName, const AskYesNo& ask);
+
+// After the file named fileName was replaced on disk: deletes the old file's document row and
+// its tag links (the new file gets its own). A document exceptId is kept.
+void forgetReplacedDocument(const wxString& fileName, int exceptId = 0);
+void forgetReplacedDocument(const wxString& fileName, int exceptId, wxSQLite3Database& db);
+
+// What a name typed for a file is wrong with, or an empty text when it can name a file of
+// the folder (not empty, not "." or "..", no "/" and no NUL).
+wxString fileNameProblem(const wxString& name);
+
+enum class RenameStatus
+{
+    Renamed,    // file and document row carry the new name
+    Unchanged,  // the new name differs in letter case at most: nothing done
+    Declined,   // another file has the name and the user kept it
+    InvalidName,// the name cannot name a file of the folder; message says why
+    NoDocument, // the document is gone (e.g. deleted meanwhile): nothing done
+    Failed,     // the file could not be renamed; message says why, nothing changed
+};
+
+struct RenameResult
+{
+    RenameStatus status;
+    wxString message; // for InvalidName and Failed
+};
+
+// Renames a document's file and its row. When another file already has the new name, asks
+// replaceQuestion first; on Yes the file is renamed over it in one step, and only once that
+// succeeded is the other file's document (description, tags) removed. A failed rename
+// changes nothing, so the file keeps its description and tags.
+RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
+                                const AskYesNo& ask);
+
+extern const char* const kDeleteQuestion; // "Are you sure you want to delete the selected files?"
+extern const char* const kDeleteCaption;  // "Confirm File Delete"
+
+struct DeleteResult
+{
+    bool confirmed = false;      // the question was answered Yes
+    std::vector<int> deletedIds; // documents whose file and row are gone
+    std::vector<wxString> errors;// one text per file that could not be deleted
+};
+
+// Asks once (nothing for an empty list), then deletes each document's file permanently
+// (a link is removed, never what it points to) and its row and links. A file that cannot be
+// deleted keeps its row, so it keeps its description and tags; a file already gone loses it.
+DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask);
+
+// Opens a document's file with the desktop's default application. Returns the error text
+// for the user, empty on success and also when the document no longer exists.
+wxString openDocument(const wxString& folderPath, int docId);

@@ -1,0 +1,425 @@
+#include "filelist/FolderModel.h"
+
+#include "filelist/FileCommands.h"
+#include "platform/FileTypes.h"
+#include "storage/Connection.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/DocumentDO.h"
+#include "storage/StorageContext.h"
+#include "storage/Transaction.h"
+
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_set>
+
+namespace {
+
+// wx's own std::hash<wxString> copies the string for every lookup.
+struct NameHash
+{
+    size_t operator()(const wxString& s) const
+    {
+        return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
+    }
+};
+
+struct ScannedFile
+{
+    wxString name;
+    std::uint64_t size;
+    wxLongLong modifiedMs;
+};
+
+bool hasHighBytes(const char* s)
+{
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80)
+            return true;
+    return false;
+}
+
+// The regular files directly in the folder, as a stat that follows links sees them: a link
+// to a file counts as that file; directories, links to directories, dangling links and
+// special files are left out, and nothing is descended into. Hidden files are included.
+bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, wxString& error)
+{
+    DIR* dir = ::opendir(folder.fn_str());
+    if (!dir) {
+        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(errno));
+        return false;
+    }
+    const int fd = ::dirfd(dir);
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            readError = errno;
+            break;
+        }
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        struct stat st;
+        if (::fstatat(fd, n, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        wxString name(n, *wxConvFileName);
+        // A name that does not survive the trip to text and back could not be found again by
+        // any later command; it is left out rather than listed under a wrong name.
+        if (name.empty() || (hasHighBytes(n) && std::strcmp(name.fn_str(), n) != 0))
+            continue;
+        files.push_back({std::move(name), static_cast<std::uint64_t>(st.st_size),
+                         wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000});
+    }
+    ::closedir(dir);
+    if (readError) {
+        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(readError));
+        return false;
+    }
+    return true;
+}
+
+int compareNumbers(std::uint64_t a, std::uint64_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int compareKeys(const ListData& a, const ListData& b, int column)
+{
+    switch (column) {
+    case FolderModel::ColDescription:
+        return compareListText(a.description, b.description);
+    case FolderModel::ColSize:
+        return compareNumbers(a.size, b.size);
+    case FolderModel::ColType:
+        return compareListText(a.typeText, b.typeText);
+    case FolderModel::ColDate: {
+        const wxLongLong x = a.modified.IsValid() ? a.modified.GetValue() : wxLongLong(0);
+        const wxLongLong y = b.modified.IsValid() ? b.modified.GetValue() : wxLongLong(0);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case FolderModel::ColTags:
+        return compareListText(a.tags, b.tags);
+    default:
+        return compareListText(a.name, b.name);
+    }
+}
+
+} // namespace
+
+FolderModel::FolderModel() : m_typeDescriber(&FileTypes::typeTextForExtension) {}
+
+void FolderModel::setFolderPath(const wxString& path)
+{
+    m_folderPath = path;
+    if (!m_folderPath.empty() && !m_folderPath.EndsWith("/"))
+        m_folderPath += "/";
+}
+
+void FolderModel::setIconIndexer(IconIndexer indexer)
+{
+    m_iconIndexer = std::move(indexer);
+    for (auto& kind : m_kinds)
+        kind.second.hasImage = false;
+}
+
+void FolderModel::setTypeDescriber(TypeDescriber describer)
+{
+    m_typeDescriber = std::move(describer);
+    m_kinds.clear();
+}
+
+void FolderModel::setSearchResults(SearchResult names)
+{
+    m_searchResults = std::move(names);
+}
+
+FolderModel::Kind& FolderModel::kindOf(const wxString& extension, const wxString& fileName)
+{
+    auto it = m_kinds.find(extension);
+    if (it == m_kinds.end()) {
+        Kind kind;
+        if (m_typeDescriber)
+            kind.typeText = m_typeDescriber(extension);
+        it = m_kinds.emplace(extension, std::move(kind)).first;
+    }
+    Kind& kind = it->second;
+    if (!kind.hasImage && m_iconIndexer) {
+        kind.imageIndex = m_iconIndexer(m_folderPath + fileName);
+        kind.hasImage = true;
+    }
+    return kind;
+}
+
+bool FolderModel::load(int tagId)
+{
+    m_rows.clear();
+    m_lastError.clear();
+    m_currentTag = tagId;
+
+    std::vector<ScannedFile> files;
+    if (!scanFolder(m_folderPath, files, m_lastError))
+        return false;
+    std::unordered_map<wxString, size_t, NameHash> fileByName;
+    fileByName.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        fileByName.emplace(files[i].name, i);
+
+    try {
+        Connection c(StorageContext::folderDatabasePath());
+        wxSQLite3Database& db = c.db();
+        Transaction t(db);
+
+        // One read of every document tells which files are new; each gets a row.
+        std::vector<DocumentDO> documents = DocumentDAOBase::findAll(db);
+        {
+            std::unordered_set<wxString, NameHash> known;
+            known.reserve(documents.size());
+            for (const DocumentDO& doc : documents)
+                known.insert(doc.getName());
+            for (const ScannedFile& file : files) {
+                if (known.count(file.name))
+                    continue;
+                DocumentDO doc(0, file.name, wxString(), wxString());
+                DocumentDAOBase::insert(doc, db);
+                documents.push_back(std::move(doc));
+            }
+        }
+        if (tagId != 0)
+            documents = DocumentDAOBase::findByTagSortByName(tagId, db);
+
+        m_rows.reserve(documents.size());
+        for (const DocumentDO& doc : documents) {
+            auto found = fileByName.find(doc.getName());
+            if (found == fileByName.end()) {
+                // The file is gone: so go its description and tags.
+                removeDocument(doc.getId(), db);
+                continue;
+            }
+            if (m_searchResults && !m_searchResults->count(Search::nameKey(doc.getName())))
+                continue;
+            const ScannedFile& file = files[found->second];
+            const Kind& kind = kindOf(fileExtension(doc.getName()), doc.getName());
+            const wxDateTime modified(file.modifiedMs);
+            m_rows.emplace_back(doc.getId(), kind.imageIndex, doc.getName(), doc.getDescription(),
+                                formatListSize(file.size), file.size, kind.typeText, formatListDate(modified),
+                                modified, doc.getTags());
+        }
+        t.commit();
+    } catch (const wxSQLite3Exception& e) {
+        // Opening the database, or beginning or committing the transaction, failed.
+        m_rows.clear();
+        StorageContext::report(e.GetMessage() + " on FolderModel::load");
+        return false;
+    } catch (...) {
+        m_rows.clear();
+        throw;
+    }
+
+    sortRows();
+    return true;
+}
+
+void FolderModel::sort(int column, bool ascending)
+{
+    if (column < 0 || column >= ColumnCount)
+        column = ColName;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    sortRows();
+}
+
+int FolderModel::clickColumn(int column)
+{
+    const int previous = m_sortColumn;
+    sort(column, column == m_sortColumn ? !m_sortAscending : true);
+    return previous;
+}
+
+void FolderModel::sortRows()
+{
+    // Sorting indexes and moving each row once is much cheaper than swapping rows of six
+    // strings around during the sort.
+    std::vector<size_t> order(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const int column = m_sortColumn;
+    const bool ascending = m_sortAscending;
+    std::sort(order.begin(), order.end(), [&](size_t ia, size_t ib) {
+        const ListData& a = m_rows[ia];
+        const ListData& b = m_rows[ib];
+        int c = compareKeys(a, b, column);
+        if (c == 0 && column != ColName)
+            c = compareListText(a.name, b.name);
+        if (c == 0)
+            c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
+        return ascending ? c < 0 : c > 0;
+    });
+    std::vector<ListData> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
+}
+
+int FolderModel::findRow(int docId) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].docId == docId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool FolderModel::refreshRows(const std::vector<int>& docIds)
+{
+    if (docIds.empty() || m_rows.empty())
+        return false;
+    std::unordered_map<int, size_t> rowById;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        rowById.emplace(m_rows[i].docId, i);
+
+    bool changed = false;
+    Connection c(StorageContext::folderDatabasePath());
+    for (int id : docIds) {
+        auto row = rowById.find(id);
+        if (row == rowById.end())
+            continue;
+        try {
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id, c.db());
+            if (doc.getId() != id)
+                continue; // the lookup failed and was reported
+            ListData& data = m_rows[row->second];
+            if (data.description != doc.getDescription() || data.tags != doc.getTags()) {
+                data.description = doc.getDescription();
+                data.tags = doc.getTags();
+                changed = true;
+            }
+        } catch (const DBNotFound&) {
+        }
+    }
+    return changed;
+}
+
+const wxString& FolderModel::cellText(const ListData& row, int column)
+{
+    switch (column) {
+    case ColDescription:
+        return row.description;
+    case ColSize:
+        return row.sizeText;
+    case ColType:
+        return row.typeText;
+    case ColDate:
+        return row.dateText;
+    case ColTags:
+        return row.tags;
+    default:
+        return row.name;
+    }
+}
+
+std::array<wxString, FolderModel::ColumnCount> FolderModel::longestTexts() const
+{
+    std::array<const wxString*, ColumnCount> longest{};
+    for (const ListData& row : m_rows) {
+        for (int col = 0; col < ColumnCount; ++col) {
+            const wxString& text = cellText(row, col);
+            if (!longest[col] || text.length() > longest[col]->length())
+                longest[col] = &text;
+        }
+    }
+    std::array<wxString, ColumnCount> texts;
+    for (int col = 0; col < ColumnCount; ++col)
+        if (longest[col])
+            texts[col] = *longest[col];
+    return texts;
+}
+
+wxString fileExtension(const wxString& path)
+{
+    const wxString name = path.AfterLast('/');
+    const int dot = name.Find('.', true);
+    return dot == wxNOT_FOUND ? name : name.Mid(dot + 1);
+}
+
+wxString formatListDate(const wxDateTime& dt)
+{
+    if (!dt.IsValid())
+        return wxString();
+    if (wxDateTime::GetCountry() != wxDateTime::USA)
+        return dt.Format("%c");
+
+    // The AM/PM texts follow the locale chosen at start-up; asking for them per row would
+    // cost two strftime calls each time.
+    static const std::pair<wxString, wxString> amPm = [] {
+        wxString am, pm;
+        wxDateTime::GetAmPmStrings(&am, &pm);
+        return std::make_pair(am, pm);
+    }();
+    const time_t ticks = dt.GetTicks();
+    struct tm tm;
+    if (!::localtime_r(&ticks, &tm))
+        return dt.Format("%c");
+    const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%d/%d/%d %d:%02d ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
+                  hour12, tm.tm_min);
+    return wxString::FromAscii(numbers) + (tm.tm_hour < 12 ? amPm.first : amPm.second);
+}
+
+wxString formatListSize(std::uint64_t bytes)
+{
+    if (bytes == 0)
+        return "Not available";
+    if (bytes < 1024)
+        return wxString::Format("%llu B", static_cast<unsigned long long>(bytes));
+    static const char* const units[] = {"kB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    int unit = 0;
+    std::uint64_t limit = 1024ull * 1024ull;
+    while (unit < 3 && bytes >= limit) {
+        value /= 1024.0;
+        ++unit;
+        limit *= 1024ull;
+    }
+    return wxString::Format("%.*f %s", 1, value, units[unit]);
+}
+
+wxString statusText(int fileCount)
+{
+    return wxString::Format(fileCount == 1 ? "%d file" : "%d files", fileCount);
+}
+
+int compareListText(const wxString& a, const wxString& b)
+{
+    // UTF-8 orders bytes as code points are ordered, so comparing code points after folding
+    // ASCII gives exactly the byte-wise order of the folded UTF-8 texts.
+    const wxChar* pa = a.wx_str();
+    const wxChar* pb = b.wx_str();
+    const size_t na = a.length();
+    const size_t nb = b.length();
+    const size_t n = std::min(na, nb);
+    for (size_t i = 0; i < n; ++i) {
+        unsigned long ca = static_cast<unsigned long>(pa[i]);
+        unsigned long cb = static_cast<unsigned long>(pb[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}

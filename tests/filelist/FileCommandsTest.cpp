@@ -1,0 +1,277 @@
+#include "filelist/FileCommands.h"
+#include "filelist/FolderModel.h"
+#include "tests/filelist/FolderFixture.h"
+
+#include <deque>
+
+namespace {
+
+// Answers questions from a script and records what was asked.
+struct ScriptedQuestions
+{
+    std::deque<bool> answers;
+    std::vector<std::pair<wxString, wxString>> asked; // message, caption
+
+    AskYesNo ask()
+    {
+        return [this](const wxString& message, const wxString& caption) {
+            asked.emplace_back(message, caption);
+            if (answers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << message.utf8_string();
+                return false;
+            }
+            bool answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+    }
+};
+
+class FileCommandsTest : public FolderFixture
+{
+protected:
+    // Lists the folder once, so every file has its document, and returns the id of name.
+    int listed(const wxString& name)
+    {
+        FolderModel model;
+        model.setFolderPath(folder);
+        model.setTypeDescriber([](const wxString&) { return wxString(); });
+        EXPECT_TRUE(model.load(0));
+        return doc(name).getId();
+    }
+    void describe(int id, const wxString& description)
+    {
+        DocumentDO d = DocumentDAOBase::findByPrimaryKey(id);
+        d.setDescription(description);
+        DocumentDAOBase::update(d);
+    }
+
+    ScriptedQuestions questions;
+};
+
+TEST_F(FileCommandsTest, RenameMovesFileAndRowTogether)
+{
+    put("old.txt", "content");
+    const int id = listed("old.txt");
+    describe(id, "kept");
+    tagDocument(id, "Work");
+
+    const RenameResult r = renameDocumentFile(folder, id, "new name's.txt", questions.ask());
+    EXPECT_EQ(RenameStatus::Renamed, r.status);
+    EXPECT_FALSE(exists("old.txt"));
+    EXPECT_EQ("content", content("new name's.txt"));
+    const DocumentDO d = DocumentDAOBase::findByPrimaryKey(id);
+    EXPECT_EQ("new name's.txt", d.getName());
+    EXPECT_EQ("kept", d.getDescription());
+    EXPECT_EQ("Work", d.getTags());
+    EXPECT_EQ(1u, linkCount(id));
+    EXPECT_TRUE(questions.asked.empty());
+}
+
+TEST_F(FileCommandsTest, NamesThatChangeNothingOrLeaveTheFolderAreRefused)
+{
+    put("a.txt", "a");
+    const int id = listed("a.txt");
+    struct Case
+    {
+        const char* name;
+        RenameStatus status;
+    };
+    const Case cases[] = {
+        {"a.txt", RenameStatus::Unchanged},
+        {"A.TXT", RenameStatus::Unchanged}, // letter case alone is ignored
+        {"", RenameStatus::InvalidName},
+        {".", RenameStatus::InvalidName},
+        {"..", RenameStatus::InvalidName},
+        {"../escaped.txt", RenameStatus::InvalidName},
+        {"sub/a.txt", RenameStatus::InvalidName},
+        {"/tmp/a.txt", RenameStatus::InvalidName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenameResult r = renameDocumentFile(folder, id, c.name, questions.ask());
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_EQ(c.status == RenameStatus::InvalidName, !r.message.empty()) << r.message.utf8_string();
+    }
+    EXPECT_EQ("a", content("a.txt"));
+    EXPECT_FALSE(wxFileExists(root.file("escaped.txt")));
+    EXPECT_EQ("a.txt", DocumentDAOBase::findByPrimaryKey(id).getName());
+    EXPECT_TRUE(questions.asked.empty());
+}
+
+TEST_F(FileCommandsTest, ReplaceAsksAndNoKeepsBothFiles)
+{
+    put("mine.txt", "mine");
+    put("theirs.txt", "theirs");
+    const int mine = listed("mine.txt");
+    const int theirs = doc("theirs.txt").getId();
+    describe(theirs, "their notes");
+
+    questions.answers = {false};
+    EXPECT_EQ(RenameStatus::Declined, renameDocumentFile(folder, mine, "theirs.txt", questions.ask()).status);
+    ASSERT_EQ(1u, questions.asked.size());
+    EXPECT_EQ("The folder contains a file named theirs.txt\n\nWould you like to replace it?", questions.asked[0].first);
+    EXPECT_EQ("Confirm File Replace", questions.asked[0].second);
+    EXPECT_EQ("mine", content("mine.txt"));
+    EXPECT_EQ("theirs", content("theirs.txt"));
+    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine).getName());
+    EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs).getDescription());
+}
+
+TEST_F(FileCommandsTest, ReplaceYesPutsTheFileInPlaceThenForgetsTheOldRow)
+{
+    put("mine.txt", "mine");
+    put("theirs.txt", "theirs");
+    const int mine = listed("mine.txt");
+    const int theirs = doc("theirs.txt").getId();
+    describe(mine, "my notes");
+    tagDocument(theirs, "Work");
+
+    questions.answers = {true};
+    EXPECT_EQ(RenameStatus::Renamed, renameDocumentFile(folder, mine, "theirs.txt", questions.ask()).status);
+    EXPECT_FALSE(exists("mine.txt"));
+    EXPECT_EQ("mine", content("theirs.txt"));
+    EXPECT_EQ(0u, linkCount(theirs));
+    EXPECT_EQ((std::vector<wxString>{"theirs.txt"}), documentNames());
+    EXPECT_EQ(mine, doc("theirs.txt").getId());
+    EXPECT_EQ("my notes", doc("theirs.txt").getDescription());
+}
+
+TEST_F(FileCommandsTest, FailedRenameKeepsEverything)
+{
+    put("mine.txt", "mine");
+    put("theirs.txt", "theirs");
+    const int mine = listed("mine.txt");
+    const int theirs = doc("theirs.txt").getId();
+    describe(theirs, "their notes");
+    // The file went away behind our back: the rename fails after the question.
+    ASSERT_TRUE(wxRemoveFile(path("mine.txt")));
+
+    questions.answers = {true};
+    const RenameResult r = renameDocumentFile(folder, mine, "theirs.txt", questions.ask());
+    EXPECT_EQ(RenameStatus::Failed, r.status);
+    EXPECT_TRUE(r.message.Contains("mine.txt")) << r.message.utf8_string();
+    EXPECT_EQ("theirs", content("theirs.txt")) << "the old file must outlive a failed replace";
+    EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs).getDescription());
+    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine).getName());
+}
+
+TEST_F(FileCommandsTest, RenameOntoASubfolderFailsWithoutAsking)
+{
+    put("a.txt", "a");
+    ASSERT_TRUE(wxMkdir(path("sub")));
+    put("sub/inside.txt", "in");
+    const int id = listed("a.txt");
+    const RenameResult r = renameDocumentFile(folder, id, "sub", questions.ask());
+    EXPECT_EQ(RenameStatus::Failed, r.status);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ("a", content("a.txt"));
+    EXPECT_EQ("in", content("sub/inside.txt"));
+    EXPECT_TRUE(questions.asked.empty());
+}
+
+TEST_F(FileCommandsTest, CommandsOnAVanishedDocumentEndQuietly)
+{
+    put("a.txt");
+    const int id = listed("a.txt");
+    removeDocument(id);
+    EXPECT_EQ(RenameStatus::NoDocument, renameDocumentFile(folder, id, "b.txt", questions.ask()).status);
+    EXPECT_EQ(RenameStatus::NoDocument, renameDocumentFile(folder, 0, "b.txt", questions.ask()).status);
+    EXPECT_EQ("", openDocument(folder, id));
+    EXPECT_EQ("", openDocument(folder, 0));
+    EXPECT_FALSE(findDocument(id));
+    EXPECT_TRUE(exists("a.txt"));
+
+    // A row whose file went away outside the program says so instead of starting anything.
+    put("c.txt");
+    const int c = listed("c.txt");
+    ASSERT_TRUE(wxRemoveFile(path("c.txt")));
+    EXPECT_TRUE(openDocument(folder, c).Contains("c.txt"));
+}
+
+TEST_F(FileCommandsTest, DeleteAsksOnceAndRemovesFilesRowsAndLinks)
+{
+    put("a.txt");
+    put("b's.txt");
+    put("c.txt");
+    const int a = listed("a.txt");
+    const int b = doc("b's.txt").getId();
+    const int c = doc("c.txt").getId();
+    tagDocument(b, "Work");
+
+    questions.answers = {false};
+    DeleteResult r = deleteDocuments(folder, {a, b}, questions.ask());
+    EXPECT_FALSE(r.confirmed);
+    EXPECT_TRUE(exists("a.txt"));
+    ASSERT_EQ(1u, questions.asked.size());
+    EXPECT_EQ("Are you sure you want to delete the selected files?", questions.asked[0].first);
+    EXPECT_EQ("Confirm File Delete", questions.asked[0].second);
+
+    questions.answers = {true};
+    r = deleteDocuments(folder, {a, b}, questions.ask());
+    EXPECT_TRUE(r.confirmed);
+    EXPECT_EQ((std::vector<int>{a, b}), r.deletedIds);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_FALSE(exists("a.txt"));
+    EXPECT_FALSE(exists("b's.txt"));
+    EXPECT_TRUE(exists("c.txt"));
+    EXPECT_EQ(0u, linkCount(b));
+    EXPECT_EQ((std::vector<wxString>{"c.txt"}), documentNames());
+    EXPECT_EQ(c, doc("c.txt").getId());
+
+    // Nothing selected: no question.
+    EXPECT_FALSE(deleteDocuments(folder, {}, questions.ask()).confirmed);
+    EXPECT_EQ(2u, questions.asked.size());
+}
+
+TEST_F(FileCommandsTest, DeleteRemovesALinkNotItsTargetAndKeepsRowsOfFilesItCannotDelete)
+{
+    ASSERT_TRUE(WriteTextFile(root.file("target.txt"), "precious"));
+    link(root.file("target.txt"), "link.txt");
+    put("gone.txt");
+    const int linkId = listed("link.txt");
+    const int goneId = doc("gone.txt").getId();
+    ASSERT_TRUE(wxRemoveFile(path("gone.txt")));
+    // A row whose name is a subfolder's: unlink refuses a directory, and nothing recurses.
+    ASSERT_TRUE(wxMkdir(path("sub")));
+    put("sub/inside.txt", "in");
+    const int subId = addDocument("sub", "described");
+
+    questions.answers = {true};
+    const DeleteResult r = deleteDocuments(folder, {linkId, goneId, subId}, questions.ask());
+    EXPECT_EQ((std::vector<int>{linkId, goneId}), r.deletedIds);
+    ASSERT_EQ(1u, r.errors.size());
+    EXPECT_TRUE(r.errors[0].Contains("sub")) << r.errors[0].utf8_string();
+    EXPECT_FALSE(exists("link.txt"));
+    EXPECT_EQ("precious", ReadTextFile(root.file("target.txt")));
+    EXPECT_EQ("in", content("sub/inside.txt"));
+    EXPECT_EQ("described", doc("sub").getDescription());
+}
+
+TEST_F(FileCommandsTest, RemoveDocumentAndForgetReplacedDocument)
+{
+    put("a.txt");
+    put("b.txt");
+    const int a = listed("a.txt");
+    const int b = doc("b.txt").getId();
+    tagDocument(a, "Work");
+    tagDocument(b, "Work");
+
+    removeDocument(a);
+    EXPECT_EQ(0, doc("a.txt").getId());
+    EXPECT_EQ(0u, linkCount(a));
+
+    forgetReplacedDocument("b.txt", b); // the kept id survives
+    EXPECT_EQ(b, doc("b.txt").getId());
+    forgetReplacedDocument("b.txt");
+    EXPECT_EQ(0, doc("b.txt").getId());
+    EXPECT_EQ(0u, linkCount(b));
+    forgetReplacedDocument("never listed.txt"); // nothing to forget, no error
+
+    questions.answers = {true, false};
+    EXPECT_TRUE(confirmReplace("x.txt", questions.ask()));
+    EXPECT_FALSE(confirmReplace("x.txt", questions.ask()));
+    EXPECT_EQ(replaceQuestion("x.txt"), questions.asked[0].first);
+}
+
+} // namespace
