@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <set>
+#include <wx/string.h>
+
+// The names of the files that match a search, each in the form given by Search::nameKey.
+// A set, because its one user, the folder listing, asks once per file whether that file's
+// name is in it; the provider's order and repeated names do not matter there.
+using SearchNames = std::set<wxString>;
+
+// What a provider answers. No value: the search could not be run, and the list shows every
+// file as if no search were active. An empty set: the search ran and nothing matched.
+using SearchResult = std::optional<SearchNames>;
+
+// A way of finding the files of the current folder that match a text. One provider is chosen
+// at start-up (see SearchProvider.h) and serves every search until the program ends.
+class Search
+{
+public:
+    virtual ~Search();
+
+    // Whether this provider can work on this machine.
+    virtual bool isAvailable() = 0;
+
+    // The names of the files matching text. folderPath is the current folder: absolute and
+    // ending with "/"; a provider may also answer with files of its subfolders.
+    virtual SearchResult search(const wxString& text, const wxString& folderPath) = 0;
+
+    // The form in which results hold a file name (lower case, no directory). Test a file of
+    // the listing with nameKey(its name), never with a lower-casing of your own.
+    static wxString nameKey(const wxString& fileName);
+};

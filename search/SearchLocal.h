@@ -1,0 +1,16 @@
+#pragma once
+#include "search/Search.h"
+
+// Searches the names and descriptions that the program keeps in the current folder's
+// database (StorageContext::folderDatabasePath()). Always available. Its answer is never
+// "could not run": database failures are reported by the storage layer, and DBError
+// passes through to the caller.
+class SearchLocal : public Search
+{
+public:
+    bool isAvailable() override;
+
+    // Files whose name or description contains text, ignoring ASCII case ("%" and "_" act
+    // as wildcards). folderPath is not consulted: the database belongs to that folder.
+    SearchResult search(const wxString& text, const wxString& folderPath) override;
+};

@@ -1,0 +1,323 @@
+#include "search/SearchTracker.h"
+
+#if KM_HAVE_TRACKER
+#include <libtracker-sparql/tracker-sparql.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#endif
+
+#if KM_HAVE_TRACKER
+namespace {
+
+const char kMinerBusName[] = "org.freedesktop.Tracker3.Miner.Files";
+
+// Names and contents both go through the index's full-text match; the folder is a URL prefix,
+// so files of subfolders count too. Text and prefix are bound values of a prepared
+// statement: whatever they hold, they cannot change the query. Putting the matches first
+// lets the store start from the full-text hits rather than from every file (about twice as
+// fast over 10,000 files).
+const char kSearchQuery[] =
+    "SELECT DISTINCT ?name WHERE { "
+    "{ ?f fts:match ~text } UNION { ?c fts:match ~text ; nie:isStoredAs ?f } "
+    "?f nie:url ?url ; nfo:fileName ?name . "
+    "FILTER(STRSTARTS(?url, ~prefix)) }";
+
+const char kPingQuery[] = "ASK { }";
+
+std::string toUtf8(const wxString& s)
+{
+    const wxScopedCharBuffer buf = s.utf8_str();
+    return std::string(buf.data(), buf.length());
+}
+
+// A counted reference to a GObject, so that work handed to another thread keeps what it uses
+// alive for as long as it runs.
+template <class T>
+class Ref
+{
+public:
+    Ref() = default;
+    explicit Ref(T* adopted) : m_p(adopted) {}
+    Ref(const Ref& o) : m_p(o.m_p ? static_cast<T*>(g_object_ref(o.m_p)) : nullptr) {}
+    Ref(Ref&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+    Ref& operator=(Ref o) noexcept
+    {
+        std::swap(m_p, o.m_p);
+        return *this;
+    }
+    ~Ref()
+    {
+        if (m_p)
+            g_object_unref(m_p);
+    }
+    static Ref share(T* p) { return Ref(p ? static_cast<T*>(g_object_ref(p)) : nullptr); }
+    T* get() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// The bus the file miner is looked for on; empty when there is none. The session bus is found
+// as GLib finds it, except that none is ever launched: without a session there is no indexer.
+std::string resolveBusAddress(const wxString& configured)
+{
+    if (!configured.empty())
+        return toUtf8(configured);
+    const char* env = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (env && *env)
+        return g_str_has_prefix(env, "autolaunch:") ? std::string() : std::string(env);
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        g_autofree char* socket = g_build_filename(runtime, "bus", nullptr);
+        if (g_file_test(socket, G_FILE_TEST_EXISTS)) {
+            g_autofree char* escaped = g_dbus_address_escape_value(socket);
+            return std::string("unix:path=") + escaped;
+        }
+    }
+    return std::string();
+}
+
+// A private bus connection and the SPARQL connection to the file miner over it, closed
+// together when the link goes.
+class MinerLink
+{
+public:
+    MinerLink(const std::string& busAddress, int timeoutMs, GCancellable* cancellable)
+    {
+        if (busAddress.empty())
+            return;
+        m_bus = Ref<GDBusConnection>(g_dbus_connection_new_for_address_sync(
+            busAddress.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, cancellable, nullptr));
+        if (!m_bus)
+            return;
+        // Only a miner that already runs is asked: a query to its name would start one.
+        g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+            m_bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", g_variant_new("(s)", kMinerBusName), G_VARIANT_TYPE("(b)"),
+            G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, cancellable, nullptr);
+        gboolean running = FALSE;
+        if (reply)
+            g_variant_get(reply, "(b)", &running);
+        if (!running)
+            return;
+        m_sparql = Ref<TrackerSparqlConnection>(
+            tracker_sparql_connection_bus_new(kMinerBusName, nullptr, m_bus.get(), nullptr));
+    }
+    ~MinerLink()
+    {
+        m_sparql = Ref<TrackerSparqlConnection>();
+        if (m_bus)
+            g_dbus_connection_close_sync(m_bus.get(), nullptr, nullptr);
+    }
+    MinerLink(const MinerLink&) = delete;
+    MinerLink& operator=(const MinerLink&) = delete;
+
+    TrackerSparqlConnection* sparql() const { return m_sparql.get(); }
+
+private:
+    Ref<GDBusConnection> m_bus;
+    Ref<TrackerSparqlConnection> m_sparql;
+};
+
+// Where one call of the provider talks to: a store handed in, or else the file miner.
+struct Target
+{
+    Ref<TrackerSparqlConnection> store;
+    std::string busAddress;
+    int timeoutMs = 0;
+
+    template <class F>
+    auto with(GCancellable* cancellable, F use) const -> decltype(use(nullptr))
+    {
+        if (store)
+            return use(store.get());
+        MinerLink link(busAddress, timeoutMs, cancellable);
+        return use(link.sparql());
+    }
+};
+
+template <class R>
+struct Outcome
+{
+    Outcome() : cancellable(g_cancellable_new()) {}
+    ~Outcome() { g_object_unref(cancellable); }
+    Outcome(const Outcome&) = delete;
+    Outcome& operator=(const Outcome&) = delete;
+
+    GCancellable* cancellable;
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    R value{};
+};
+
+// Runs work(cancellable) on a thread of its own and waits at most timeoutMs for it. A call
+// that takes longer is cancelled and left to end by itself; what it brings back is dropped.
+template <class R, class Work>
+std::optional<R> runBounded(Work work, int timeoutMs)
+{
+    auto outcome = std::make_shared<Outcome<R>>();
+    try {
+        std::thread([outcome, work = std::move(work)]() mutable {
+            R value = work(outcome->cancellable);
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->value = std::move(value);
+            outcome->done = true;
+            outcome->ready.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    std::unique_lock<std::mutex> lock(outcome->mutex);
+    if (!outcome->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return outcome->done; })) {
+        g_cancellable_cancel(outcome->cancellable);
+        return std::nullopt;
+    }
+    return std::move(outcome->value);
+}
+
+bool ping(TrackerSparqlConnection* sparql, GCancellable* cancellable)
+{
+    if (!sparql)
+        return false;
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(TrackerSparqlCursor) cursor =
+        tracker_sparql_connection_query(sparql, kPingQuery, cancellable, &error);
+    if (!cursor)
+        return false;
+    tracker_sparql_cursor_next(cursor, cancellable, &error);
+    return error == nullptr;
+}
+
+SearchResult query(TrackerSparqlConnection* sparql, const std::string& text,
+                   const std::string& prefix, GCancellable* cancellable)
+{
+    if (!sparql)
+        return std::nullopt;
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(TrackerSparqlStatement) stmt =
+        tracker_sparql_connection_query_statement(sparql, kSearchQuery, cancellable, &error);
+    if (!stmt)
+        return std::nullopt;
+    tracker_sparql_statement_bind_string(stmt, "text", text.c_str());
+    tracker_sparql_statement_bind_string(stmt, "prefix", prefix.c_str());
+    g_autoptr(TrackerSparqlCursor) cursor =
+        tracker_sparql_statement_execute(stmt, cancellable, &error);
+    if (!cursor)
+        return std::nullopt;
+    SearchNames names;
+    // A failure part-way through the rows keeps the names read until then.
+    while (tracker_sparql_cursor_next(cursor, cancellable, &error)) {
+        const gchar* name = tracker_sparql_cursor_get_string(cursor, 0, nullptr);
+        if (name)
+            names.insert(Search::nameKey(wxString::FromUTF8(name)));
+    }
+    return names;
+}
+
+} // namespace
+
+struct SearchTracker::Impl
+{
+    Ref<TrackerSparqlConnection> store;
+    wxString busAddress;
+    int timeoutMs;
+
+    // Resolved on the calling thread, which owns the environment.
+    Target target() const { return Target{store, resolveBusAddress(busAddress), timeoutMs}; }
+    bool reachable(const Target& t) const { return t.store || !t.busAddress.empty(); }
+};
+
+SearchTracker::SearchTracker(void* sparqlConnection, const wxString& busAddress, int timeoutMs)
+    : m_impl(new Impl{Ref<TrackerSparqlConnection>(), busAddress, timeoutMs > 0 ? timeoutMs : 1})
+{
+    if (sparqlConnection && TRACKER_IS_SPARQL_CONNECTION(sparqlConnection))
+        m_impl->store = Ref<TrackerSparqlConnection>::share(
+            static_cast<TrackerSparqlConnection*>(sparqlConnection));
+}
+
+bool SearchTracker::isAvailable()
+{
+    const Target t = m_impl->target();
+    if (!m_impl->reachable(t))
+        return false;
+    auto work = [t](GCancellable* c) {
+        return t.with(c, [c](TrackerSparqlConnection* s) { return ping(s, c); });
+    };
+    return runBounded<bool>(std::move(work), m_impl->timeoutMs).value_or(false);
+}
+
+SearchResult SearchTracker::search(const wxString& text, const wxString& folderPath)
+{
+    const wxString prefix = folderUrl(folderPath);
+    const Target t = m_impl->target();
+    if (prefix.empty() || !m_impl->reachable(t))
+        return std::nullopt;
+    auto work = [t, text = toUtf8(text), prefix = toUtf8(prefix)](GCancellable* c) {
+        return t.with(c, [&](TrackerSparqlConnection* s) { return query(s, text, prefix, c); });
+    };
+    return runBounded<SearchResult>(std::move(work), m_impl->timeoutMs).value_or(std::nullopt);
+}
+
+wxString SearchTracker::folderUrl(const wxString& folderPath)
+{
+    if (!folderPath.StartsWith("/"))
+        return wxString();
+    g_autofree char* uri = g_filename_to_uri(toUtf8(folderPath).c_str(), nullptr, nullptr);
+    if (!uri)
+        return wxString();
+    wxString url = wxString::FromUTF8(uri);
+    // Without the slash, "/a/b" would also take in the files of "/a/bc".
+    if (!url.EndsWith("/"))
+        url += "/";
+    return url;
+}
+
+#else // built without libtracker-sparql: never available
+
+struct SearchTracker::Impl
+{
+};
+
+SearchTracker::SearchTracker(void*, const wxString&, int) : m_impl(new Impl) {}
+
+bool SearchTracker::isAvailable()
+{
+    return false;
+}
+
+SearchResult SearchTracker::search(const wxString&, const wxString&)
+{
+    return std::nullopt;
+}
+
+wxString SearchTracker::folderUrl(const wxString&)
+{
+    return wxString();
+}
+
+#endif
+
+SearchTracker::SearchTracker() : SearchTracker(nullptr, wxString(), defaultTimeoutMs) {}
+
+SearchTracker::SearchTracker(const wxString& busAddress, int timeoutMs)
+    : SearchTracker(nullptr, busAddress, timeoutMs)
+{
+}
+
+SearchTracker::~SearchTracker() = default;
+
+std::unique_ptr<SearchTracker> SearchTracker::forConnection(void* sparqlConnection, int timeoutMs)
+{
+    return std::unique_ptr<SearchTracker>(new SearchTracker(sparqlConnection, wxString(), timeoutMs));
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// A D-Bus message bus of the test's own (dbus-daemon), so that tests never touch the
+// session's bus. Stopped with the object.
+class PrivateBus
+{
+public:
+    // env: the daemon's whole environment (what it passes to the services it activates);
+    // withServices: whether it may activate the system's session services.
+    PrivateBus(const wxString& dir, const std::vector<std::string>& env, bool withServices);
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    // Empty when the daemon could not be started.
+    const wxString& address() const { return m_address; }
+
+private:
+    int m_pid = 0;
+    wxString m_address;
+};
+
+// A process started by a test, stopped (SIGTERM, then waited for) with the object.
+class ChildProcess
+{
+public:
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+
+private:
+    int m_pid = 0;
+};
+
+// The current environment with the given NAME=value entries put over it.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
