@@ -11,6 +11,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/wxsqlite3.h>
@@ -74,6 +75,7 @@ AppCore::AppCore(Environment env) : m_env(std::move(env)) {}
 bool AppCore::InitPaths(wxString* error)
 {
     const wxString& dataDir = m_env.dataDirectory;
+    wxLogNull quiet; // failures are reported below in one message of our own
     if (!wxFileName::DirExists(dataDir) && !wxFileName::Mkdir(dataDir, 0700, wxPATH_MKDIR_FULL)) {
         *error = wxString::Format("Kestrelmoor cannot create its data directory\n%s\n%s",
                                   dataDir, wxString(std::strerror(errno)));
@@ -122,6 +124,7 @@ bool AppCore::InitPaths(wxString* error)
 bool AppCore::CreateBaseDirectory(wxString* error)
 {
     const wxString dir = NextFreeBaseDirectory(m_env.documentsDirectory);
+    wxLogNull quiet;
     const bool ok = wxFileName::Mkdir(dir, 0777);
     m_baseDirectory = dir + "/";
     {

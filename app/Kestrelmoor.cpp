@@ -1,6 +1,8 @@
 #include "app/Kestrelmoor.h"
 
 #include "app/CommandLine.h"
+#include "app/KestrelmoorFrame.h"
+#include "search/SearchProvider.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/DBDupEntry.h"
@@ -10,7 +12,6 @@
 #include "storage/Version.h"
 
 #include <wx/display.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -70,6 +71,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     if (!InitPaths())
         return false;
 
+    createSearchProvider();
     RegisterFolders();
 
     int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
@@ -126,14 +128,15 @@ void Kestrelmoor::ShowMainWindow()
     const wxRect area = wxDisplay(0u).GetClientArea();
     const WindowGeometry g = ComputeWindowGeometry(folder, {area.x, area.y, area.width, area.height});
     const wxPoint pos = g.defaultPosition ? wxDefaultPosition : wxPoint(g.x, g.y);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, m_productName + ": " + GetCurrentFolderName(), pos,
-                              wxSize(g.width, g.height), wxDEFAULT_FRAME_STYLE, "Main Frame");
+    auto* frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, pos, wxSize(g.width, g.height),
+                                       wxDEFAULT_FRAME_STYLE, "Main Frame");
     frame->Show();
     SetTopWindow(frame);
 }
 
 int Kestrelmoor::OnExit()
 {
+    deleteSearchProvider();
     return wxApp::OnExit();
 }
 

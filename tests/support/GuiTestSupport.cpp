@@ -57,3 +57,15 @@ std::vector<wxString> LogCapture::errors() const
 {
     return m_target->messages;
 }
+
+#include "app/Kestrelmoor.h"
+
+AppWorkspace::AppWorkspace(const wxString& folderName) : TestWorkspace(folderName)
+{
+    wxGetApp().SetCore(release());
+}
+
+AppWorkspace::~AppWorkspace()
+{
+    wxGetApp().SetCore(nullptr);
+}

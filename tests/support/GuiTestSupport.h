@@ -72,3 +72,14 @@ private:
     Target* m_target;
     class wxLog* m_old;
 };
+
+#include "tests/support/TestSupport.h"
+
+// A TestWorkspace whose core the application object uses while it lives: windows then
+// see its folder as the current one.
+class AppWorkspace : public TestWorkspace
+{
+public:
+    explicit AppWorkspace(const wxString& folderName = "Test");
+    ~AppWorkspace();
+};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <filesystem>
+#include <stdexcept>
 
 TempDir::TempDir()
 {
@@ -49,3 +50,26 @@ ReportRecorder::~ReportRecorder()
 {
     StorageContext::setReporter({});
 }
+
+#include "app/AppCore.h"
+
+TestWorkspace::TestWorkspace(const wxString& folderName)
+{
+    AppCore::Environment env{m_tmp.file("bin"), m_tmp.file("data"), m_tmp.file("Documents")};
+    wxFileName::Mkdir(env.documentsDirectory, 0777, wxPATH_MKDIR_FULL);
+    m_owned = std::make_unique<AppCore>(env);
+    m_core = m_owned.get();
+    wxString error;
+    if (!m_core->InitPaths(&error))
+        throw std::runtime_error(error.utf8_string());
+    m_core->SelectFolder(m_core->AddFolder(folderName));
+    m_core->LoadPreviewExclusions();
+}
+
+TestWorkspace::~TestWorkspace() = default;
+
+std::unique_ptr<AppCore> TestWorkspace::release() { return std::move(m_owned); }
+
+wxString TestWorkspace::folderPath() const { return m_core->GetCurrentFolderPath(); }
+
+int TestWorkspace::addFolder(const wxString& name) { return m_core->AddFolder(name); }

@@ -2,6 +2,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,29 @@ public:
 
 private:
     std::vector<wxString> m_texts;
+};
+
+class AppCore;
+
+// A complete data directory, base directory and one current folder in a temp dir:
+// what the start-up would have made. core() is the ready AppCore.
+class TestWorkspace
+{
+public:
+    explicit TestWorkspace(const wxString& folderName = "Test");
+    ~TestWorkspace();
+
+    AppCore& core() { return *m_core; }
+    // Hands the core over (to the application object in GUI tests); core() stays usable.
+    std::unique_ptr<AppCore> release();
+    const TempDir& dir() const { return m_tmp; }
+    // The current folder's directory, ending with "/".
+    wxString folderPath() const;
+    // Adds another folder and returns its id.
+    int addFolder(const wxString& name);
+
+private:
+    TempDir m_tmp;
+    std::unique_ptr<AppCore> m_owned;
+    AppCore* m_core;
 };

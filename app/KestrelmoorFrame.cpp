@@ -1,0 +1,215 @@
+#include "app/KestrelmoorFrame.h"
+
+#include "app/Kestrelmoor.h"
+#include "app/MainWindows.h"
+#include "filelist/ListPanel.h"
+#include "filelist/FileCommands.h"
+#include "platform/Resources.h"
+#include "storage/AccountDAOBase.h"
+#include "storage/AccountDO.h"
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+
+wxBEGIN_EVENT_TABLE(KestrelmoorFrame, wxFrame)
+    EVT_MENU(ID_Exit, KestrelmoorFrame::OnMenuExit)
+    EVT_MENU(ID_About, KestrelmoorFrame::OnMenuAbout)
+    EVT_MENU(ID_CreateFolder, KestrelmoorFrame::OnMenuCreateFolder)
+    EVT_MENU(ID_CreateDesktopIcon, KestrelmoorFrame::OnMenuCreateDesktopIcon)
+    EVT_MENU(ID_Preview, KestrelmoorFrame::OnMenuPreview)
+    EVT_MENU(ID_QuickNote, KestrelmoorFrame::OnMenuQuickNote)
+    EVT_MENU(ID_PreviewExclude, KestrelmoorFrame::OnMenuPreviewExclude)
+    EVT_MENU(ID_Forums, KestrelmoorFrame::OnMenuForums)
+    EVT_MENU(ID_Blog, KestrelmoorFrame::OnMenuBlog)
+    EVT_MENU_RANGE(ID_FolderFirst, ID_FolderLast, KestrelmoorFrame::OnMenuFolder)
+wxEND_EVENT_TABLE()
+
+KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                                   const wxSize& size, long style, const wxString& name)
+    : wxFrame(parent, id, title, pos, size, style, name)
+{
+    SetMainFrame(this);
+    SetIcons(LoadIconBundle("APPICON"));
+
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(ID_Exit, "E&xit", wxEmptyString);
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(ID_Forums, "Go to the forums", wxEmptyString);
+    helpMenu->Append(ID_Blog, "Go to the blog", wxEmptyString);
+    helpMenu->AppendSeparator();
+    helpMenu->Append(ID_About, "&About Kestrelmoor", wxEmptyString);
+
+    auto* optionsMenu = new wxMenu;
+    optionsMenu->Append(ID_QuickNote, "Quick Note\tCtrl+N", wxEmptyString);
+    optionsMenu->Append(ID_Preview, "Preview\tCtrl+W", wxEmptyString);
+    optionsMenu->AppendSeparator();
+    optionsMenu->Append(ID_PreviewExclude, "Preview Exclude...", wxEmptyString);
+
+    m_foldersMenu = new wxMenu;
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(m_foldersMenu, "Folders");
+    menuBar->Append(optionsMenu, "&Options");
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+
+    CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
+    SetStatusText("Ready", 0);
+    SetMinSize(wxSize(400, 300));
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* inner = new wxBoxSizer(wxHORIZONTAL);
+    outer->Add(inner, 1, wxEXPAND, 0);
+
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_LIVE_UPDATE | wxCLIP_CHILDREN, "splitter");
+    m_splitter->SetSashGravity(1.0);
+    auto* listPanel = new ListPanel(m_splitter, this);
+    SetListPanel(listPanel);
+    m_splitter->Initialize(listPanel);
+    m_splitter->SetMinimumPaneSize(0);
+
+    inner->Add(m_splitter, 1, wxEXPAND | wxALL, 0);
+    SetSizer(outer);
+    SetAutoLayout(true);
+    Layout();
+
+    BuildFoldersMenu();
+    SetTitle(wxGetApp().GetProductName() + ": " + wxGetApp().GetCurrentFolderName());
+    m_previewShown = false;
+}
+
+KestrelmoorFrame::~KestrelmoorFrame()
+{
+    SaveGeometry();
+    SetListPanel(nullptr);
+    SetTagWindow(nullptr);
+    SetDetailWindow(nullptr);
+    SetTopPanel(nullptr);
+    SetMainFrame(nullptr);
+}
+
+void KestrelmoorFrame::SaveGeometry()
+{
+    // A destructor must not throw: a failure here costs only the saved window position.
+    try {
+        const wxPoint pos = GetPosition();
+        const wxSize size = GetSize();
+        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+        folder.setPosX(pos.x);
+        folder.setPosY(pos.y);
+        folder.setWidth(size.x);
+        folder.setHeight(size.y);
+        AccountDAOBase::update(folder);
+    } catch (...) {
+        std::fprintf(stderr, "Kestrelmoor: the window position could not be saved\n");
+    }
+}
+
+void KestrelmoorFrame::BuildFoldersMenu()
+{
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    const int currentId = wxGetApp().GetCurrentFolderId();
+
+    while (m_foldersMenu->GetMenuItemCount() > 0)
+        m_foldersMenu->Destroy(m_foldersMenu->FindItemByPosition(0));
+
+    int n = 1;
+    for (const AccountDO& folder : folders) {
+        wxString label = folder.getName();
+        if (n <= 10)
+            label += wxString::Format("\tCtrl+%d", n % 10);
+        const int menuId = ID_FolderFirst + folder.getId();
+        wxMenuItem* item = m_foldersMenu->Append(menuId, label, wxEmptyString, wxITEM_CHECK);
+        const bool current = folder.getId() == currentId;
+        item->Check(current);
+        if (current)
+            m_checkedFolderItem = menuId;
+        ++n;
+    }
+    m_foldersMenu->AppendSeparator();
+    m_foldersMenu->Append(ID_CreateFolder, "Create New Folder\tCtrl+N", wxEmptyString);
+    m_foldersMenu->Append(ID_CreateDesktopIcon, "Create Desktop Icon", wxEmptyString);
+}
+
+void KestrelmoorFrame::OnMenuFolder(wxCommandEvent& event)
+{
+    if (!event.IsChecked())
+        return; // the current folder was chosen again: only its check mark goes
+    if (wxMenuItem* old = m_foldersMenu->FindItem(m_checkedFolderItem))
+        old->Check(false);
+    m_checkedFolderItem = event.GetId();
+    const int folderId = event.GetId() - ID_FolderFirst;
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId);
+    SwitchFolder(folder.getName(), folderId);
+}
+
+void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
+{
+    SetTitle(wxGetApp().GetProductName() + ": " + name);
+    wxGetApp().SelectFolder(folderId);
+    currentDocId = 0;
+    if (ListPanel* list = GetListPanel())
+        list->LoadFiles(0);
+    Layout();
+    Refresh();
+}
+
+void KestrelmoorFrame::TogglePreview()
+{
+    m_previewShown = !m_previewShown;
+}
+
+void KestrelmoorFrame::QuickNote()
+{
+}
+
+void KestrelmoorFrame::OnMenuExit(wxCommandEvent&) { Close(); }
+
+void KestrelmoorFrame::OnMenuAbout(wxCommandEvent&)
+{
+    wxMessageBox("Kestrelmoor version " + wxGetApp().GetVersionText(), "About...",
+                 wxOK | wxCENTRE | wxICON_INFORMATION, this);
+}
+
+void KestrelmoorFrame::OnMenuCreateFolder(wxCommandEvent&) {}
+
+void KestrelmoorFrame::OnMenuCreateDesktopIcon(wxCommandEvent&) {}
+
+void KestrelmoorFrame::OnMenuPreview(wxCommandEvent&) { TogglePreview(); }
+
+void KestrelmoorFrame::OnMenuQuickNote(wxCommandEvent&) { QuickNote(); }
+
+void KestrelmoorFrame::OnMenuPreviewExclude(wxCommandEvent&)
+{
+    AppCore& core = wxGetApp().Core();
+    wxTextEntryDialog dlg(this,
+                          "Enter the extensions of files you don't want to preview in the preview pane (comma separated)",
+                          "Preview Exclude", core.GetPreviewExclusionText(), wxOK | wxCANCEL | wxCENTRE);
+    if (dlg.ShowModal() == wxID_OK)
+        core.SetPreviewExclusionText(dlg.GetValue());
+}
+
+void KestrelmoorFrame::OnMenuForums(wxCommandEvent&) { OpenWebPage("/forum/"); }
+
+void KestrelmoorFrame::OnMenuBlog(wxCommandEvent&) { OpenWebPage("/blog/"); }
+
+void KestrelmoorFrame::OpenWebPage(const wxString& path)
+{
+    const wxString server = wxGetApp().Core().GetWebServer();
+    if (server.empty()) {
+        wxMessageBox("No web site is configured for Kestrelmoor.\n\n"
+                     "Set the preference \"webServer\" in app.dat to the address of the maker's web site.",
+                     "Kestrelmoor", wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxLaunchDefaultBrowser(server + path);
+}

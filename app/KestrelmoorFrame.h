@@ -1,0 +1,62 @@
+#pragma once
+#include <wx/frame.h>
+
+class wxSplitterWindow;
+class wxMenu;
+
+// The program's only top-level window: menus, status line, and the panes (top panel,
+// tag strip, and a splitter holding the file list and the detail pane). Writes its
+// geometry into the current folder's record when it goes.
+class KestrelmoorFrame : public wxFrame
+{
+public:
+    enum MenuId
+    {
+        ID_CreateFolder = 0,
+        ID_CreateDesktopIcon = 1,
+        ID_Preview = 2,
+        ID_QuickNote = 3,
+        ID_PreviewExclude = 4,
+        ID_Forums = 5,
+        ID_Blog = 6,
+        ID_FolderFirst = 1000,  // 1000 + folder id
+        ID_FolderLast = 11000,
+        ID_Exit = 5001,
+        ID_About = 5014,
+    };
+
+    KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style, const wxString& name);
+    ~KestrelmoorFrame() override;
+
+    void BuildFoldersMenu();
+    void SwitchFolder(const wxString& name, int folderId);
+    void TogglePreview();
+    bool IsPreviewShown() const { return m_previewShown; }
+    void QuickNote();
+
+    wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
+    int GetCheckedFolderItem() const { return m_checkedFolderItem; }
+
+private:
+    void OnMenuExit(wxCommandEvent& event);
+    void OnMenuAbout(wxCommandEvent& event);
+    void OnMenuCreateFolder(wxCommandEvent& event);
+    void OnMenuCreateDesktopIcon(wxCommandEvent& event);
+    void OnMenuPreview(wxCommandEvent& event);
+    void OnMenuQuickNote(wxCommandEvent& event);
+    void OnMenuPreviewExclude(wxCommandEvent& event);
+    void OnMenuForums(wxCommandEvent& event);
+    void OnMenuBlog(wxCommandEvent& event);
+    void OnMenuFolder(wxCommandEvent& event);
+
+    void OpenWebPage(const wxString& path);
+    void SaveGeometry();
+
+    wxSplitterWindow* m_splitter = nullptr;
+    bool m_previewShown = false;
+    wxMenu* m_foldersMenu = nullptr;
+    int m_checkedFolderItem = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <wx/imaglist.h>
+
+#include <map>
+#include <memory>
+
+class wxListCtrl;
+
+// The list's small image list: the two sort arrows at 0 and 1, then one icon per file
+// extension (the name's case kept, so "PDF" and "pdf" are two keys), fetched once.
+class IconCache
+{
+public:
+    enum { UpArrow = 0, DownArrow = 1 };
+
+    explicit IconCache(wxListCtrl* list);
+    ~IconCache();
+
+    // The image index for the file at path; -1 when the desktop has no icon for it.
+    int iconIndexFor(const wxString& path);
+
+private:
+    wxListCtrl* m_list;
+    std::unique_ptr<wxImageList> m_images;
+    std::map<wxString, int> m_indexByExtension;
+};

@@ -1,0 +1,284 @@
+#include "filelist/ListPanel.h"
+
+#include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "filelist/FileCommands.h"
+#include "filelist/FolderModel.h"
+#include "filelist/IconCache.h"
+#include "filelist/MyListCtrl.h"
+#include "search/SearchProvider.h"
+#include "storage/DocumentDO.h"
+
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+int currentDocId = 0;
+bool draggingFromList = false;
+bool droppedOnSelf = false;
+
+namespace {
+
+const char* const kColumnHeaders[FolderModel::ColumnCount] = {
+    "Name", "Description", "Size", "Type", "Date Modified", "Tags"};
+
+bool AskWithMessageBox(const wxString& message, const wxString& caption)
+{
+    wxMessageDialog dlg(nullptr, message, caption, wxYES_NO | wxICON_QUESTION);
+    return dlg.ShowModal() == wxID_YES;
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(ListPanel, wxPanel)
+    EVT_LIST_ITEM_SELECTED(0, ListPanel::OnItemSelected)
+    EVT_LIST_ITEM_ACTIVATED(0, ListPanel::OnItemActivated)
+    EVT_MENU(ID_Open, ListPanel::OnOpen)
+    EVT_MENU(ID_Properties, ListPanel::OnProperties)
+    EVT_MENU(ID_Delete, ListPanel::OnDelete)
+    EVT_MENU(ID_Rename, ListPanel::OnRename)
+    EVT_LIST_BEGIN_DRAG(0, ListPanel::OnBeginDrag)
+    EVT_LIST_COL_CLICK(0, ListPanel::OnColumnClick)
+wxEND_EVENT_TABLE()
+
+ListPanel::ListPanel(wxWindow* parent, wxFrame* frame)
+    : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      m_frame(frame), m_model(std::make_unique<FolderModel>())
+{
+    draggingFromList = false;
+    droppedOnSelf = false;
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_listCtrl = new MyListCtrl(this, 0, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxSUNKEN_BORDER);
+    sizer->Add(m_listCtrl, 1, wxEXPAND, 0);
+
+    for (int c = 0; c < FolderModel::ColumnCount; ++c) {
+        const int format = c == FolderModel::ColSize ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT;
+        m_listCtrl->InsertColumn(c, kColumnHeaders[c], format);
+    }
+
+    m_iconCache = std::make_unique<IconCache>(m_listCtrl);
+    m_model->setIconIndexer([this](const wxString& path) { return m_iconCache->iconIndexFor(path); });
+    UpdateSortImages(-1);
+
+    LoadFiles(0);
+
+    SetMinSize(wxSize(400, 400));
+    SetSizer(sizer);
+    SetAutoLayout(true);
+    Layout();
+}
+
+ListPanel::~ListPanel() = default;
+
+int ListPanel::GetCurrentTag() const { return m_model->currentTag(); }
+
+void ListPanel::LoadFiles(int tagId)
+{
+    m_model->setFolderPath(wxGetApp().GetCurrentFolderPath());
+    if (!m_model->load(tagId) && !m_model->lastError().empty())
+        wxLogError("%s", m_model->lastError());
+    Fill();
+}
+
+void ListPanel::ReloadWithSelectedTag()
+{
+    LoadFiles(m_model->currentTag());
+}
+
+void ListPanel::SortAndFill()
+{
+    m_model->sort(m_model->sortColumn(), m_model->sortAscending());
+    Fill();
+}
+
+void ListPanel::Fill()
+{
+    Freeze();
+    // A virtual list keeps selection by position: after a refill the positions show other
+    // files, so the old selection must go.
+    m_listCtrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_listCtrl->SetItemCount(m_model->fileCount());
+    m_listCtrl->Refresh();
+    UpdateColumnWidths();
+    ShowStatus();
+    m_selectedDocId = 0;
+    Thaw();
+}
+
+void ListPanel::ShowStatus()
+{
+    if (m_frame && m_frame->GetStatusBar())
+        m_frame->SetStatusText(statusText(m_model->fileCount()), 0);
+}
+
+void ListPanel::UpdateColumnWidths(bool onlyTextColumns)
+{
+    // Measuring every row's text costs tens of milliseconds per column for large folders;
+    // the longest text of a column (by characters) stands in for the widest.
+    const auto longest = m_model->longestTexts();
+    const int margin = 16;
+    for (int c = 0; c < FolderModel::ColumnCount; ++c) {
+        if (c == FolderModel::ColType) {
+            if (!onlyTextColumns)
+                m_listCtrl->SetColumnWidth(c, 120);
+            continue;
+        }
+        if (onlyTextColumns && c != FolderModel::ColDescription && c != FolderModel::ColTags)
+            continue;
+        int width = m_listCtrl->GetTextExtent(kColumnHeaders[c]).x + margin + 20; // room for the arrow
+        if (!longest[c].empty()) {
+            int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
+            if (c == FolderModel::ColName)
+                text += 20; // the file icon
+            width = std::max(width, text);
+        }
+        m_listCtrl->SetColumnWidth(c, std::min(width, 1200));
+    }
+}
+
+void ListPanel::UpdateSortImages(int oldColumn)
+{
+    if (oldColumn >= 0 && oldColumn != m_model->sortColumn()) {
+        wxListItem none;
+        none.SetMask(wxLIST_MASK_IMAGE);
+        none.SetImage(-1);
+        m_listCtrl->SetColumn(oldColumn, none);
+    }
+    wxListItem arrow;
+    arrow.SetMask(wxLIST_MASK_IMAGE);
+    arrow.SetImage(m_model->sortAscending() ? IconCache::UpArrow : IconCache::DownArrow);
+    m_listCtrl->SetColumn(m_model->sortColumn(), arrow);
+}
+
+void ListPanel::ClickColumn(int column)
+{
+    const int old = m_model->clickColumn(column);
+    UpdateSortImages(old);
+    Fill();
+}
+
+void ListPanel::SetSearchText(const wxString& text)
+{
+    wxBusyCursor busy;
+    SearchResult result;
+    if (!text.empty()) {
+        if (Search* provider = getSearchProvider())
+            result = provider->search(text, wxGetApp().GetCurrentFolderPath());
+    }
+    m_model->setSearchResults(std::move(result));
+    LoadFiles(m_model->currentTag());
+}
+
+void ListPanel::RefreshSelectedRows()
+{
+    const std::vector<int> ids = GetSelectedDocIds();
+    if (ids.empty())
+        return;
+    if (m_model->refreshRows(ids))
+        m_listCtrl->RefreshItems(0, std::max(0, m_model->fileCount() - 1));
+    UpdateColumnWidths(true);
+}
+
+std::vector<int> ListPanel::GetSelectedDocIds() const
+{
+    std::vector<int> ids;
+    for (long item = m_listCtrl->GetFirstSelected(); item != -1; item = m_listCtrl->GetNextSelected(item))
+        ids.push_back(m_listCtrl->GetItemDocId(item));
+    return ids;
+}
+
+void ListPanel::SelectDocument(int docId)
+{
+    const long item = m_listCtrl->FindItemByDocId(docId);
+    if (item < 0)
+        return;
+    m_listCtrl->Select(item);
+    m_listCtrl->Focus(item);
+}
+
+void ListPanel::PreviewSelected()
+{
+}
+
+void ListPanel::OpenDocument(int docId)
+{
+    const wxString error = openDocument(wxGetApp().GetCurrentFolderPath(), docId);
+    if (!error.empty())
+        wxLogError("%s", error);
+}
+
+void ListPanel::DeleteSelected()
+{
+    const std::vector<int> ids = GetSelectedDocIds();
+    if (ids.empty())
+        return;
+    const DeleteResult result = deleteDocuments(wxGetApp().GetCurrentFolderPath(), ids,
+                                                [this](const wxString& message, const wxString& caption) {
+                                                    wxMessageDialog dlg(this, message, caption, wxYES_NO | wxICON_QUESTION);
+                                                    return dlg.ShowModal() == wxID_YES;
+                                                });
+    if (!result.confirmed)
+        return;
+    for (const wxString& error : result.errors)
+        wxLogError("%s", error);
+    LoadFiles(m_model->currentTag());
+}
+
+void ListPanel::RenameCurrent()
+{
+    const auto doc = findDocument(currentDocId);
+    if (!doc)
+        return; // the menu was opened over empty space, or the file went meanwhile
+
+    wxTextEntryDialog dlg(this, "Rename File", "Rename File", doc->getName(), wxOK);
+    if (dlg.ShowModal() == wxID_OK) {
+        const RenameResult result = renameDocumentFile(wxGetApp().GetCurrentFolderPath(), currentDocId,
+                                                       dlg.GetValue(), AskWithMessageBox);
+        if (result.status == RenameStatus::InvalidName)
+            wxMessageBox(result.message, "Rename File", wxOK | wxICON_ERROR, this);
+        else if (result.status == RenameStatus::Failed)
+            wxLogError("%s", result.message);
+    }
+    LoadFiles(m_model->currentTag());
+}
+
+void ListPanel::PropertiesOfSelection()
+{
+}
+
+void ListPanel::OnItemSelected(wxListEvent& event)
+{
+    m_selectedDocId = m_listCtrl->GetItemDocId(event.GetIndex());
+    if (GetMainFrame() && GetMainFrame()->IsPreviewShown())
+        PreviewSelected();
+    m_listCtrl->SetFocus();
+}
+
+void ListPanel::OnItemActivated(wxListEvent& event)
+{
+    m_selectedDocId = m_listCtrl->GetItemDocId(event.GetIndex());
+    OpenDocument(m_selectedDocId);
+}
+
+void ListPanel::OnColumnClick(wxListEvent& event)
+{
+    if (event.GetColumn() >= 0)
+        ClickColumn(event.GetColumn());
+}
+
+void ListPanel::OnBeginDrag(wxListEvent&)
+{
+}
+
+void ListPanel::OnOpen(wxCommandEvent&) { OpenDocument(currentDocId); }
+
+void ListPanel::OnDelete(wxCommandEvent&) { DeleteSelected(); }
+
+void ListPanel::OnRename(wxCommandEvent&) { RenameCurrent(); }
+
+void ListPanel::OnProperties(wxCommandEvent&) { PropertiesOfSelection(); }

@@ -1,0 +1,82 @@
+#pragma once
+#include <wx/panel.h>
+
+#include <memory>
+#include <vector>
+
+class wxFrame;
+class MyListCtrl;
+class IconCache;
+class FolderModel;
+class wxListEvent;
+
+// The document id that Open, Rename and Properties act on: the row under the pointer
+// when the list's context menu was last opened (0 when none). The quick-note flows set
+// it to the new note, a folder switch to 0.
+extern int currentDocId;
+// Set while a drag started in the list is running, and when it was dropped back on us.
+extern bool draggingFromList;
+extern bool droppedOnSelf;
+
+// The file list pane: a virtual list over the folder model's rows, and the file commands
+// (open, rename, delete, properties) that act on them.
+class ListPanel : public wxPanel
+{
+public:
+    // frame: the window whose status line shows the file count.
+    ListPanel(wxWindow* parent, wxFrame* frame);
+    ~ListPanel() override;
+
+    // Rescans the folder and shows the files of the tag (0 = every file).
+    void LoadFiles(int tagId);
+    // LoadFiles with the tag chosen in the tag strip.
+    void ReloadWithSelectedTag();
+    // Re-sorts the rows and refills the list, without touching disk or database.
+    void SortAndFill();
+    // Runs the search for the text (empty ends the search) and reloads.
+    void SetSearchText(const wxString& text);
+    // Re-reads description and tags of the selected rows from the database.
+    void RefreshSelectedRows();
+    // Sorts by a column as a click on its header does.
+    void ClickColumn(int column);
+
+    std::vector<int> GetSelectedDocIds() const;
+    void SelectDocument(int docId);
+    void PreviewSelected();
+    void OpenDocument(int docId);
+    void DeleteSelected();
+
+    // The file commands of the context menu, acting on currentDocId.
+    void RenameCurrent();
+    void PropertiesOfSelection();
+
+    int GetCurrentTag() const;
+    int GetSelectedDocId() const { return m_selectedDocId; }
+    MyListCtrl* GetListCtrl() const { return m_listCtrl; }
+    const FolderModel& GetModel() const { return *m_model; }
+
+    enum MenuId { ID_Open = 1, ID_Delete = 2, ID_Rename = 3, ID_Properties = 4 };
+
+private:
+    void OnItemSelected(wxListEvent& event);
+    void OnItemActivated(wxListEvent& event);
+    void OnColumnClick(wxListEvent& event);
+    void OnBeginDrag(wxListEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnRename(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+
+    void Fill();
+    void UpdateColumnWidths(bool onlyTextColumns = false);
+    void UpdateSortImages(int oldColumn);
+    void ShowStatus();
+
+    MyListCtrl* m_listCtrl = nullptr;
+    int m_selectedDocId = 0;
+    wxFrame* m_frame;
+    std::unique_ptr<IconCache> m_iconCache;
+    std::unique_ptr<FolderModel> m_model;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,251 @@
+#include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "filelist/FolderModel.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "storage/AccountDAOBase.h"
+#include "storage/AccountDO.h"
+#include "storage/Connection.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/PrefDAO.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+// Expects a message box showing exactly `message`, answered with `answer`.
+class ExpectMessage : public wxExpectModal<wxMessageDialog>
+{
+public:
+    ExpectMessage(const wxString& message, int answer) : wxExpectModal<wxMessageDialog>(answer), m_message(message) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetMessage(), m_message);
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dlg);
+    }
+
+private:
+    wxString m_message;
+};
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    AppWorkspace ws;
+    KestrelmoorFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        for (const char* name : {"beta.txt", "Alpha.txt", "gamma's.txt"})
+            ASSERT_TRUE(WriteTextFile(ws.folderPath() + name, name));
+    }
+
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        PumpEvents(50);
+    }
+
+    void open()
+    {
+        frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
+                                     wxDEFAULT_FRAME_STYLE, "Main Frame");
+        frame->Show();
+        PumpEvents(100);
+    }
+
+    ListPanel* list() { return GetListPanel(); }
+
+    std::vector<wxString> names()
+    {
+        std::vector<wxString> out;
+        MyListCtrl* ctrl = list()->GetListCtrl();
+        for (long i = 0; i < ctrl->GetItemCount(); ++i)
+            out.push_back(ctrl->GetItemText(i, 0));
+        return out;
+    }
+
+    wxString status() { return frame->GetStatusBar()->GetStatusText(0); }
+
+    int docIdOf(const wxString& name) { return DocumentDAOBase::findByName(name).getId(); }
+
+    void menu(int id, bool checked = false)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked ? 1 : 0);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, OpensOnTheCurrentFolderWithItsFilesSortedByName)
+{
+    open();
+    EXPECT_EQ(frame->GetTitle(), "Kestrelmoor: Test");
+    EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "beta.txt", "gamma's.txt"}));
+    EXPECT_EQ(status(), "3 files");
+    EXPECT_EQ(list()->GetListCtrl()->GetItemText(0, 2), "9 B");
+    EXPECT_EQ(DocumentDAOBase::findAll().size(), 3u);
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "Folders");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Options");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+}
+
+TEST_F(MainFrameTest, FoldersMenuListsFoldersByLowerNameWithTenAccelerators)
+{
+    for (const char* name : {"k", "J", "i", "h", "g", "f", "e", "d", "c", "b"})
+        ws.addFolder(name);
+    open();
+    frame->BuildFoldersMenu(); // a rebuild must not duplicate anything
+    wxMenu* folders = frame->GetFoldersMenu();
+    ASSERT_EQ(folders->GetMenuItemCount(), 14u); // 11 folders, separator, two commands
+    const char* expected[] = {"b\tCtrl+1", "c\tCtrl+2", "d\tCtrl+3", "e\tCtrl+4", "f\tCtrl+5", "g\tCtrl+6",
+                              "h\tCtrl+7", "i\tCtrl+8", "J\tCtrl+9", "k\tCtrl+0", "Test"};
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_EQ(folders->FindItemByPosition(i)->GetItemLabel(), expected[i]) << i;
+    EXPECT_TRUE(folders->FindItemByPosition(10)->IsChecked());
+    EXPECT_FALSE(folders->FindItemByPosition(0)->IsChecked());
+    EXPECT_TRUE(folders->FindItemByPosition(11)->IsSeparator());
+    EXPECT_EQ(folders->FindItemByPosition(12)->GetId(), KestrelmoorFrame::ID_CreateFolder);
+    EXPECT_EQ(folders->FindItemByPosition(13)->GetId(), KestrelmoorFrame::ID_CreateDesktopIcon);
+}
+
+TEST_F(MainFrameTest, SwitchingFoldersReloadsAndSavesGeometryToTheNewFolder)
+{
+    const int testId = wxGetApp().GetCurrentFolderId();
+    const int workId = ws.addFolder("Work");
+    open();
+    menu(KestrelmoorFrame::ID_FolderFirst + workId, true);
+    EXPECT_EQ(frame->GetTitle(), "Kestrelmoor: Work");
+    EXPECT_EQ(wxGetApp().GetCurrentFolderId(), workId);
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(status(), "0 files");
+    EXPECT_EQ(frame->GetCheckedFolderItem(), KestrelmoorFrame::ID_FolderFirst + workId);
+    EXPECT_FALSE(frame->GetFoldersMenu()->FindItem(KestrelmoorFrame::ID_FolderFirst + testId)->IsChecked());
+
+    // Choosing the current folder again (its check mark toggled off) changes nothing else.
+    ASSERT_TRUE(WriteTextFile(wxGetApp().GetCurrentFolderPath() + "new.txt", "x"));
+    menu(KestrelmoorFrame::ID_FolderFirst + workId, false);
+    EXPECT_TRUE(names().empty());
+
+    frame->SetSize(wxSize(700, 500));
+    PumpEvents(50);
+    const wxSize size = frame->GetSize();
+    frame->Destroy();
+    frame = nullptr;
+    PumpEvents(50);
+    const AccountDO work = AccountDAOBase::findByPrimaryKey(workId);
+    EXPECT_EQ(work.getWidth(), size.x);
+    EXPECT_EQ(work.getHeight(), size.y);
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(testId).getWidth(), 800); // untouched
+}
+
+TEST_F(MainFrameTest, ColumnClicksSortAndMoveTheArrow)
+{
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "big.bin", std::string(5000, 'x')));
+    open();
+    auto imageOf = [&](int column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list()->GetListCtrl()->GetColumn(column, item);
+        return item.GetImage();
+    };
+    EXPECT_EQ(imageOf(0), 0);
+    list()->ClickColumn(0);
+    EXPECT_EQ(names().front(), "gamma's.txt");
+    EXPECT_EQ(imageOf(0), 1);
+    list()->ClickColumn(2);
+    EXPECT_EQ(names().back(), "big.bin");
+    EXPECT_EQ(imageOf(2), 0);
+    EXPECT_EQ(imageOf(0), -1);
+}
+
+TEST_F(MainFrameTest, RenameFollowsTheRules)
+{
+    open();
+    currentDocId = docIdOf("beta.txt");
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("delta.txt"));
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "delta.txt"));
+    EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "beta.txt"));
+    EXPECT_EQ(docIdOf("delta.txt"), currentDocId);
+    EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "delta.txt", "gamma's.txt"}));
+
+    // Onto another file's name: No keeps both files and rows.
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"),
+                  wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "Alpha.txt");
+    EXPECT_EQ(names().size(), 3u);
+
+    // Yes replaces it: the other file and its row go, ours takes the name.
+    const int alphaId = docIdOf("Alpha.txt");
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "beta.txt");
+    EXPECT_EQ(docIdOf("Alpha.txt"), currentDocId);
+    EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(alphaId), DBNotFound);
+    EXPECT_EQ(status(), "2 files");
+
+    // A name with "/" would move the file elsewhere: refused with a message.
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("../outside.txt"),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
+
+    // Closing the dialog renames nothing; a row that is gone ends quietly.
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("zzz.txt", false));
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
+    currentDocId = 0;
+    list()->RenameCurrent();
+}
+
+TEST_F(MainFrameTest, DeleteAsksOnceForTheSelectedFiles)
+{
+    open();
+    MyListCtrl* ctrl = list()->GetListCtrl();
+    list()->DeleteSelected(); // nothing selected: no question
+    ctrl->Select(0);
+    ctrl->Select(2);
+    wxTEST_DIALOG(list()->DeleteSelected(), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(names().size(), 3u);
+
+    ctrl->Select(0);
+    ctrl->Select(2);
+    wxTEST_DIALOG(list()->DeleteSelected(),
+                  ExpectMessage("Are you sure you want to delete the selected files?", wxID_YES));
+    EXPECT_EQ(names(), (std::vector<wxString>{"beta.txt"}));
+    EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
+    EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "gamma's.txt"));
+    EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+    EXPECT_EQ(status(), "1 file");
+}
+
+TEST_F(MainFrameTest, PreviewExcludeAndAboutAndUnconfiguredWebSite)
+{
+    open();
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_PreviewExclude), wxExpectModal<wxTextEntryDialog>("txt, pdf"));
+    {
+        Connection conn(wxGetApp().GetAppDatabasePath());
+        EXPECT_EQ(PrefDAO::findByPrimaryKey("exclude", conn.db()).getValue(), "txt, pdf");
+    }
+    EXPECT_TRUE(wxGetApp().Core().IsPreviewExcluded("txt"));
+    EXPECT_FALSE(wxGetApp().Core().IsPreviewExcluded("pdf"));
+
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_PreviewExclude), wxExpectModal<wxTextEntryDialog>("exe", false));
+    EXPECT_TRUE(wxGetApp().Core().IsPreviewExcluded("txt"));
+
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_About), ExpectMessage("Kestrelmoor version 1.01", wxID_OK));
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Forums), wxExpectModal<wxMessageDialog>(wxID_OK));
+}
