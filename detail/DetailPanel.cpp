@@ -1,0 +1,186 @@
+#include "detail/DetailPanel.h"
+
+#include "app/MainWindows.h"
+#include "controls/wxBitmapCheckBox.h"
+#include "filelist/ListPanel.h"
+#include "storage/Connection.h"
+#include "storage/DBDupEntry.h"
+#include "storage/DBError.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "storage/TagsText.h"
+#include "storage/Transaction.h"
+
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+const int kMargin = 5;
+const int kRowHeight = 30;
+const int kGap = 5;
+
+void refreshListRows()
+{
+    if (ListPanel* list = GetListPanel())
+        list->RefreshSelectedRows();
+}
+} // namespace
+
+wxBEGIN_EVENT_TABLE(DetailPanel, wxPanel)
+    EVT_BMPCHECKBOX_CLICKED(wxID_ANY, DetailPanel::OnTagBoxClicked)
+    EVT_TEXT(wxID_ANY, DetailPanel::OnDescriptionChanged)
+wxEND_EVENT_TABLE()
+
+DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE, "panel")
+{
+    SetBackgroundColour(*wxWHITE);
+    m_label = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, kMargin), wxDefaultSize, 0,
+                               "staticText");
+    // The field keeps the height the toolkit needs for its font; GTK entries are taller
+    // than the 20 pixels a fixed size would force on them.
+    const int fieldTop = std::max(25, m_label->GetPosition().y + m_label->GetSize().y + 3);
+    m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(kMargin, fieldTop),
+                                       wxSize(360, -1), 0, wxDefaultValidator, "text");
+    m_descriptionCtrl->SetMaxLength(kDescriptionLimit);
+    RebuildTagBoxes();
+}
+
+int DetailPanel::TagRowsTop() const
+{
+    return std::max(55, m_descriptionCtrl->GetPosition().y + m_descriptionCtrl->GetSize().y + 10);
+}
+
+void DetailPanel::ShowDetails(int docId)
+{
+    // Set first: everything below belongs to this document.
+    m_docId = docId;
+    for (wxBitmapCheckBox* box : m_tagBoxes)
+        box->SetValue(false);
+
+    wxString description;
+    std::vector<TagDocDO> links;
+    try {
+        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+        if (doc.getId() == docId) {
+            description = doc.getDescription();
+            links = TagDocDAO::findByType(docId);
+        }
+    } catch (const DBNotFound&) {
+        // No such document (0, or gone meanwhile): shown as nothing.
+    }
+
+    // Showing a document must not write it: ChangeValue sends no text event, so nothing is
+    // stored back. A description longer than the usual limit (stored by an older version or
+    // another program) is shown whole instead of being cut by the field.
+    m_descriptionCtrl->SetMaxLength(std::max<int>(kDescriptionLimit, description.length()));
+    m_descriptionCtrl->ChangeValue(description);
+
+    for (const TagDocDO& link : links)
+        for (wxBitmapCheckBox* box : m_tagBoxes)
+            if (box->GetId() == link.getTagId())
+                box->SetValue(true);
+}
+
+void DetailPanel::RebuildTagBoxes()
+{
+    for (wxBitmapCheckBox* box : m_tagBoxes)
+        box->Destroy();
+    m_tagBoxes.clear();
+    for (const TagDO& tag : TagDAO::findByAll())
+        m_tagBoxes.push_back(new wxBitmapCheckBox(this, tag.getId(), tag.getName(), 10, false, wxPoint(0, 0)));
+}
+
+void DetailPanel::LayoutTagBoxes(int width)
+{
+    // A narrow pane narrows the field rather than cutting it off.
+    const wxSize fieldSize = m_descriptionCtrl->GetSize();
+    const int fieldWidth = std::max(50, std::min(360, width - 2 * kMargin));
+    if (fieldSize.x != fieldWidth)
+        m_descriptionCtrl->SetSize(fieldWidth, fieldSize.y);
+
+    int x = kMargin;
+    int y = TagRowsTop();
+    for (wxBitmapCheckBox* box : m_tagBoxes) {
+        const int w = box->GetSize().x;
+        // A box that does not fit starts the next row; the first box of a row stays where
+        // it is even when it is wider than the pane, so no row is ever left empty.
+        if (x > kMargin && x + w > width) {
+            x = kMargin;
+            y += kRowHeight;
+        }
+        box->Move(x, y);
+        x += w + kGap;
+    }
+    const int height = y + kRowHeight;
+    SetMinSize(wxSize(-1, height));
+    SetSize(wxSize(width, height));
+    Refresh();
+}
+
+void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
+{
+    if (m_docId == 0)
+        return; // no document: the box only changes its look
+    const int docId = m_docId;
+    try {
+        Connection connection(StorageContext::folderDatabasePath());
+        wxSQLite3Database& db = connection.db();
+        Transaction transaction(db);
+        const TagDocDO link(event.GetId(), docId);
+        if (event.GetValue()) {
+            try {
+                TagDocDAO::insert(link, db);
+            } catch (const DBDupEntry&) {
+                // Linked meanwhile by another window: the box already tells the truth.
+            }
+        } else {
+            TagDocDAO::remove(link, db);
+        }
+        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+        if (doc.getId() != docId)
+            return; // the lookup failed and was reported; roll back
+        doc.setTags(tagsText(docId, db));
+        DocumentDAOBase::update(doc, db);
+        transaction.commit();
+    } catch (const DBNotFound&) {
+        return; // the document is gone: nothing is stored
+    } catch (const DBError&) {
+        return; // reported by the data layer
+    } catch (const wxSQLite3Exception& e) {
+        StorageContext::report(e.GetMessage() + " on DetailPanel::OnTagBoxClicked");
+        return;
+    }
+    refreshListRows();
+}
+
+void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
+{
+    if (event.GetEventObject() != m_descriptionCtrl || m_docId == 0)
+        return;
+    const int docId = m_docId;
+    try {
+        Connection connection(StorageContext::folderDatabasePath());
+        wxSQLite3Database& db = connection.db();
+        Transaction transaction(db);
+        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+        if (doc.getId() != docId)
+            return;
+        doc.setDescription(m_descriptionCtrl->GetValue());
+        DocumentDAOBase::update(doc, db);
+        transaction.commit();
+    } catch (const DBNotFound&) {
+        return;
+    } catch (const DBError&) {
+        return;
+    } catch (const wxSQLite3Exception& e) {
+        StorageContext::report(e.GetMessage() + " on DetailPanel::OnDescriptionChanged");
+        return;
+    }
+    refreshListRows();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The lower part of the detail pane: the description of the shown document and one pill
+// check box per tag of the folder. Edits are stored at once, one transaction per change,
+// and the file list's selected rows are refreshed after each.
+#include <wx/panel.h>
+
+#include <vector>
+
+class wxBitmapCheckBox;
+class wxBmpCheckBoxEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+class DetailPanel : public wxPanel
+{
+public:
+    DetailPanel(wxWindow* parent, const wxSize& size);
+
+    // Shows the description and tag links of docId and edits that document from now on.
+    // A missing document (or 0) shows an empty description and no checked box.
+    void ShowDetails(int docId);
+    // Recreates the tag boxes from the folder's tags, all unchecked, in name order.
+    void RebuildTagBoxes();
+    // Places the boxes in rows that wrap at `width` and sizes the panel to hold them.
+    void LayoutTagBoxes(int width);
+
+    int GetDocId() const { return m_docId; }
+    wxTextCtrl* GetDescriptionCtrl() const { return m_descriptionCtrl; }
+    const std::vector<wxBitmapCheckBox*>& GetTagBoxes() const { return m_tagBoxes; }
+
+    // The description's usual length limit, in characters.
+    static constexpr int kDescriptionLimit = 200;
+
+private:
+    void OnTagBoxClicked(wxBmpCheckBoxEvent& event);
+    void OnDescriptionChanged(wxCommandEvent& event);
+
+    // The row where the tag boxes start: below the description field, whatever height the
+    // toolkit gives the field.
+    int TagRowsTop() const;
+
+    int m_docId = 0;
+    wxStaticText* m_label = nullptr;
+    wxTextCtrl* m_descriptionCtrl = nullptr;
+    std::vector<wxBitmapCheckBox*> m_tagBoxes;
+
+    wxDECLARE_EVENT_TABLE();
+};

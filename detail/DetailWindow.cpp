@@ -1,0 +1,76 @@
+#include "detail/DetailWindow.h"
+
+#include "app/Kestrelmoor.h"
+#include "detail/DetailPanel.h"
+#include "platform/WebViewSetup.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+wxBEGIN_EVENT_TABLE(DetailWindow, wxPanel)
+    EVT_SIZE(DetailWindow::OnSize)
+wxEND_EVENT_TABLE()
+
+DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel")
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_browser = wxWebView::New(this, kBrowserId, "about:blank", wxDefaultPosition, wxDefaultSize,
+                               wxWebViewBackendDefault, 0, "panel");
+    SetupPreviewWebView(m_browser);
+    m_detailPanel = new DetailPanel(this, wxSize(400, 100));
+    if (m_browser)
+        sizer->Add(m_browser, 1, wxEXPAND, 0);
+    else
+        sizer->AddStretchSpacer(1); // no browser engine: the details still work
+    sizer->Add(m_detailPanel, 0, wxEXPAND, 0);
+    SetSizer(sizer);
+    Layout();
+}
+
+void DetailWindow::ShowDocument(int docId)
+{
+    PreviewContent content;
+    if (docId >= 1) {
+        try {
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+            if (doc.getId() == docId) {
+                AppCore& core = wxGetApp().Core();
+                content = PreviewContent::forFile(core.GetCurrentFolderPath(), doc.getName(),
+                                                  core.GetPreviewExclusions());
+            }
+        } catch (const DBNotFound&) {
+            // Gone meanwhile: shown as no document.
+        }
+    }
+    ShowPreview(content);
+    m_detailPanel->ShowDetails(docId < 1 ? 0 : docId);
+}
+
+void DetailWindow::ShowPreview(const PreviewContent& content)
+{
+    m_preview = content;
+    if (!m_browser)
+        return;
+    if (content.kind == PreviewContent::Page)
+        m_browser->SetPage(content.text, wxEmptyString);
+    else
+        m_browser->LoadURL(content.address());
+}
+
+void DetailWindow::ReloadTags(int docId)
+{
+    m_detailPanel->RebuildTagBoxes();
+    if (docId != 0)
+        m_detailPanel->ShowDetails(docId);
+    m_detailPanel->LayoutTagBoxes(GetClientSize().x);
+    Layout();
+}
+
+void DetailWindow::OnSize(wxSizeEvent&)
+{
+    m_detailPanel->LayoutTagBoxes(GetClientSize().x);
+    Layout();
+}

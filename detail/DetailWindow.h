@@ -1,0 +1,40 @@
+#pragma once
+// The right-hand pane beside the file list: a browser that previews the selected file above
+// the DetailPanel that edits its description and tags. One exists while the main frame does.
+#include "detail/PreviewContent.h"
+
+#include <wx/panel.h>
+
+class DetailPanel;
+class wxWebView;
+
+class DetailWindow : public wxPanel
+{
+public:
+    DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+
+    // Previews docId and shows its details; 0 (or less) shows a blank page, an empty
+    // description and no checked box.
+    void ShowDocument(int docId);
+    // Recreates the tag boxes (after tags changed elsewhere) and, for a docId other than 0,
+    // shows that document's details; with 0 the edited document and its description stay.
+    void ReloadTags(int docId);
+
+    DetailPanel* GetDetailPanel() const { return m_detailPanel; }
+    // Null when no browser engine could be created.
+    wxWebView* GetBrowser() const { return m_browser; }
+    // What the browser was last asked to show.
+    const PreviewContent& GetPreview() const { return m_preview; }
+
+    static constexpr int kBrowserId = 501;
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void ShowPreview(const PreviewContent& content);
+
+    DetailPanel* m_detailPanel = nullptr;
+    wxWebView* m_browser = nullptr;
+    PreviewContent m_preview;
+
+    wxDECLARE_EVENT_TABLE();
+};

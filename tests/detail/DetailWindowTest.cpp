@@ -1,0 +1,368 @@
+// The detail pane driven as a user drives it: documents shown, the preview page checked in
+// the real browser, clicks on tag boxes and typing in the description checked in the
+// folder database.
+#include "app/Kestrelmoor.h"
+#include "app/MainWindows.h"
+#include "controls/wxBitmapCheckBox.h"
+#include "detail/DetailPanel.h"
+#include "detail/DetailWindow.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+namespace {
+
+class DetailWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "detail", wxPoint(0, 0), wxSize(500, 600));
+        m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        SetDetailWindow(m_detail);
+        m_frame->Show();
+        m_frame->Raise();
+        PumpEvents(200);
+    }
+
+    void TearDown() override
+    {
+        SetDetailWindow(nullptr);
+        m_frame->Destroy();
+        PumpEvents(50);
+    }
+
+    int addDocument(const wxString& name, const std::string& content = "text", const wxString& description = "")
+    {
+        WriteTextFile(m_ws.folderPath() + name, content);
+        DocumentDO doc(0, name, description, "");
+        DocumentDAOBase::insert(doc);
+        return doc.getId();
+    }
+
+    int addTag(const wxString& name)
+    {
+        TagDO tag(0, name);
+        TagDAO::insert(tag);
+        return tag.getId();
+    }
+
+    DetailPanel* panel() const { return m_detail->GetDetailPanel(); }
+    wxTextCtrl* description() const { return panel()->GetDescriptionCtrl(); }
+
+    wxBitmapCheckBox* box(int tagId) const
+    {
+        for (wxBitmapCheckBox* b : panel()->GetTagBoxes())
+            if (b->GetId() == tagId)
+                return b;
+        return nullptr;
+    }
+
+    std::vector<int> checkedTags() const
+    {
+        std::vector<int> ids;
+        for (wxBitmapCheckBox* b : panel()->GetTagBoxes())
+            if (b->GetValue())
+                ids.push_back(b->GetId());
+        return ids;
+    }
+
+    void click(wxWindow* window)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->GetScreenPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+        PumpEvents(30);
+        sim.MouseClick();
+        PumpEvents(150);
+    }
+
+    // The text the browser shows, read from the page itself.
+    wxString pageText()
+    {
+        wxString text;
+        if (!m_detail->GetBrowser()->RunScript("document.body ? document.body.innerText : ''", &text))
+            return wxString();
+        return text;
+    }
+
+    bool pageTextContains(const wxString& part)
+    {
+        return PumpUntil([&] { return pageText().Contains(part); }, 5000);
+    }
+
+    bool browserShows(const wxString& url)
+    {
+        return PumpUntil([&] { return m_detail->GetBrowser()->GetCurrentURL() == url; }, 5000);
+    }
+
+    AppWorkspace m_ws;
+    wxFrame* m_frame = nullptr;
+    DetailWindow* m_detail = nullptr;
+};
+
+TEST_F(DetailWindowTest, ShowingADocumentShowsItsDescriptionAndTagsAndZeroClearsThem)
+{
+    const int alpha = addTag("alpha");
+    const int beta = addTag("Beta");
+    const int gamma = addTag("gamma");
+    const int doc = addDocument("report.txt", "hello", "quarterly numbers");
+    TagDocDAO::insert(TagDocDO(alpha, doc));
+    TagDocDAO::insert(TagDocDO(gamma, doc));
+    m_detail->ReloadTags(0);
+
+    // Boxes in name order regardless of case, one per tag, window id = tag id.
+    ASSERT_EQ(3u, panel()->GetTagBoxes().size());
+    EXPECT_EQ(alpha, panel()->GetTagBoxes()[0]->GetId());
+    EXPECT_EQ(beta, panel()->GetTagBoxes()[1]->GetId());
+    EXPECT_EQ(gamma, panel()->GetTagBoxes()[2]->GetId());
+
+    m_detail->ShowDocument(doc);
+    EXPECT_EQ(doc, panel()->GetDocId());
+    EXPECT_EQ("quarterly numbers", description()->GetValue());
+    EXPECT_EQ((std::vector<int>{alpha, gamma}), checkedTags());
+
+    m_detail->ShowDocument(0);
+    EXPECT_EQ(0, panel()->GetDocId());
+    EXPECT_EQ("", description()->GetValue());
+    EXPECT_TRUE(checkedTags().empty());
+    EXPECT_EQ(PreviewContent::Blank, m_detail->GetPreview().kind);
+    EXPECT_TRUE(browserShows("about:blank"));
+
+    // A document that no longer exists is shown as none.
+    m_detail->ShowDocument(doc + 100);
+    EXPECT_EQ("", description()->GetValue());
+    EXPECT_TRUE(checkedTags().empty());
+    EXPECT_EQ(PreviewContent::Blank, m_detail->GetPreview().kind);
+}
+
+TEST_F(DetailWindowTest, ExcludedExtensionsShowTheNoPreviewPageAndLetterCaseCounts)
+{
+    wxGetApp().Core().SetPreviewExclusionText("exe");
+    const int lower = addDocument("setup.exe");
+    const int upper = addDocument("SETUP.EXE");
+
+    m_detail->ShowDocument(lower);
+    EXPECT_EQ(PreviewContent::Page, m_detail->GetPreview().kind);
+    EXPECT_TRUE(pageTextContains("no preview available"));
+
+    m_detail->ShowDocument(upper);
+    EXPECT_EQ(PreviewContent::Url, m_detail->GetPreview().kind);
+    EXPECT_TRUE(m_detail->GetPreview().text.EndsWith("/SETUP.EXE"));
+
+    // The same with a type the browser displays, to see the file itself arrive.
+    wxGetApp().Core().SetPreviewExclusionText("exe,TXT");
+    const int shown = addDocument("notes.txt", "shown in full");
+    m_detail->ShowDocument(shown);
+    EXPECT_TRUE(browserShows(m_detail->GetPreview().text));
+    EXPECT_TRUE(pageTextContains("shown in full"));
+    m_detail->ShowDocument(addDocument("NOTES.TXT"));
+    EXPECT_TRUE(pageTextContains("no preview available"));
+}
+
+TEST_F(DetailWindowTest, FileNamesWithURLCharactersAndUTF8TextPreviewTheRightFile)
+{
+    const int doc = addDocument("notes #1 100% done?.txt", "caf\xc3\xa9 na\xc3\xafve \xe2\x82\xac");
+    m_detail->ShowDocument(doc);
+    ASSERT_EQ(PreviewContent::Url, m_detail->GetPreview().kind);
+    const wxString url = m_detail->GetPreview().text;
+    EXPECT_TRUE(url.EndsWith("/notes%20%231%20100%25%20done%3F.txt")) << url.utf8_string();
+    EXPECT_TRUE(browserShows(url));
+    // The whole name reached the browser (a "#" cut short would load another address), and
+    // the text reads as UTF-8, not as Latin-1.
+    EXPECT_TRUE(pageTextContains(wxString::FromUTF8("caf\xc3\xa9 na\xc3\xafve \xe2\x82\xac")))
+        << pageText().utf8_string();
+}
+
+TEST_F(DetailWindowTest, ClickingATagBoxAddsOrRemovesThatLinkAndTheTagsText)
+{
+    const int alpha = addTag("alpha");
+    const int beta = addTag("beta");
+    const int doc = addDocument("a.txt");
+    const int other = addDocument("b.txt");
+    TagDocDAO::insert(TagDocDO(beta, other));
+    m_detail->ReloadTags(0);
+    m_detail->ShowDocument(doc);
+
+    click(box(alpha));
+    EXPECT_TRUE(box(alpha)->GetValue());
+    ASSERT_EQ(1u, TagDocDAO::findByType(doc).size());
+    EXPECT_EQ(alpha, TagDocDAO::findByType(doc)[0].getTagId());
+    EXPECT_EQ("alpha", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+
+    click(box(beta));
+    EXPECT_EQ("alpha,beta", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+
+    click(box(alpha));
+    EXPECT_FALSE(box(alpha)->GetValue());
+    ASSERT_EQ(1u, TagDocDAO::findByType(doc).size());
+    EXPECT_EQ("beta", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+    // Nothing else changed.
+    EXPECT_EQ(1u, TagDocDAO::findByType(other).size());
+}
+
+TEST_F(DetailWindowTest, ClickingATagBoxWithoutADocumentOnlyTogglesTheBox)
+{
+    const int alpha = addTag("alpha");
+    const int doc = addDocument("a.txt");
+    m_detail->ReloadTags(0);
+    m_detail->ShowDocument(0);
+
+    click(box(alpha));
+    EXPECT_TRUE(box(alpha)->GetValue());
+    EXPECT_TRUE(TagDocDAO::findByType(doc).empty());
+    EXPECT_TRUE(TagDocDAO::findByType(0).empty());
+}
+
+TEST_F(DetailWindowTest, ATagBoxOfALinkMadeElsewhereStaysConsistent)
+{
+    // The pane shows the file unlinked, then another window links it: checking the box
+    // must keep the one link, not fail on the duplicate.
+    const int alpha = addTag("alpha");
+    const int doc = addDocument("a.txt");
+    m_detail->ReloadTags(0);
+    m_detail->ShowDocument(doc);
+    TagDocDAO::insert(TagDocDO(alpha, doc));
+
+    ReportRecorder reports;
+    click(box(alpha));
+    EXPECT_TRUE(reports.texts().empty());
+    EXPECT_EQ(1u, TagDocDAO::findByType(doc).size());
+    EXPECT_EQ("alpha", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+}
+
+TEST_F(DetailWindowTest, TypingStoresTheDescriptionAfterEveryKeystroke)
+{
+    const int doc = addDocument("a.txt", "x", "old");
+    m_detail->ShowDocument(doc);
+    description()->SetFocus();
+    description()->SetInsertionPointEnd();
+    PumpEvents(100);
+
+    wxUIActionSimulator sim;
+    sim.Char('x');
+    PumpUntil([&] { return description()->GetValue() == "oldx"; });
+    EXPECT_EQ("oldx", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    sim.Char('y');
+    PumpUntil([&] { return description()->GetValue() == "oldxy"; });
+    EXPECT_EQ("oldxy", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+
+    description()->Clear();
+    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+}
+
+TEST_F(DetailWindowTest, TheDescriptionHoldsAtMost200CharactersNotBytes)
+{
+    const int doc = addDocument("a.txt");
+    m_detail->ShowDocument(doc);
+    const wxString e = wxString::FromUTF8("\xc3\xa9"); // two bytes in UTF-8
+    description()->AppendText(wxString(e[0], 199));
+    EXPECT_EQ(199u, DocumentDAOBase::findByPrimaryKey(doc).getDescription().length());
+    description()->AppendText(e);
+    EXPECT_EQ(wxString(e[0], 200), DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    description()->AppendText(e);
+    EXPECT_EQ(wxString(e[0], 200), description()->GetValue()) << "the 201st character is refused";
+    EXPECT_EQ(wxString(e[0], 200), DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+}
+
+TEST_F(DetailWindowTest, ShowingADocumentNeverRewritesIt)
+{
+    // Stored by an older version without the limit: selecting the file must not cut it.
+    const wxString longText(wxT('d'), 260);
+    const int doc = addDocument("a.txt", "x", longText);
+    m_detail->ShowDocument(doc);
+    EXPECT_EQ(longText, description()->GetValue());
+    EXPECT_EQ(longText, DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    // The next file gets the usual limit again.
+    const int next = addDocument("b.txt");
+    m_detail->ShowDocument(next);
+    description()->AppendText(longText);
+    EXPECT_EQ(200u, DocumentDAOBase::findByPrimaryKey(next).getDescription().length());
+}
+
+TEST_F(DetailWindowTest, EditsOfADocumentRemovedMeanwhileStoreNothing)
+{
+    const int alpha = addTag("alpha");
+    const int doc = addDocument("a.txt", "x", "desc");
+    m_detail->ReloadTags(0);
+    m_detail->ShowDocument(doc);
+    DocumentDAOBase::remove(DocumentDAOBase::findByPrimaryKey(doc));
+
+    ReportRecorder reports;
+    description()->AppendText("more");
+    click(box(alpha));
+    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+    EXPECT_TRUE(TagDocDAO::findByType(doc).empty()); // the link was rolled back
+    EXPECT_TRUE(reports.texts().empty());
+}
+
+TEST_F(DetailWindowTest, ReloadTagsWithZeroKeepsTheDescriptionAndUnchecksEveryBox)
+{
+    const int alpha = addTag("alpha");
+    const int doc = addDocument("a.txt", "x", "kept");
+    TagDocDAO::insert(TagDocDO(alpha, doc));
+    m_detail->ReloadTags(0);
+    m_detail->ShowDocument(doc);
+    ASSERT_EQ(std::vector<int>{alpha}, checkedTags());
+
+    const int fresh = addTag("fresh");
+    m_detail->ReloadTags(0);
+    EXPECT_EQ(2u, panel()->GetTagBoxes().size());
+    EXPECT_NE(nullptr, box(fresh));
+    EXPECT_TRUE(checkedTags().empty());
+    EXPECT_EQ("kept", description()->GetValue());
+    EXPECT_EQ(doc, panel()->GetDocId());
+
+    m_detail->ReloadTags(doc);
+    EXPECT_EQ(std::vector<int>{alpha}, checkedTags());
+}
+
+TEST_F(DetailWindowTest, TagBoxesWrapIntoRows30PixelsApartAndTheBrowserGivesWay)
+{
+    for (const char* name : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
+        addTag(name);
+    m_detail->ReloadTags(0);
+
+    m_frame->SetClientSize(600, 500);
+    PumpEvents(150);
+    const int wideRows = [&] {
+        std::set<int> ys;
+        for (wxBitmapCheckBox* b : panel()->GetTagBoxes())
+            ys.insert(b->GetPosition().y);
+        return int(ys.size());
+    }();
+    const int wideBrowser = m_detail->GetBrowser()->GetSize().y;
+
+    m_frame->SetClientSize(200, 500);
+    PumpEvents(150);
+    std::set<int> ys;
+    int previousRight = 0, previousY = -1;
+    for (wxBitmapCheckBox* b : panel()->GetTagBoxes()) {
+        const wxRect r = b->GetRect();
+        if (r.y != previousY) {
+            EXPECT_EQ(5, r.x) << "a row starts at x = 5";
+            if (previousY >= 0) {
+                EXPECT_EQ(previousY + 30, r.y);
+            }
+        } else {
+            EXPECT_EQ(previousRight + 5, r.x);
+        }
+        EXPECT_LE(r.GetRight(), 200) << "no box runs past the pane";
+        previousRight = r.GetRight() + 1;
+        previousY = r.y;
+        ys.insert(r.y);
+    }
+    const int narrowRows = int(ys.size());
+    EXPECT_GT(narrowRows, wideRows);
+    EXPECT_EQ(wideBrowser - 30 * (narrowRows - wideRows), m_detail->GetBrowser()->GetSize().y);
+    // The description field sits above the first row, whole.
+    EXPECT_LE(description()->GetRect().GetBottom(), *ys.begin());
+    EXPECT_LE(description()->GetRect().GetRight(), 200);
+}
+
+} // namespace
