@@ -1,0 +1,83 @@
+#include "search/TopPanel.h"
+
+#include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "detail/DetailWindow.h"
+#include "filelist/ListPanel.h"
+#include "search/VistaSearchCtrl.h"
+
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(TopPanel, wxPanel)
+    EVT_VISTASEARCH_CHANGED(wxID_ANY, TopPanel::OnSearch)
+    EVT_BUTTON(TopPanel::ID_Preview, TopPanel::OnPreviewButton)
+    EVT_BUTTON(TopPanel::ID_QuickNote, TopPanel::OnQuickNoteButton)
+wxEND_EVENT_TABLE()
+
+TopPanel::TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+{
+    SetBackgroundColour(*wxWHITE);
+
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(10, 10);
+    // Without a web server there is no forum to point at.
+    const wxString server = wxGetApp().Core().GetWebServer();
+    if (!server.empty()) {
+        m_forumLink = new wxHyperlinkCtrl(this, wxID_ANY, "issues,bugs,new features?", server + "/forum/",
+                                          wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+        sizer->Add(m_forumLink, 0, wxALIGN_CENTER_VERTICAL, 0);
+    }
+    sizer->AddStretchSpacer(1);
+    m_quickNoteButton = new wxButton(this, ID_QuickNote, "Quick Note", wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, "button");
+    sizer->Add(m_quickNoteButton, 0, wxALIGN_CENTER_VERTICAL, 0);
+    sizer->Add(10, 10);
+    m_previewButton = new wxButton(this, ID_Preview, "Show Preview", wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
+    sizer->Add(m_previewButton, 0, wxALIGN_CENTER_VERTICAL, 0);
+    sizer->Add(30, 30);
+    m_searchBox = new VistaSearchCtrl(this, wxSize(187, 24));
+    sizer->Add(m_searchBox, 0, wxALIGN_CENTER_VERTICAL, 0);
+    sizer->Add(5, 5);
+
+    // GTK buttons are taller than the 30 pixels the strip was drawn for: never cut them.
+    SetMinSize(wxSize(size.x, std::max(size.y, sizer->CalcMin().y + 4)));
+    SetSizer(sizer);
+    SetAutoLayout(true);
+    Layout();
+}
+
+void TopPanel::SetPreviewButtonLabel(const wxString& label)
+{
+    m_previewButton->SetLabel(label);
+    Layout(); // the two labels differ in width
+}
+
+void TopPanel::OnSearch(VistaSearchButtonEvent&)
+{
+    wxBusyCursor busy;
+    const wxString text = m_searchBox->GetValue();
+    if (ListPanel* list = GetListPanel())
+        list->SetSearchText(text);
+    if (DetailWindow* detail = GetDetailWindow())
+        detail->ShowDocument(0);
+}
+
+void TopPanel::OnPreviewButton(wxCommandEvent&)
+{
+    if (KestrelmoorFrame* frame = GetMainFrame())
+        frame->TogglePreview();
+}
+
+void TopPanel::OnQuickNoteButton(wxCommandEvent&)
+{
+    if (KestrelmoorFrame* frame = GetMainFrame())
+        frame->QuickNote();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The white strip across the top of the main window: the forum link (when a web server is
+// configured), the "Quick Note" and preview buttons, and the search box, whose every change
+// reloads the file list restricted to the search's result.
+#include <wx/panel.h>
+
+class VistaSearchButtonEvent;
+class VistaSearchCtrl;
+class wxButton;
+class wxHyperlinkCtrl;
+
+class TopPanel : public wxPanel
+{
+public:
+    TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+
+    // "Show Preview" or "Hide Preview": what a click on the button will do.
+    void SetPreviewButtonLabel(const wxString& label);
+
+    wxButton* GetPreviewButton() const { return m_previewButton; }
+    wxButton* GetQuickNoteButton() const { return m_quickNoteButton; }
+    VistaSearchCtrl* GetSearchBox() const { return m_searchBox; }
+    // Null when no web server is configured.
+    wxHyperlinkCtrl* GetForumLink() const { return m_forumLink; }
+
+    enum { ID_QuickNote = 2, ID_Preview = 3 };
+
+private:
+    void OnSearch(VistaSearchButtonEvent& event);
+    void OnPreviewButton(wxCommandEvent& event);
+    void OnQuickNoteButton(wxCommandEvent& event);
+
+    wxButton* m_previewButton = nullptr;
+    wxButton* m_quickNoteButton = nullptr;
+    VistaSearchCtrl* m_searchBox = nullptr;
+    wxHyperlinkCtrl* m_forumLink = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
