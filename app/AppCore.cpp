@@ -1,5 +1,7 @@
 #include "app/AppCore.h"
 
+#include "app/Updater.h"
+
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/Bootstrap.h"
@@ -234,14 +236,8 @@ void AppCore::SetPreviewExclusionText(const wxString& text)
 
 wxString AppCore::GetWebServer() const
 {
-    wxString server;
-    try {
-        Connection conn(m_appDatabasePath);
-        server = PrefDAO::findByPrimaryKey("webServer", conn.db()).getValue();
-    } catch (const DBNotFound&) {
-        server = KM_DEFAULT_WEB_SERVER;
-    }
-    server.Trim().Trim(false);
+    Connection conn(m_appDatabasePath);
+    wxString server = Updater::ReadSource(conn.db()).webServer;
     while (server.EndsWith("/"))
         server.RemoveLast();
     return server;

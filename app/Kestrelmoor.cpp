@@ -2,15 +2,18 @@
 
 #include "app/CommandLine.h"
 #include "app/KestrelmoorFrame.h"
+#include "app/Updater.h"
 #include "search/SearchProvider.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "storage/Connection.h"
 #include "storage/StorageContext.h"
 #include "storage/Version.h"
 
+#include <wx/busyinfo.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -104,7 +107,28 @@ bool Kestrelmoor::SelectFolder(int folderId) { return m_core->SelectFolder(folde
 
 void Kestrelmoor::LoadPreviewExclusions() { m_core->LoadPreviewExclusions(); }
 
-bool Kestrelmoor::CheckForUpdate() { return false; }
+bool Kestrelmoor::CheckForUpdate()
+{
+    Updater::Settings settings;
+    {
+        Connection conn(GetAppDatabasePath());
+        const Updater::Source source = Updater::ReadSource(conn.db());
+        settings.webServer = source.webServer;
+        settings.publicKey = source.publicKey;
+    }
+    settings.programDirectory = GetProgramDirectory();
+    settings.appDatabasePath = GetAppDatabasePath();
+    settings.today = wxDateTime::Today();
+    settings.productName = m_productName;
+
+    std::unique_ptr<wxBusyInfo> busy;
+    Updater updater(settings, [&busy](const wxString& text) {
+        busy.reset();
+        if (!text.empty())
+            busy = std::make_unique<wxBusyInfo>(text);
+    });
+    return updater.CheckForUpdate();
+}
 
 int Kestrelmoor::GetVersionNumber() const { return versionNumber; }
 
