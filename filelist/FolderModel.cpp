@@ -18,23 +18,36 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unordered_set>
 
 namespace {
 
-// wx's own std::hash<wxString> copies the string for every lookup.
-struct NameHash
+std::wstring_view view(const wxString& s)
 {
-    size_t operator()(const wxString& s) const
-    {
-        return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
-    }
-};
+    return std::wstring_view(s.wx_str(), s.length());
+}
 
 struct ScannedFile
 {
+    ScannedFile(wxString&& n, std::uint64_t size, wxLongLong modifiedMs) : size(size), modifiedMs(modifiedMs)
+    {
+        name.swap(n);
+    }
+    // wxString cannot move; swapping keeps a growing vector from copying every name.
+    ScannedFile(ScannedFile&& other) noexcept : size(other.size), modifiedMs(other.modifiedMs)
+    {
+        name.swap(other.name);
+    }
+    ScannedFile& operator=(ScannedFile&& other) noexcept
+    {
+        name.swap(other.name);
+        size = other.size;
+        modifiedMs = other.modifiedMs;
+        return *this;
+    }
+
     wxString name;
     std::uint64_t size;
     wxLongLong modifiedMs;
@@ -75,13 +88,14 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, wxStrin
         struct stat st;
         if (::fstatat(fd, n, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
-        wxString name(n, *wxConvFileName);
+        const bool high = hasHighBytes(n);
+        wxString name = high ? wxString(n, *wxConvFileName) : wxString::FromAscii(n);
         // A name that does not survive the trip to text and back could not be found again by
         // any later command; it is left out rather than listed under a wrong name.
-        if (name.empty() || (hasHighBytes(n) && std::strcmp(name.fn_str(), n) != 0))
+        if (name.empty() || (high && std::strcmp(name.fn_str(), n) != 0))
             continue;
-        files.push_back({std::move(name), static_cast<std::uint64_t>(st.st_size),
-                         wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000});
+        files.emplace_back(std::move(name), static_cast<std::uint64_t>(st.st_size),
+                           wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
     }
     ::closedir(dir);
     if (readError) {
@@ -118,6 +132,11 @@ int compareKeys(const ListData& a, const ListData& b, int column)
 }
 
 } // namespace
+
+size_t FolderModel::KeyHash::operator()(const wxString& s) const
+{
+    return std::hash<std::wstring_view>()(view(s));
+}
 
 FolderModel::FolderModel() : m_typeDescriber(&FileTypes::typeTextForExtension) {}
 
@@ -163,59 +182,87 @@ FolderModel::Kind& FolderModel::kindOf(const wxString& extension, const wxString
     return kind;
 }
 
+void FolderModel::addRow(const DocumentDO& doc, const wxString& name, std::uint64_t size, wxLongLong modifiedMs)
+{
+    if (m_searchResults && !m_searchResults->count(Search::nameKey(name)))
+        return;
+    const int dot = name.Find('.', true);
+    const Kind& kind = kindOf(dot == wxNOT_FOUND ? name : name.Mid(dot + 1), name);
+    // Texts made here are swapped into the row: wxString has no move, and copying them would
+    // be a third of the work of a load.
+    ListData& row = m_rows.emplace_back();
+    row.docId = doc.getId();
+    row.imageIndex = kind.imageIndex;
+    row.name = name;
+    row.description = doc.getDescription();
+    wxString sizeText = formatListSize(size);
+    row.sizeText.swap(sizeText);
+    row.size = size;
+    row.typeText = kind.typeText;
+    row.modified = wxDateTime(modifiedMs);
+    wxString dateText = formatListDate(row.modified);
+    row.dateText.swap(dateText);
+    row.tags = doc.getTags();
+}
+
 bool FolderModel::load(int tagId)
 {
-    m_rows.clear();
+    std::vector<ListData>().swap(m_rows);
     m_lastError.clear();
     m_currentTag = tagId;
 
     std::vector<ScannedFile> files;
     if (!scanFolder(m_folderPath, files, m_lastError))
         return false;
-    std::unordered_map<wxString, size_t, NameHash> fileByName;
+    // Views into `files`, which stays as it is from here on.
+    std::unordered_map<std::wstring_view, size_t> fileByName;
     fileByName.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i)
-        fileByName.emplace(files[i].name, i);
+        fileByName.emplace(view(files[i].name), i);
+    std::vector<char> hasDocument(files.size(), 0);
+    m_rows.reserve(files.size());
 
     try {
         Connection c(StorageContext::folderDatabasePath());
         wxSQLite3Database& db = c.db();
         Transaction t(db);
 
-        // One read of every document tells which files are new; each gets a row.
-        std::vector<DocumentDO> documents = DocumentDAOBase::findAll(db);
+        // One read of every document tells which files already have one. Showing every
+        // file, the same pass makes the rows and drops the documents whose file is gone.
         {
-            std::unordered_set<wxString, NameHash> known;
-            known.reserve(documents.size());
-            for (const DocumentDO& doc : documents)
-                known.insert(doc.getName());
-            for (const ScannedFile& file : files) {
-                if (known.count(file.name))
+            const std::vector<DocumentDO> documents = DocumentDAOBase::findAll(db);
+            for (const DocumentDO& doc : documents) {
+                auto found = fileByName.find(view(doc.getName()));
+                if (found == fileByName.end()) {
+                    if (tagId == 0)
+                        removeDocument(doc.getId(), db); // its description and tags go with it
                     continue;
-                DocumentDO doc(0, file.name, wxString(), wxString());
-                DocumentDAOBase::insert(doc, db);
-                documents.push_back(std::move(doc));
+                }
+                const ScannedFile& file = files[found->second];
+                hasDocument[found->second] = 1;
+                if (tagId == 0)
+                    addRow(doc, doc.getName(), file.size, file.modifiedMs);
             }
         }
-        if (tagId != 0)
-            documents = DocumentDAOBase::findByTagSortByName(tagId, db);
-
-        m_rows.reserve(documents.size());
-        for (const DocumentDO& doc : documents) {
-            auto found = fileByName.find(doc.getName());
-            if (found == fileByName.end()) {
-                // The file is gone: so go its description and tags.
-                removeDocument(doc.getId(), db);
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (hasDocument[i])
                 continue;
+            DocumentDO doc(0, files[i].name, wxString(), wxString());
+            DocumentDAOBase::insert(doc, db);
+            if (tagId == 0)
+                addRow(doc, doc.getName(), files[i].size, files[i].modifiedMs);
+        }
+        // A tag's documents; only theirs are dropped when their file is gone.
+        if (tagId != 0) {
+            for (const DocumentDO& doc : DocumentDAOBase::findByTagSortByName(tagId, db)) {
+                auto found = fileByName.find(view(doc.getName()));
+                if (found == fileByName.end()) {
+                    removeDocument(doc.getId(), db);
+                    continue;
+                }
+                const ScannedFile& file = files[found->second];
+                addRow(doc, doc.getName(), file.size, file.modifiedMs);
             }
-            if (m_searchResults && !m_searchResults->count(Search::nameKey(doc.getName())))
-                continue;
-            const ScannedFile& file = files[found->second];
-            const Kind& kind = kindOf(fileExtension(doc.getName()), doc.getName());
-            const wxDateTime modified(file.modifiedMs);
-            m_rows.emplace_back(doc.getId(), kind.imageIndex, doc.getName(), doc.getDescription(),
-                                formatListSize(file.size), file.size, kind.typeText, formatListDate(modified),
-                                modified, doc.getTags());
         }
         t.commit();
     } catch (const wxSQLite3Exception& e) {
@@ -229,6 +276,11 @@ bool FolderModel::load(int tagId)
     }
 
     sortRows();
+#ifdef __GLIBC__
+    // A large folder's scratch memory (scan, name index, document list) is freed by now but
+    // would stay resident in the heap's holes; hand it back.
+    malloc_trim(0);
+#endif
     return true;
 }
 
@@ -267,11 +319,23 @@ void FolderModel::sortRows()
             c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
         return ascending ? c < 0 : c > 0;
     });
-    std::vector<ListData> sorted;
-    sorted.reserve(m_rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(m_rows[i]));
-    m_rows = std::move(sorted);
+    // Move each row into place along the cycles of the permutation, in place.
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        ListData held = std::move(m_rows[i]);
+        size_t j = i;
+        for (;;) {
+            const size_t k = order[j];
+            order[j] = j;
+            if (k == i) {
+                m_rows[j] = std::move(held);
+                break;
+            }
+            m_rows[j] = std::move(m_rows[k]);
+            j = k;
+        }
+    }
 }
 
 int FolderModel::findRow(int docId) const
@@ -383,8 +447,11 @@ wxString formatListSize(std::uint64_t bytes)
 {
     if (bytes == 0)
         return "Not available";
-    if (bytes < 1024)
-        return wxString::Format("%llu B", static_cast<unsigned long long>(bytes));
+    char text[64];
+    if (bytes < 1024) {
+        std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+        return wxString::FromAscii(text);
+    }
     static const char* const units[] = {"kB", "MB", "GB", "TB"};
     double value = static_cast<double>(bytes) / 1024.0;
     int unit = 0;
@@ -394,7 +461,10 @@ wxString formatListSize(std::uint64_t bytes)
         ++unit;
         limit *= 1024ull;
     }
-    return wxString::Format("%.*f %s", 1, value, units[unit]);
+    // The C library's number format, so the decimal mark is the locale's, as for any text
+    // made with printf.
+    std::snprintf(text, sizeof text, "%.*f %s", 1, value, units[unit]);
+    return wxString(text);
 }
 
 wxString statusText(int fileCount)

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+class DocumentDO;
+
 // The contents of the current folder as list rows. load() brings the folder's database in
 // line with the directory (every file gets a document row, the rows of files that are gone
 // are deleted with their tag links), keeps the files of one tag and of the active search,
@@ -88,12 +90,17 @@ private:
         bool hasImage = false;
     };
     Kind& kindOf(const wxString& extension, const wxString& fileName);
+    void addRow(const DocumentDO& doc, const wxString& name, std::uint64_t size, wxLongLong modifiedMs);
     void sortRows();
 
     wxString m_folderPath;
     IconIndexer m_iconIndexer;
     TypeDescriber m_typeDescriber;
-    std::unordered_map<wxString, Kind> m_kinds;
+    struct KeyHash
+    {
+        size_t operator()(const wxString& s) const; // without the copy std::hash<wxString> makes
+    };
+    std::unordered_map<wxString, Kind, KeyHash> m_kinds;
     SearchResult m_searchResults;
     std::vector<ListData> m_rows;
     int m_currentTag = 0;

@@ -13,6 +13,17 @@ struct ListData
     ListData(int docId, int imageIndex, const wxString& name, const wxString& description,
              const wxString& sizeText, std::uint64_t size, const wxString& typeText,
              const wxString& dateText, const wxDateTime& modified, const wxString& tags);
+    ListData(const ListData&) = default;
+    ListData& operator=(const ListData&) = default;
+    // wxString has no move operations of its own; swapping its buffers makes moving a row
+    // (sorting, growing the row vector) free of string copies.
+    ListData(ListData&& other) noexcept { swap(other); }
+    ListData& operator=(ListData&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    void swap(ListData& other) noexcept;
 
     int docId = 0;       // the document row's id
     int imageIndex = -1; // the icon's index in the list's small image list; -1 for none

@@ -1,0 +1,224 @@
+// Loading a folder of 1,000, 10,000 and 50,000 files (scan, reconcile with the folder
+// database, rows, sort): a first load, where every file is new and gets its row, and a warm
+// load, where every row exists. Each is timed against a bare scan of the same directory
+// (readdir + stat of every entry) run alternately in the same benchmark, and reported as the
+// counter "x_bare_scan" (load time / scan time, wall clock) and "cpu_x_bare_scan" (the same in
+// CPU time of this thread, which other work on a busy machine disturbs less). BM_LoadMemory reports the resident memory
+// a loaded 50,000-file folder costs.
+#include "filelist/FolderModel.h"
+#include "storage/Bootstrap.h"
+#include "storage/StorageContext.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/filefn.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A folder of n files with a mix of extensions, name cases and sizes, and its database.
+struct Folder
+{
+    std::string dir;
+    wxString folder;   // ends with "/"
+    wxString database;
+
+    explicit Folder(int n)
+    {
+        std::string pattern = (fs::temp_directory_path() / "kmbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        dir = pattern;
+        folder = wxString::FromUTF8(dir) + "/Folder/";
+        database = wxString::FromUTF8(dir) + "/Folder.db";
+        fs::create_directory(dir + "/Folder");
+        static const char* const extensions[] = {"txt", "pdf", "png", "JPG", "docx", "odt", "html", "xyz", "c", "zip"};
+        std::string content(4096, 'x');
+        for (int i = 0; i < n; ++i) {
+            char name[96];
+            std::snprintf(name, sizeof name, "%s/Folder/%s %06d's file.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
+                          extensions[i % 10]);
+            int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                std::abort();
+            if (::write(fd, content.data(), static_cast<size_t>(i % 4096)) < 0)
+                std::abort();
+            ::close(fd);
+        }
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void freshDatabase() const
+    {
+        if (wxFileExists(database))
+            wxRemoveFile(database);
+        StorageContext::setFolderDatabasePath(database);
+        checkFolderDatabase();
+    }
+};
+
+Folder& folderOf(int n)
+{
+    static std::map<int, std::unique_ptr<Folder>> folders;
+    auto& f = folders[n];
+    if (!f)
+        f = std::make_unique<Folder>(n);
+    return *f;
+}
+
+// The baseline: what any listing of the directory has to do.
+size_t bareScan(const std::string& dir)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        std::abort();
+    const int fd = ::dirfd(d);
+    size_t files = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            ++files;
+    }
+    ::closedir(d);
+    return files;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void runLoads(benchmark::State& state, bool first)
+{
+    const int n = static_cast<int>(state.range(0));
+    Folder& f = folderOf(n);
+    const std::string dir = f.dir + "/Folder";
+    f.freshDatabase();
+    FolderModel model;
+    model.setFolderPath(f.folder);
+    if (!first && !model.load(0))
+        std::abort();
+
+    double loadTotal = 0, scanTotal = 0, loadCpu = 0, scanCpu = 0;
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            f.freshDatabase();
+            state.ResumeTiming();
+        }
+        double c0 = cpuSeconds();
+        auto t0 = Clock::now();
+        if (!model.load(0) || model.fileCount() != n)
+            std::abort();
+        const double load = seconds(Clock::now() - t0);
+        loadCpu += cpuSeconds() - c0;
+        state.SetIterationTime(load);
+        loadTotal += load;
+
+        c0 = cpuSeconds();
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(bareScan(dir));
+        scanTotal += seconds(Clock::now() - t0);
+        scanCpu += cpuSeconds() - c0;
+    }
+    state.counters["x_bare_scan"] = loadTotal / scanTotal;
+    state.counters["cpu_x_bare_scan"] = loadCpu / scanCpu;
+    state.counters["scan_ms"] = 1000 * scanTotal / static_cast<double>(state.iterations());
+}
+
+void BM_FirstLoad(benchmark::State& state)
+{
+    runLoads(state, true);
+}
+
+void BM_WarmLoad(benchmark::State& state)
+{
+    runLoads(state, false);
+}
+
+double residentMB()
+{
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f || std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        std::abort();
+    std::fclose(f);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Resident memory of a loaded folder: "rows_MB" is what the rows still hold once the load's
+// own scratch memory has been handed back, "load_MB" the growth right after the load.
+void BM_LoadMemory(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Folder& f = folderOf(n);
+    f.freshDatabase();
+    {
+        FolderModel warmup; // the database rows exist, libraries are loaded, caches are filled
+        warmup.setFolderPath(f.folder);
+        warmup.load(0);
+    }
+    malloc_trim(0);
+    double loadMB = 0, rowsMB = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        auto model = std::make_unique<FolderModel>();
+        model->setFolderPath(f.folder);
+        model->load(0);
+        loadMB = residentMB() - before;
+        malloc_trim(0);
+        rowsMB = residentMB() - before;
+        state.PauseTiming();
+        model.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["load_MB"] = loadMB;
+    state.counters["rows_MB"] = rowsMB;
+}
+
+BENCHMARK(BM_FirstLoad)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmLoad)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMemory)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init(argc, argv);
+    if (!init.IsOk())
+        return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
