@@ -9,6 +9,10 @@
 
 namespace {
 
+// Type descriptions come translated into the user's language; these tests expect English.
+// Set before main(), ahead of GLib's first look.
+const bool g_englishTypes = setenv("LANGUAGE", "C", 1) == 0;
+
 class FolderModelTest : public FolderFixture
 {
 protected:

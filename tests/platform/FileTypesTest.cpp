@@ -55,6 +55,8 @@ struct DesktopSandbox
         const std::string update = "update-mime-database '" + root + "/data/mime' >/dev/null 2>&1";
         if (std::system(update.c_str()) != 0)
             return;
+        // Type descriptions come translated into the user's language; the tests expect English.
+        setenv("LANGUAGE", "C", 1);
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         ready = true;
