@@ -186,8 +186,13 @@ void FolderModel::addRow(const DocumentDO& doc, const wxString& name, std::uint6
 {
     if (m_searchResults && !m_searchResults->count(Search::nameKey(name)))
         return;
+    // The extension goes into a reused buffer: one allocation less per row.
     const int dot = name.Find('.', true);
-    const Kind& kind = kindOf(dot == wxNOT_FOUND ? name : name.Mid(dot + 1), name);
+    if (dot == wxNOT_FOUND)
+        m_extension = name;
+    else
+        m_extension.assign(name, static_cast<size_t>(dot) + 1, wxString::npos);
+    const Kind& kind = kindOf(m_extension, name);
     // Texts made here are swapped into the row: wxString has no move, and copying them would
     // be a third of the work of a load.
     ListData& row = m_rows.emplace_back();
@@ -440,7 +445,12 @@ wxString formatListDate(const wxDateTime& dt)
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "%d/%d/%d %d:%02d ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
                   hour12, tm.tm_min);
-    return wxString::FromAscii(numbers) + (tm.tm_hour < 12 ? amPm.first : amPm.second);
+    const wxString& suffix = tm.tm_hour < 12 ? amPm.first : amPm.second;
+    wxString text;
+    text.reserve(std::strlen(numbers) + suffix.length());
+    text.append(numbers);
+    text.append(suffix);
+    return text;
 }
 
 wxString formatListSize(std::uint64_t bytes)

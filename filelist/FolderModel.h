@@ -107,6 +107,7 @@ private:
     int m_sortColumn = ColName;
     bool m_sortAscending = true;
     wxString m_lastError;
+    wxString m_extension; // scratch of addRow
 };
 
 // The text after the last "." of the path's last component; the whole component when it
