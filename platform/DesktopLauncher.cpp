@@ -1,0 +1,178 @@
+#include "platform/DesktopLauncher.h"
+
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <gio/gio.h>
+#include <glib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Characters that make the launcher's command line parser split or interpret an argument.
+bool IsReservedInExec(wxUniChar c)
+{
+    static const wxString reserved = " \t\n\"'\\><~|&;$*?#()`";
+    return reserved.Find(c) != wxNOT_FOUND;
+}
+
+wxString SystemError(int code)
+{
+    return wxString::FromUTF8(std::strerror(code));
+}
+
+// Desktop environments that honour it (GNOME's desktop icons) refuse to start a launcher
+// the user has not trusted; one the user asked us to make is trusted. Elsewhere the attribute
+// is not supported, which is fine.
+void MarkTrusted(const wxString& path)
+{
+    GFile* file = g_file_new_for_path(path.fn_str());
+    GError* error = nullptr;
+    if (!g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr, &error)) {
+        wxLogDebug("Launcher %s not marked trusted: %s", path, wxString::FromUTF8(error ? error->message : "?"));
+        g_clear_error(&error);
+    }
+    g_object_unref(file);
+}
+
+} // namespace
+
+DesktopLauncher::DesktopLauncher(const wxString& name, const wxString& executable)
+    : m_name(name), m_executable(executable)
+{
+}
+
+wxString DesktopLauncher::GetFileName() const
+{
+    if (m_name.empty() || m_name == "." || m_name == ".." || m_name.Find('/') != wxNOT_FOUND
+        || m_name.Find(wxUniChar(0)) != wxNOT_FOUND)
+        return wxEmptyString;
+    const wxString fileName = m_name + ".desktop";
+    if (std::strlen(fileName.utf8_str()) > kMaxFileNameBytes)
+        return wxEmptyString;
+    return fileName;
+}
+
+wxString DesktopLauncher::EscapeValue(const wxString& value)
+{
+    wxString out;
+    out.reserve(value.length());
+    for (wxUniChar c : value) {
+        switch (c.GetValue()) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            // Other control characters are not allowed in the file; a blank keeps the
+            // rest of the value readable.
+            out += (c.GetValue() < 0x20 || c.GetValue() == 0x7f) ? wxUniChar(' ') : c;
+        }
+    }
+    return out;
+}
+
+wxString DesktopLauncher::QuoteExecArgument(const wxString& argument)
+{
+    bool needsQuotes = argument.empty();
+    wxString inner;
+    for (wxUniChar c : argument) {
+        if (IsReservedInExec(c))
+            needsQuotes = true;
+        if (c == '%')
+            inner += "%%";
+        else if (c == '"' || c == '`' || c == '$' || c == '\\')
+            inner << '\\' << c;
+        else
+            inner += c;
+    }
+    // The file's own escapes are undone before the command line is split, so they go on last.
+    return EscapeValue(needsQuotes ? "\"" + inner + "\"" : inner);
+}
+
+wxString DesktopLauncher::ToText() const
+{
+    wxString exec = QuoteExecArgument(m_executable);
+    for (const wxString& arg : m_arguments)
+        exec << ' ' << QuoteExecArgument(arg);
+    exec << " %F";
+
+    wxString text;
+    text << "[Desktop Entry]\n"
+         << "Version=1.0\n"
+         << "Type=Application\n"
+         << "Name=" << EscapeValue(m_name) << "\n";
+    if (!m_comment.empty())
+        text << "Comment=" << EscapeValue(m_comment) << "\n";
+    if (!m_iconPath.empty())
+        text << "Icon=" << EscapeValue(m_iconPath) << "\n";
+    text << "Exec=" << exec << "\n"
+         << "Terminal=false\n";
+    return text;
+}
+
+bool DesktopLauncher::Write(const wxString& directory, wxString* error) const
+{
+    const wxString fileName = GetFileName();
+    if (fileName.empty()) {
+        *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
+        return false;
+    }
+    if (directory.empty()) {
+        *error = "No desktop directory is known.";
+        return false;
+    }
+
+    wxLogNull quiet; // every failure is reported through *error
+    if (!wxFileName::DirExists(directory) && !wxFileName::Mkdir(directory, 0755, wxPATH_MKDIR_FULL)) {
+        *error = wxString::Format("The directory %s cannot be created: %s", directory, SystemError(errno));
+        return false;
+    }
+
+    // Written beside the final file and renamed over it, so that an existing launcher is
+    // replaced only by a complete one.
+    wxFile out;
+    const wxString tempPath = wxFileName::CreateTempFileName(directory + "/.kestrelmoor-launcher-", &out);
+    if (tempPath.empty() || !out.IsOpened()) {
+        *error = wxString::Format("No file can be written in %s: %s", directory, SystemError(errno));
+        return false;
+    }
+    const std::string bytes = ToText().utf8_string();
+    const bool written = out.Write(bytes.data(), bytes.size()) == bytes.size() && out.Flush();
+    const int writeErrno = errno;
+    out.Close();
+    if (!written) {
+        wxRemoveFile(tempPath);
+        *error = wxString::Format("The launcher cannot be written in %s: %s", directory, SystemError(writeErrno));
+        return false;
+    }
+
+    const wxString finalPath = directory + "/" + fileName;
+    if (chmod(tempPath.fn_str(), 0755) != 0 || std::rename(tempPath.fn_str(), finalPath.fn_str()) != 0) {
+        const int code = errno;
+        wxRemoveFile(tempPath);
+        *error = wxString::Format("The launcher %s cannot be written: %s", finalPath, SystemError(code));
+        return false;
+    }
+    MarkTrusted(finalPath);
+    return true;
+}
+
+wxString DesktopLauncher::UserDesktopDirectory()
+{
+    wxString dir;
+    if (!wxGetEnv("KESTRELMOOR_DESKTOP_DIR", &dir) || dir.empty()) {
+        const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+        dir = xdg ? wxString::FromUTF8(xdg) : wxString();
+    }
+    while (dir.length() > 1 && dir.EndsWith("/"))
+        dir.RemoveLast();
+    return dir;
+}
