@@ -1,0 +1,51 @@
+#pragma once
+#include <wx/dialog.h>
+
+class wxBitmapComboBox;
+class wxButton;
+class wxTextCtrl;
+
+// Asks for a folder name and one of the desktop icons. Run it with ShowModal: it returns 1
+// after an accepted OK and 0 when the window is closed (title-bar button or Escape). Used for
+// the very first folder, "Create New Folder" and "Create Desktop Icon".
+class FolderDialog : public wxDialog
+{
+public:
+    enum
+    {
+        ID_OK = 0,
+        ID_IconCombo = 1,
+    };
+
+    // initialName pre-fills the name field (the current folder's name; empty on a first start).
+    explicit FolderDialog(const wxString& initialName);
+
+    // The OK check: shows "Input error" with every problem of the name and keeps the dialog
+    // open with the focus in the name field.
+    bool Validate() override;
+
+    // Valid once OK was accepted.
+    wxString GetFolderName() const { return m_folderName; }
+    int GetIconIndex() const { return m_iconIndex; }
+
+    wxTextCtrl* GetNameCtrl() const { return m_nameCtrl; }
+    wxBitmapComboBox* GetIconCombo() const { return m_iconCombo; }
+    wxButton* GetOkButton() const { return m_okButton; }
+
+private:
+    void OnOK(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Ends the modal loop with code, or only hides the dialog when it was shown without one.
+    void Finish(int code);
+    // Makes the client area at least 400 x 160 and as large as the controls need.
+    void FitToContent();
+
+    int m_iconIndex = 0;
+    wxString m_folderName;
+    wxTextCtrl* m_nameCtrl = nullptr;
+    wxBitmapComboBox* m_iconCombo = nullptr;
+    wxButton* m_okButton = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

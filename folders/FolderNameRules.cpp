@@ -1,0 +1,33 @@
+#include "folders/FolderNameRules.h"
+
+#include "platform/DesktopLauncher.h"
+
+#include <cstring>
+
+const wxString FolderNameRules::kRequiredMessage = "Folder name is required\n";
+const wxString FolderNameRules::kForbiddenCharactersMessage =
+    "A folder name cannot contain any of the following characters:\n\t\\ / : * ? \" < > |\n";
+const wxString FolderNameRules::kDotNameMessage = "A folder name cannot be \".\" or \"..\"\n";
+const wxString FolderNameRules::kTooLongMessage = "Folder name is too long\n";
+
+size_t FolderNameRules::MaxNameBytes()
+{
+    return DesktopLauncher::kMaxFileNameBytes - std::strlen(".desktop");
+}
+
+wxString FolderNameRules::Problems(const wxString& name)
+{
+    wxString message;
+    if (name.empty())
+        message += kRequiredMessage;
+    // NUL is not among the characters the message lists (it cannot be shown), but no file
+    // name can hold it either.
+    static const wxString forbidden(wxString("\\/:*?\"<>|") + wxUniChar(0));
+    if (name.find_first_of(forbidden) != wxString::npos)
+        message += kForbiddenCharactersMessage;
+    if (name == "." || name == "..")
+        message += kDotNameMessage;
+    if (std::strlen(name.utf8_str()) > MaxNameBytes())
+        message += kTooLongMessage;
+    return message;
+}

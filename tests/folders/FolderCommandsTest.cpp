@@ -1,0 +1,193 @@
+// The folder commands end to end: what lands in app.dat, under the base directory and on
+// the desktop.
+#include "tests/folders/FolderGuiSupport.h"
+
+#include "app/AppCore.h"
+#include "app/Kestrelmoor.h"
+#include "folders/FolderCommands.h"
+#include "platform/DesktopLauncher.h"
+#include "storage/AccountDAOBase.h"
+#include "storage/DBNotFound.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+std::vector<wxString> FilesIn(const wxString& dir)
+{
+    std::vector<wxString> names;
+    wxDir d(dir);
+    wxString name;
+    for (bool more = d.IsOpened() && d.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = d.GetNext(&name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Launchers go to a desktop of the test's own.
+class DesktopFixture : public ::testing::Test
+{
+protected:
+    TempDir desktop;
+    wxString exec = wxStandardPaths::Get().GetExecutablePath();
+
+    void SetUp() override { wxSetEnv("KESTRELMOOR_DESKTOP_DIR", desktop.path()); }
+    void TearDown() override { wxUnsetEnv("KESTRELMOOR_DESKTOP_DIR"); }
+
+    std::string launcher(const wxString& name) const { return ReadTextFile(desktop.file(name + ".desktop")); }
+    static bool Has(const std::string& text, const wxString& line) { return text.find(s(line) + "\n") != std::string::npos; }
+};
+
+class FolderCommandsTest : public DesktopFixture
+{
+protected:
+    AppWorkspace ws;
+};
+
+} // namespace
+
+TEST_F(FolderCommandsTest, CreateNewFolderAddsTheRecordAndItsLauncher)
+{
+    const size_t before = AccountDAOBase::findAll().size();
+    wxString name;
+    int id = 0;
+    wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog([](FolderDialog& d) {
+                      EXPECT_EQ(d.GetNameCtrl()->GetValue(), "Test"); // the current folder's name
+                      Answer(" Reports ", 4)(d);
+                  }));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(name, " Reports ");
+    const AccountDO record = AccountDAOBase::findByPrimaryKey(id);
+    EXPECT_EQ(record.getName(), " Reports ");
+    EXPECT_EQ(record.getWidth(), 0);
+    EXPECT_EQ(record.getHeight(), 0);
+    EXPECT_EQ(AccountDAOBase::findAll().size(), before + 1);
+    EXPECT_EQ(wxGetApp().GetCurrentFolderName(), "Test"); // switching is the main window's
+
+    const std::string text = launcher(" Reports ");
+    const wxString icon = wxGetApp().GetDataDirectory() + "/icons/A15.png";
+    EXPECT_TRUE(Has(text, "Name= Reports "));
+    EXPECT_TRUE(Has(text, "Icon=" + icon)) << text;
+    EXPECT_TRUE(Has(text, wxString::Format("Exec=%s %d %%F", DesktopLauncher::QuoteExecArgument(exec), id))) << text;
+    EXPECT_TRUE(wxFileName::FileExists(icon));
+}
+
+TEST_F(FolderCommandsTest, ClosingTheDialogCreatesNothing)
+{
+    const size_t before = AccountDAOBase::findAll().size();
+    wxString name;
+    int id = -1;
+    wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog(CloseBox()));
+    EXPECT_EQ(id, 0);
+    bool made = true;
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(CloseBox()));
+    EXPECT_FALSE(made);
+    EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+    EXPECT_TRUE(FilesIn(desktop.path()).empty());
+}
+
+TEST_F(FolderCommandsTest, CreateDesktopIconReplacesTheLauncherOfThatName)
+{
+    ASSERT_TRUE(WriteTextFile(desktop.file("Test.desktop"), "old launcher"));
+    const size_t before = AccountDAOBase::findAll().size();
+    bool made = false;
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(Answer("Test", 2)));
+    EXPECT_TRUE(made);
+    const std::string text = launcher("Test");
+    EXPECT_TRUE(Has(text, wxString::Format("Exec=%s %d %%F", DesktopLauncher::QuoteExecArgument(exec),
+                                           wxGetApp().GetCurrentFolderId())))
+        << text;
+    EXPECT_TRUE(Has(text, "Icon=" + wxGetApp().GetDataDirectory() + "/icons/A13.png")) << text;
+    EXPECT_EQ(AccountDAOBase::findAll().size(), before); // no record for a second icon
+
+    // Another name only names the launcher.
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(Answer("Shortcut to Test")));
+    EXPECT_TRUE(made);
+    EXPECT_EQ(FilesIn(desktop.path()), (std::vector<wxString>{"Shortcut to Test.desktop", "Test.desktop"}));
+    EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+}
+
+TEST_F(FolderCommandsTest, AFolderIsKeptWhenItsLauncherCannotBeMade)
+{
+    // The desktop "directory" is a file: no launcher can go there.
+    ASSERT_TRUE(WriteTextFile(desktop.file("not-a-dir"), "x"));
+    wxSetEnv("KESTRELMOOR_DESKTOP_DIR", desktop.file("not-a-dir"));
+    LogCapture log;
+    wxString name;
+    int id = 0;
+    wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog(Answer("Kept")));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id).getName(), "Kept");
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.errors()[0].StartsWith("The desktop icon \"Kept\" could not be created.")) << s(log.errors()[0]);
+
+    bool made = true;
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(Answer("Test")));
+    EXPECT_FALSE(made);
+    EXPECT_EQ(log.errors().size(), 2u);
+}
+
+// The very first start: nothing but app.dat and an empty base directory until the user
+// names the first folder.
+class FirstStartTest : public DesktopFixture
+{
+protected:
+    TempDir tmp;
+    AppCore* core = nullptr;
+
+    void SetUp() override
+    {
+        DesktopFixture::SetUp();
+        AppCore::Environment env{tmp.file("bin"), tmp.file("data"), tmp.file("Documents")};
+        ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory, 0777, wxPATH_MKDIR_FULL));
+        auto owned = std::make_unique<AppCore>(env);
+        core = owned.get();
+        wxString error;
+        ASSERT_TRUE(core->InitPaths(&error)) << s(error);
+        wxGetApp().SetCore(std::move(owned));
+    }
+    void TearDown() override
+    {
+        wxGetApp().SetCore(nullptr);
+        DesktopFixture::TearDown();
+    }
+};
+
+TEST_F(FirstStartTest, CancelLeavesOnlyTheEmptyStart)
+{
+    int id = -1;
+    wxTEST_DIALOG(id = RunFirstStartFolder(), DriveFolderDialog(CloseBox()));
+    EXPECT_EQ(id, 0);
+    EXPECT_TRUE(AccountDAOBase::findAll().empty());
+    EXPECT_EQ(FilesIn(tmp.file("data")), std::vector<wxString>{"app.dat"});
+    EXPECT_TRUE(FilesIn(core->GetBaseDirectory()).empty());
+    EXPECT_TRUE(FilesIn(desktop.path()).empty());
+}
+
+TEST_F(FirstStartTest, TheFirstFolderGetsItsDirectoryDatabaseAndLauncher)
+{
+    int id = 0;
+    wxTEST_DIALOG(id = RunFirstStartFolder(),
+                  DriveFolderDialog([](FolderDialog& d) {
+                      EXPECT_EQ(d.GetNameCtrl()->GetValue(), "");
+                      PressOK(d); // refused: no name yet
+                      Answer("Projects", 1)(d);
+                  }),
+                  ExpectInputError("Folder name is required\n"));
+    ASSERT_NE(id, 0);
+    const AccountDO record = AccountDAOBase::findByPrimaryKey(id);
+    EXPECT_EQ(record.getName(), "Projects");
+    EXPECT_EQ(record.getWidth(), 800);
+    EXPECT_EQ(record.getHeight(), 570);
+
+    wxGetApp().SelectFolder(id); // what the start-up does next
+    EXPECT_TRUE(wxFileName::DirExists(core->GetBaseDirectory() + "Projects"));
+    EXPECT_TRUE(wxFileName::FileExists(tmp.file("data/Projects.db")));
+    EXPECT_TRUE(Has(launcher("Projects"), "Icon=" + tmp.file("data/icons/A12.png")));
+}

@@ -1,0 +1,272 @@
+// Desktop launchers: their text, their file on disk, and what a desktop makes of them
+// (desktop-file-validate, and gio launching them with dropped files).
+#include "folders/FolderNameRules.h"
+#include "folders/FolderShortcut.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/folders/ProcessRunner.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+std::string Utf8(const wxString& s) { return s.utf8_string(); }
+
+std::vector<std::string> DirectoryEntries(const wxString& dir)
+{
+    std::vector<std::string> names;
+    std::string out;
+    RunProgram({"ls", "-A", Utf8(dir)}, &out);
+    size_t start = 0;
+    for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        names.push_back(out.substr(start, nl - start));
+    return names;
+}
+
+} // namespace
+
+TEST(FolderLauncher, TextOfAFolderLauncher)
+{
+    const FolderShortcut shortcut("/home/ann/Desktop", "/home/ann/.local/share/kestrelmoor",
+                                  "/opt/kestrelmoor/kestrelmoor");
+    const wxString text = shortcut.MakeLauncher("Projects", 7, 4).ToText();
+    EXPECT_EQ(Utf8(text),
+              "[Desktop Entry]\n"
+              "Version=1.0\n"
+              "Type=Application\n"
+              "Name=Projects\n"
+              "Comment=kestrelmoor shortcut\n"
+              "Icon=/home/ann/.local/share/kestrelmoor/icons/A15.png\n"
+              "Exec=/opt/kestrelmoor/kestrelmoor 7 %F\n"
+              "Terminal=false\n");
+}
+
+TEST(FolderLauncher, IconNumbersMapToResourceNames)
+{
+    EXPECT_EQ(FolderShortcut::IconResourceName(0), "A11");
+    EXPECT_EQ(FolderShortcut::IconResourceName(4), "A15");
+    EXPECT_EQ(FolderShortcut::IconResourceName(22), "A33");
+    EXPECT_EQ(FolderShortcut::IconResourceName(23), "");
+    EXPECT_EQ(FolderShortcut::IconResourceName(-1), "");
+}
+
+TEST(FolderLauncher, ExecArgumentsAreQuotedAndEscaped)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"/usr/bin/kestrelmoor", "/usr/bin/kestrelmoor"},
+        {"7", "7"},
+        {"", "\"\""},
+        {"/opt/my apps/km", "\"/opt/my apps/km\""},
+        {"/opt/it's/km", "\"/opt/it's/km\""},
+        {"/opt/a\"b/km", "\"/opt/a\\\\\"b/km\""},      // \" inside quotes, its \ escaped again
+        {"/opt/$HOME/km", "\"/opt/\\\\$HOME/km\""},
+        {"/opt/a`b/km", "\"/opt/a\\\\`b/km\""},
+        {"/opt/a\\b/km", "\"/opt/a\\\\\\\\b/km\""},   // a literal backslash is four
+        {"/opt/100%/km", "/opt/100%%/km"},
+        {"/opt/100% x/km", "\"/opt/100%% x/km\""},
+        {"/opt/a;b&c|d/km", "\"/opt/a;b&c|d/km\""},
+        {"/opt/a\nb/km", "\"/opt/a\\nb/km\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8(DesktopLauncher::QuoteExecArgument(wxString::FromUTF8(c.in))), c.out) << c.in;
+}
+
+TEST(FolderLauncher, ValuesCannotBreakOutOfTheirLine)
+{
+    EXPECT_EQ(DesktopLauncher::EscapeValue("a\nExec=evil"), "a\\nExec=evil");
+    EXPECT_EQ(DesktopLauncher::EscapeValue("tab\there\r"), "tab\\there\\r");
+    EXPECT_EQ(DesktopLauncher::EscapeValue("back\\slash"), "back\\\\slash");
+    EXPECT_EQ(DesktopLauncher::EscapeValue(wxString("bell\a")), "bell ");
+    EXPECT_EQ(DesktopLauncher::EscapeValue(wxString::FromUTF8("Ünïcode ✓")), wxString::FromUTF8("Ünïcode ✓"));
+}
+
+TEST(FolderLauncher, FileNamesThatCannotExistAreRefused)
+{
+    const size_t max = FolderNameRules::MaxNameBytes();
+    ASSERT_EQ(max, 247u);
+    struct Case { wxString name; bool ok; };
+    const Case cases[] = {
+        {"Projects", true},
+        {" padded ", true},
+        {".hidden", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"../escape", false},
+        {wxString('x', max), true},
+        {wxString('x', max + 1), false},
+        // "é" is two bytes: 123 of them fit, 124 do not.
+        {wxString(wxUniChar(0xE9), 123), true},
+        {wxString(wxUniChar(0xE9), 124), false},
+    };
+    for (const Case& c : cases) {
+        const wxString fileName = DesktopLauncher(c.name, "/bin/true").GetFileName();
+        EXPECT_EQ(!fileName.empty(), c.ok) << Utf8(c.name);
+        if (c.ok) {
+            EXPECT_EQ(fileName, c.name + ".desktop");
+        }
+    }
+}
+
+TEST(FolderNameRulesTest, ProblemsOfANameAreListedInOrder)
+{
+    const wxString required = FolderNameRules::kRequiredMessage;
+    const wxString forbidden = FolderNameRules::kForbiddenCharactersMessage;
+    EXPECT_EQ(required, "Folder name is required\n");
+    EXPECT_EQ(forbidden, "A folder name cannot contain any of the following characters:\n\t\\ / : * ? \" < > |\n");
+
+    struct Case { wxString name; wxString problems; };
+    const Case cases[] = {
+        {"Projects", ""},
+        {" Projects ", ""},
+        {wxString::FromUTF8("Café ☕"), ""},
+        {"", required},
+        {"a?b", forbidden},
+        {"\\", forbidden},
+        {"a/b", forbidden},
+        {"a:b", forbidden},
+        {"a*b", forbidden},
+        {"a\"b", forbidden},
+        {"a<b", forbidden},
+        {"a>b", forbidden},
+        {"a|b", forbidden},
+        {wxString("a") + wxUniChar(0) + "b", forbidden},
+        {".", FolderNameRules::kDotNameMessage},
+        {"..", FolderNameRules::kDotNameMessage},
+        {"...", ""},
+        {wxString('x', 247), ""},
+        {wxString('x', 248), FolderNameRules::kTooLongMessage},
+        {wxString('?', 248), forbidden + FolderNameRules::kTooLongMessage},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderNameRules::Problems(c.name), c.problems) << Utf8(c.name);
+}
+
+TEST(FolderLauncher, WriteCreatesTheDirectoryAndAnExecutableFile)
+{
+    TempDir tmp;
+    const wxString desktop = tmp.file("home/Desktop");
+    DesktopLauncher launcher("Projects", "/bin/true");
+    wxString error;
+    ASSERT_TRUE(launcher.Write(desktop, &error)) << Utf8(error);
+    const wxString path = desktop + "/Projects.desktop";
+    EXPECT_EQ(ReadTextFile(path), Utf8(launcher.ToText()));
+    struct stat st {};
+    ASSERT_EQ(stat(path.fn_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+    EXPECT_EQ(DirectoryEntries(desktop), std::vector<std::string>{"Projects.desktop"});
+}
+
+TEST(FolderLauncher, AnExistingLauncherIsReplacedNotAppendedTo)
+{
+    TempDir tmp;
+    ASSERT_TRUE(WriteTextFile(tmp.file("Projects.desktop"), std::string(5000, '#')));
+    DesktopLauncher launcher("Projects", "/bin/true");
+    launcher.SetArguments({"12"});
+    wxString error;
+    ASSERT_TRUE(launcher.Write(tmp.path(), &error)) << Utf8(error);
+    EXPECT_EQ(ReadTextFile(tmp.file("Projects.desktop")), Utf8(launcher.ToText()));
+    EXPECT_EQ(DirectoryEntries(tmp.path()), std::vector<std::string>{"Projects.desktop"});
+}
+
+TEST(FolderLauncher, FailuresLeaveWhatWasThere)
+{
+    TempDir tmp;
+    wxString error;
+
+    // A directory of the launcher's name is never replaced.
+    ASSERT_TRUE(wxFileName::Mkdir(tmp.file("Busy.desktop")));
+    ASSERT_TRUE(WriteTextFile(tmp.file("Busy.desktop/keep.txt"), "keep"));
+    EXPECT_FALSE(DesktopLauncher("Busy", "/bin/true").Write(tmp.path(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadTextFile(tmp.file("Busy.desktop/keep.txt")), "keep");
+
+    // A desktop "directory" that is a file.
+    ASSERT_TRUE(WriteTextFile(tmp.file("plain"), "data"));
+    error.clear();
+    EXPECT_FALSE(DesktopLauncher("X", "/bin/true").Write(tmp.file("plain"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadTextFile(tmp.file("plain")), "data");
+
+    // Names that are not file names write nothing anywhere.
+    for (const wxString& bad : {wxString(".."), wxString("../up"), wxString('x', 300), wxString()}) {
+        error.clear();
+        EXPECT_FALSE(DesktopLauncher(bad, "/bin/true").Write(tmp.file("sub"), &error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(DirectoryEntries(tmp.path()), (std::vector<std::string>{"Busy.desktop", "plain"}));
+}
+
+TEST(FolderLauncher, CreateWritesTheChosenIconAndTheLauncher)
+{
+    TempDir tmp;
+    const FolderShortcut shortcut(tmp.file("Desktop"), tmp.file("data"), "/bin/true");
+    wxString error;
+    ASSERT_TRUE(shortcut.Create("Projects", 7, 4, &error)) << Utf8(error);
+    EXPECT_EQ(ReadTextFile(tmp.file("data/icons/A15.png")), ReadTextFile(KM_SOURCE_DIR "/resources/A15.png"));
+    EXPECT_EQ(ReadTextFile(tmp.file("Desktop/Projects.desktop")),
+              Utf8(shortcut.MakeLauncher("Projects", 7, 4).ToText()));
+
+    EXPECT_FALSE(shortcut.Create("Other", 7, 23, &error));
+    EXPECT_FALSE(wxFileName::FileExists(tmp.file("Desktop/Other.desktop")));
+}
+
+TEST(FolderLauncher, DesktopDirectoryCanBeOverridden)
+{
+    TempDir tmp;
+    wxSetEnv("KESTRELMOOR_DESKTOP_DIR", tmp.path() + "/");
+    EXPECT_EQ(DesktopLauncher::UserDesktopDirectory(), tmp.path());
+    wxUnsetEnv("KESTRELMOOR_DESKTOP_DIR");
+    EXPECT_FALSE(DesktopLauncher::UserDesktopDirectory().empty());
+}
+
+// What a desktop does with the launcher: it validates, and starting it (with files dropped
+// on it) runs the program with the folder id and the files' paths, unchanged, for program
+// paths and folder names full of characters that need quoting.
+TEST(FolderLauncher, LaunchersValidateAndStartTheProgramWithDroppedFiles)
+{
+    struct Case { const char* folderName; const char* programDir; };
+    const Case cases[] = {
+        {"Projects", "bin"},
+        {" Two  blanks ", "my apps"},
+        // No "%" in the program's path: GIO looks for the program before it undoes "%%".
+        {"it's; a & b $x %d", "it's \"quoted\" $HOME `x` (1)"},
+        {"Ünïcode ✓ #1", "back\\slash ~ * ? < > |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folderName);
+        TempDir tmp;
+        const wxString programDir = tmp.file(wxString::FromUTF8(c.programDir));
+        ASSERT_TRUE(wxFileName::Mkdir(programDir));
+        const wxString program = programDir + "/kestrelmoor";
+        ASSERT_TRUE(WriteTextFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                                           "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n"));
+        ASSERT_EQ(chmod(program.fn_str(), 0755), 0);
+
+        const FolderShortcut shortcut(tmp.file("Desktop"), tmp.file("data"), program);
+        wxString error;
+        const wxString name = wxString::FromUTF8(c.folderName);
+        ASSERT_TRUE(shortcut.Create(name, 42, 0, &error)) << Utf8(error);
+        const std::string launcher = Utf8(tmp.file("Desktop/" + name + ".desktop"));
+
+        std::string output;
+        EXPECT_EQ(RunProgram({"desktop-file-validate", launcher}, &output), 0) << output;
+        EXPECT_EQ(output, "") << ReadTextFile(launcher);
+
+        const std::string dropped = Utf8(tmp.file("dropped file's $name 100%.txt"));
+        ASSERT_TRUE(WriteTextFile(dropped, "x"));
+        ASSERT_EQ(RunProgram({"gio", "launch", launcher, dropped}, &output), 0) << output;
+        const wxString argsFile = programDir + "/args.txt";
+        for (int i = 0; i < 100 && !wxFileName::FileExists(argsFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ReadTextFile(argsFile), "42\n" + dropped + "\n") << ReadTextFile(launcher);
+    }
+}
