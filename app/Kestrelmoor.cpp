@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/KestrelmoorFrame.h"
 #include "app/Updater.h"
+#include "folders/FolderCommands.h"
 #include "search/SearchProvider.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -17,7 +18,6 @@
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 #include <wx/wxsqlite3.h>
 
 #include <cstdio>
@@ -138,13 +138,7 @@ wxString Kestrelmoor::GetVersionText() const
     return digits.Left(digits.length() - 2) + "." + digits.Right(2);
 }
 
-int Kestrelmoor::CreateFirstFolder()
-{
-    wxTextEntryDialog dlg(nullptr, "Folder name:", "Create new folder", "Documents");
-    if (dlg.ShowModal() != wxID_OK || dlg.GetValue().Trim().Trim(false).empty())
-        return 0;
-    return m_core->AddFolder(dlg.GetValue().Trim().Trim(false));
-}
+int Kestrelmoor::CreateFirstFolder() { return RunFirstStartFolder(); }
 
 void Kestrelmoor::ShowMainWindow()
 {

@@ -3,6 +3,7 @@
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
 #include "filelist/ListPanel.h"
+#include "folders/FolderCommands.h"
 #include "filelist/FileCommands.h"
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
@@ -180,9 +181,17 @@ void KestrelmoorFrame::OnMenuAbout(wxCommandEvent&)
                  wxOK | wxCENTRE | wxICON_INFORMATION, this);
 }
 
-void KestrelmoorFrame::OnMenuCreateFolder(wxCommandEvent&) {}
+void KestrelmoorFrame::OnMenuCreateFolder(wxCommandEvent&)
+{
+    wxString name;
+    const int folderId = RunCreateNewFolder(&name);
+    if (folderId == 0)
+        return;
+    SwitchFolder(name, folderId);
+    BuildFoldersMenu(); // lists the new folder, checked as the current one
+}
 
-void KestrelmoorFrame::OnMenuCreateDesktopIcon(wxCommandEvent&) {}
+void KestrelmoorFrame::OnMenuCreateDesktopIcon(wxCommandEvent&) { RunCreateDesktopIcon(); }
 
 void KestrelmoorFrame::OnMenuPreview(wxCommandEvent&) { TogglePreview(); }
 

@@ -1,9 +1,9 @@
 #include "filelist/IconCache.h"
 
+#include "filelist/FolderModel.h"
 #include "platform/FileIcons.h"
 #include "platform/Resources.h"
 
-#include <wx/filename.h>
 #include <wx/listctrl.h>
 
 IconCache::IconCache(wxListCtrl* list) : m_list(list), m_images(new wxImageList(16, 16, true, 1))
@@ -31,13 +31,14 @@ IconCache::~IconCache()
 
 int IconCache::iconIndexFor(const wxString& path)
 {
-    const wxString key = wxFileName(path).GetExt();
+    // Keyed like the Type column, so that README and LICENSE each get their own icon.
+    const wxString key = fileExtension(path);
     auto found = m_indexByExtension.find(key);
     if (found != m_indexByExtension.end())
         return found->second;
 
     int index = -1;
-    const wxBitmap icon = FileIcons::smallIconForExtension(key.empty() ? wxFileName(path).GetFullName() : key);
+    const wxBitmap icon = FileIcons::smallIconForExtension(key);
     if (icon.IsOk())
         index = m_images->Add(icon);
     m_indexByExtension[key] = index;

@@ -7,7 +7,7 @@
 class wxListCtrl;
 
 // The list's small image list: the two sort arrows at 0 and 1, then one icon per file
-// extension (the name's case kept, so "PDF" and "pdf" are two keys), fetched once.
+// extension as fileExtension() gives it (case kept: "PDF" and "pdf" are two keys), fetched once.
 class IconCache
 {
 public:
