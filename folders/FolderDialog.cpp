@@ -64,7 +64,10 @@ FolderDialog::FolderDialog(const wxString& initialName)
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown())
-            CallAfter(&FolderDialog::FitToContent);
+            CallAfter([this] {
+                FitToContent();
+                Raise();
+            });
     });
     m_nameCtrl->SetFocus();
     SetReturnCode(0);
