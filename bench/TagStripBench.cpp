@@ -1,0 +1,230 @@
+// The tag strip on a large folder, with the real windows (run under xvfb-run):
+// - a click on a tag button of a 10,000-file folder whose tag 1,000 files carry, and a click
+//   back on "All Files": each reloads the list (scan, reconcile, filter, rows, sort, fill and
+//   repaint of the list). Timed against a bare scan of the same directory (readdir + stat of
+//   every entry) run alternately in the same benchmark: counters "x_bare_scan" (wall clock)
+//   and "cpu_x_bare_scan" (CPU time of this thread).
+// - rebuilding the strip with 50 and 500 tags (every button's bitmaps composed anew, one
+//   repaint, the old buttons destroyed).
+#include "app/Kestrelmoor.h"
+#include "app/MainWindows.h"
+#include "controls/wxBitmapRadioButton.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "storage/Connection.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/Transaction.h"
+#include "tagging/TagPanel.h"
+#include "tagging/TagWindow.h"
+#include "tests/support/TestSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+size_t bareScan(const std::string& dir)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        std::abort();
+    const int fd = ::dirfd(d);
+    size_t files = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            ++files;
+    }
+    ::closedir(d);
+    return files;
+}
+
+void pump()
+{
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+}
+
+// A main window's panes over a folder of `files` files, `tagged` of which carry the tag
+// "chosen", and `extraTags` further tags.
+struct Scene
+{
+    std::unique_ptr<TestWorkspace> ws;
+    wxFrame* frame = nullptr;
+    ListPanel* list = nullptr;
+    TagWindow* strip = nullptr;
+    int chosen = 0;
+
+    Scene(int files, int tagged, int extraTags)
+    {
+        ws = std::make_unique<TestWorkspace>("Bench");
+        wxGetApp().SetCore(ws->release());
+        const std::string dir = ws->folderPath().utf8_string();
+        for (int i = 0; i < files; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%s %06d.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
+                          i % 2 ? "txt" : "pdf");
+            const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                std::abort();
+            ::close(fd);
+        }
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
+        list = new ListPanel(frame, frame); // gives every file its row
+        SetListPanel(list);
+
+        {
+            Connection c(StorageContext::folderDatabasePath());
+            Transaction tx(c.db());
+            TagDO tag(0, "chosen");
+            TagDAO::insert(tag, c.db());
+            chosen = tag.getId();
+            for (int i = 0; i < extraTags; ++i) {
+                TagDO extra(0, wxString::Format("tag %03d", i));
+                TagDAO::insert(extra, c.db());
+            }
+            const auto docs = DocumentDAOBase::findAll(c.db());
+            for (int i = 0; i < tagged && i < static_cast<int>(docs.size()); ++i) {
+                const int doc = docs[static_cast<size_t>(i) * docs.size() / static_cast<size_t>(tagged)].getId();
+                c.db().ExecuteUpdate(wxString::Format("INSERT INTO tag_doc VALUES(%d,%d)", chosen, doc));
+                c.db().ExecuteUpdate(wxString::Format("UPDATE document SET tags='chosen' WHERE id=%d", doc));
+            }
+            tx.commit();
+        }
+
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+        SetTagWindow(strip);
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(strip, 0, wxEXPAND);
+        sizer->Add(list, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Layout();
+        for (int i = 0; i < 20; ++i)
+            pump();
+    }
+    ~Scene()
+    {
+        SetTagWindow(nullptr);
+        SetListPanel(nullptr);
+        frame->Destroy();
+        pump();
+        wxGetApp().SetCore(nullptr);
+    }
+
+    wxBitmapRadioButton* button(int id)
+    {
+        for (auto* b : strip->GetTagPanel()->GetButtons())
+            if (b->GetId() == id)
+                return b;
+        std::abort();
+    }
+    // A left click on the button, until the list has been repainted.
+    void click(int id)
+    {
+        wxBitmapRadioButton* b = button(id);
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(b);
+        b->GetEventHandler()->ProcessEvent(down);
+        list->GetListCtrl()->Update();
+    }
+};
+
+void runClicks(benchmark::State& state, bool toTag)
+{
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
+    const std::string dir = scene.ws->folderPath().utf8_string();
+    const int from = toTag ? 0 : scene.chosen;
+    const int to = toTag ? scene.chosen : 0;
+    const int expect = toTag ? static_cast<int>(state.range(1)) : static_cast<int>(state.range(0));
+    double clickTotal = 0, scanTotal = 0, clickCpu = 0, scanCpu = 0;
+    for (auto _ : state) {
+        if (scene.strip->GetSelectedTag() != from)
+            scene.click(from);
+        pump();
+        double c0 = cpuSeconds();
+        auto t0 = Clock::now();
+        scene.click(to);
+        const double took = seconds(Clock::now() - t0);
+        clickCpu += cpuSeconds() - c0;
+        if (scene.list->GetListCtrl()->GetItemCount() != expect)
+            std::abort();
+        state.SetIterationTime(took);
+        clickTotal += took;
+
+        c0 = cpuSeconds();
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(bareScan(dir));
+        scanTotal += seconds(Clock::now() - t0);
+        scanCpu += cpuSeconds() - c0;
+    }
+    state.counters["x_bare_scan"] = clickTotal / scanTotal;
+    state.counters["cpu_x_bare_scan"] = clickCpu / scanCpu;
+    state.counters["scan_ms"] = 1000 * scanTotal / static_cast<double>(state.iterations());
+}
+
+void BM_ClickTag(benchmark::State& state) { runClicks(state, true); }
+void BM_ClickAllFiles(benchmark::State& state) { runClicks(state, false); }
+
+void BM_RebuildStrip(benchmark::State& state)
+{
+    Scene scene(10, 0, static_cast<int>(state.range(0)) - 1);
+    for (auto _ : state) {
+        scene.strip->RebuildTags(false, true);
+        scene.strip->Update();
+        pump(); // the replaced buttons go
+    }
+    if (scene.strip->GetTagPanel()->GetButtons().size() != static_cast<size_t>(state.range(0)) + 1)
+        std::abort();
+}
+
+BENCHMARK(BM_ClickTag)->Args({10000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ClickAllFiles)->Args({10000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RebuildStrip)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    wxApp::SetInstance(new Kestrelmoor);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "Cannot initialise the GUI (run under xvfb-run -a)\n");
+        return 2;
+    }
+    wxInitAllImageHandlers();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "tagging/MyBitmapRadioButton.h"
+
+#include "app/MainWindows.h"
+#include "detail/DetailWindow.h"
+#include "filelist/ListPanel.h"
+#include "storage/DBNotFound.h"
+#include "storage/TagDAO.h"
+#include "tagging/TagCommands.h"
+#include "tagging/TagPanel.h"
+#include "tagging/TagWindow.h"
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+wxBEGIN_EVENT_TABLE(MyBitmapRadioButton, wxBitmapRadioButton)
+    EVT_CONTEXT_MENU(MyBitmapRadioButton::OnContextMenu)
+    EVT_MENU(MyBitmapRadioButton::ID_Delete, MyBitmapRadioButton::OnDeleteTag)
+    EVT_MENU(MyBitmapRadioButton::ID_Rename, MyBitmapRadioButton::OnRenameTag)
+wxEND_EVENT_TABLE()
+
+MyBitmapRadioButton::MyBitmapRadioButton(TagPanel* parent, int tagId, const wxString& label, bool value,
+                                         wxBitmapRadioGroup* group)
+    : wxBitmapRadioButton(parent, tagId, label, 10, value, group), m_panel(parent), m_tagId(tagId)
+{
+}
+
+std::unique_ptr<wxMenu> MyBitmapRadioButton::CreateContextMenu() const
+{
+    if (GetId() == 0)
+        return nullptr;
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(ID_Rename, "Rename", wxString(), wxITEM_NORMAL);
+    menu->Append(ID_Delete, "Delete", wxString(), wxITEM_NORMAL);
+    return menu;
+}
+
+void MyBitmapRadioButton::OnContextMenu(wxContextMenuEvent& event)
+{
+    std::unique_ptr<wxMenu> menu = CreateContextMenu();
+    if (!menu)
+        return;
+    TagPanel::HandlerScope running(m_panel);
+    wxPoint pos = event.GetPosition();
+    if (pos == wxDefaultPosition) {
+        const wxSize size = GetClientSize();
+        pos = wxPoint(size.x / 2, size.y / 2);
+    } else {
+        pos = ScreenToClient(pos);
+    }
+    m_tagId = event.GetId();
+    PopupMenu(menu.get(), pos);
+}
+
+void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
+{
+    TagPanel::HandlerScope running(m_panel);
+    TagDO tag;
+    try {
+        tag = TagDAO::findByPrimaryKey(m_tagId);
+    } catch (const DBNotFound&) {
+        return; // nothing left to rename
+    }
+    wxTextEntryDialog dialog(this, "Enter a name for the tag:", "Rename Tag", tag.getName(),
+                             wxOK | wxCANCEL | wxCENTRE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (!renameTag(m_tagId, dialog.GetValue()))
+        return; // the old name stays; the database has told the user why
+
+    m_panel->GetTagWindow()->RebuildTags(false, false);
+    if (DetailWindow* detail = GetDetailWindow())
+        detail->ReloadTags(currentDocId);
+}
+
+void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
+{
+    TagPanel::HandlerScope running(m_panel);
+    wxMessageDialog ask(this, "Are you sure you want to delete this tag? This will not delete any files.",
+                        "Confirm Tag Delete", wxYES_NO | wxICON_QUESTION);
+    if (ask.ShowModal() != wxID_YES)
+        return;
+    if (!deleteTag(m_tagId))
+        return;
+
+    TagWindow* tagWindow = m_panel->GetTagWindow();
+    // The rebuild with a reset selection reloads the list for "All Files" itself.
+    const bool wasSelected = tagWindow->GetSelectedTag() == m_tagId;
+    if (wasSelected)
+        tagWindow->SetSelectedTag(0);
+    tagWindow->RebuildTags(wasSelected, false);
+    if (DetailWindow* detail = GetDetailWindow())
+        detail->ReloadTags(currentDocId);
+}

@@ -1,0 +1,168 @@
+#include "tagging/TagDialog.h"
+
+#include "controls/wxBitmapCheckBox.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "tagging/TagBoxRows.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <set>
+
+wxBEGIN_EVENT_TABLE(TagDialog, wxDialog)
+    EVT_BUTTON(TagDialog::kOkId, TagDialog::OnOK)
+    EVT_CLOSE(TagDialog::OnClose)
+    EVT_CHAR_HOOK(TagDialog::OnCharHook)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+const int kMargin = 15;
+const int kFieldWidth = 360;
+const int kDescriptionMaxLength = 200;
+
+} // namespace
+
+TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany)
+    : wxDialog(nullptr, wxID_ANY, "Tag this file", wxDefaultPosition, wxSize(kWidth, 300),
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
+      m_docId(docId)
+{
+    SetBackgroundColour(*wxWHITE);
+    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+
+    wxString description;
+    if (multiple && !oneOfMany) {
+        m_fileLabel = "multiple files";
+    } else if (docId > 0) {
+        try {
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+            m_fileLabel = doc.getName();
+            description = doc.getDescription();
+        } catch (const DBNotFound&) {
+            // The file's row went away meanwhile: show it as an unnamed file.
+        }
+    }
+
+    std::set<int> docTags;
+    if (!oneOfMany && docId > 0)
+        for (const TagDocDO& link : TagDocDAO::findByType(docId))
+            docTags.insert(link.getTagId());
+
+    auto* fileText = new wxStaticText(this, wxID_ANY, "File: " + m_fileLabel, wxPoint(kMargin, 10),
+                                      wxSize(kWidth - 2 * kMargin, -1), wxST_ELLIPSIZE_MIDDLE, "staticText");
+
+    m_tagBoxes = std::make_unique<TagBoxRows>(
+        this, TagDAO::findByAll(),
+        [&](int tagId) { return tagId == preselectedTag || docTags.count(tagId) != 0; },
+        std::max(35, fileText->GetPosition().y + fileText->GetSize().y + 8), kWidth);
+    const int lastRow = m_tagBoxes->GetLastRowTop();
+
+    // GTK entries are taller than the classic 20 pixels: stack the rows by the controls'
+    // real heights, keeping the gaps between them.
+    int y = lastRow + 40;
+    auto* newTagsLabel = new wxStaticText(this, wxID_ANY, "New Tags (comma separated)", wxPoint(kMargin, y),
+                                          wxDefaultSize, 0, "staticText");
+    y += newTagsLabel->GetSize().y + 4;
+    m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxDefaultSize, 0,
+                                   wxDefaultValidator, "text");
+    const int fieldHeight = std::max(20, m_newTagsCtrl->GetBestSize().y);
+    m_newTagsCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
+    y += fieldHeight + 10;
+
+    auto* descriptionLabel = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, y), wxDefaultSize, 0,
+                                              "staticText");
+    y += descriptionLabel->GetSize().y + 4;
+    m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, description, wxPoint(kMargin, y),
+                                       wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
+    m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
+    y += fieldHeight + 4;
+
+    m_saveRestCheck = new wxCheckBox(this, wxID_ANY, "Save rest of files with same info", wxPoint(kMargin, y),
+                                     wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_saveRestCheck->SetValue(false);
+    m_saveRestCheck->Show(multiple && oneOfMany);
+    // The row is kept even while the box is hidden, so OK sits in the same place for every file.
+    y += std::max(20, m_saveRestCheck->GetBestSize().y) + 20;
+
+    m_okButton = new wxButton(this, kOkId, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    const wxSize okSize(std::max(60, m_okButton->GetBestSize().x), std::max(22, m_okButton->GetBestSize().y));
+    m_okButton->SetSize((kWidth - okSize.x) / 2, y, okSize.x, okSize.y);
+    m_okButton->SetDefault();
+    y += okSize.y + 18;
+
+    m_newTagsCtrl->SetFocus();
+    SetReturnCode(0);
+    SetClientSize(kWidth, y);
+}
+
+TagDialog::~TagDialog() = default;
+
+const std::vector<wxBitmapCheckBox*>& TagDialog::GetTagBoxes() const
+{
+    return m_tagBoxes->GetBoxes();
+}
+
+bool TagDialog::ValidateNewTags(const wxString& newTags)
+{
+    if (firstTooLongTagPiece(newTags) < 0)
+        return true;
+    wxMessageBox(tagLengthMessage(), "Tag error", wxOK | wxICON_INFORMATION);
+    return false;
+}
+
+bool TagDialog::Validate()
+{
+    return ValidateNewTags(m_newTagsCtrl->GetValue());
+}
+
+void TagDialog::OnOK(wxCommandEvent&)
+{
+    if (!Validate())
+        return;
+    FillResults();
+    Finish(1);
+}
+
+void TagDialog::OnClose(wxCloseEvent&)
+{
+    Finish(0);
+}
+
+void TagDialog::OnCharHook(wxKeyEvent& event)
+{
+    // Without a Cancel button the toolkit would ignore Escape; let it do what the close box does.
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
+
+void TagDialog::Finish(int code)
+{
+    if (IsModal()) {
+        EndModal(code);
+    } else {
+        SetReturnCode(code);
+        Hide();
+    }
+}
+
+void TagDialog::FillResults()
+{
+    m_results.checkedTagIds = m_tagBoxes->CheckedTagIds();
+    m_results.docId = m_docId;
+    m_results.description = m_descriptionCtrl->GetValue();
+    m_results.newTags = m_newTagsCtrl->GetValue();
+    m_results.saveRest = m_saveRestCheck->GetValue();
+    m_results.fileName.clear();
+    m_results.text.clear();
+}

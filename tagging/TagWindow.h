@@ -1,0 +1,30 @@
+#pragma once
+// The tag strip at the left of the main window. It holds the TagPanel with the tag buttons
+// and keeps the panel as tall as itself; the selected tag (0 = "All Files") survives
+// rebuilds unless a caller resets it.
+#include <wx/panel.h>
+
+class TagPanel;
+
+class TagWindow : public wxPanel
+{
+public:
+    TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+
+    // After tags may have changed. resetSelection selects "All Files"; ignoreNextChange
+    // keeps the file list and the detail pane as they are (callers that refresh those
+    // themselves), otherwise the list is reloaded for the selected tag.
+    void RebuildTags(bool resetSelection, bool ignoreNextChange);
+    int GetSelectedTag() const;
+    // Records the selection only: no rebuild, no reload, no repaint.
+    void SetSelectedTag(int tagId);
+
+    TagPanel* GetTagPanel() const { return m_tagPanel; }
+
+private:
+    void OnSize(wxSizeEvent& event);
+
+    TagPanel* m_tagPanel;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,388 @@
+#include "tests/support/GuiTestSupport.h"
+
+#include "app/MainWindows.h"
+#include "controls/wxBitmapRadioButton.h"
+#include "detail/DetailPanel.h"
+#include "detail/DetailWindow.h"
+#include "filelist/FolderModel.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "storage/Connection.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "tagging/MyBitmapRadioButton.h"
+#include "tagging/TagPanel.h"
+#include "tagging/TagResults.h"
+#include "tagging/TagWindow.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+// The main window's panes as the frame arranges them: tag strip, file list, detail pane.
+class TagStripTest : public ::testing::Test
+{
+protected:
+    AppWorkspace ws;
+    ReportRecorder reports;
+    wxFrame* frame = nullptr;
+    ListPanel* list = nullptr;
+    DetailWindow* detail = nullptr;
+    TagWindow* strip = nullptr;
+
+    void SetUp() override
+    {
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            WriteTextFile(ws.folderPath() + name, name);
+        frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxSize(900, 500));
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        list = new ListPanel(frame, frame); // creates the document rows
+        SetListPanel(list);
+        detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400));
+        SetDetailWindow(detail);
+        tag("a.txt", "work,Home");
+        tag("b.txt", "work");
+        tag("c.txt", "zeta");
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+        SetTagWindow(strip);
+        sizer->Add(strip, 0, wxEXPAND);
+        sizer->Add(list, 1, wxEXPAND);
+        sizer->Add(detail, 0, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Layout();
+        PumpEvents(50);
+    }
+
+    void TearDown() override
+    {
+        SetTagWindow(nullptr);
+        SetListPanel(nullptr);
+        SetDetailWindow(nullptr);
+        frame->Destroy();
+        PumpEvents(50);
+    }
+
+    int docId(const wxString& name) { return DocumentDAOBase::findByName(name).getId(); }
+    int tagId(const wxString& name) { return TagDAO::findByName(name).getId(); }
+    void tag(const wxString& file, const wxString& tags)
+    {
+        TagDialogResults r;
+        r.docId = docId(file);
+        r.newTags = tags;
+        applyTagResults(r);
+    }
+
+    std::vector<wxBitmapRadioButton*> buttons() { return strip->GetTagPanel()->GetButtons(); }
+    std::vector<std::string> labels()
+    {
+        std::vector<std::string> out;
+        for (auto* b : buttons())
+            out.push_back(s(b->GetLabel()));
+        return out;
+    }
+    MyBitmapRadioButton* button(int id)
+    {
+        for (auto* b : buttons())
+            if (b->GetId() == id)
+                return static_cast<MyBitmapRadioButton*>(b);
+        return nullptr;
+    }
+    std::vector<int> checked()
+    {
+        std::vector<int> ids;
+        for (auto* b : buttons())
+            if (b->GetValue())
+                ids.push_back(b->GetId());
+        return ids;
+    }
+    void click(wxWindow* w)
+    {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(down);
+    }
+    void menu(int tag, int item)
+    {
+        wxCommandEvent ev(wxEVT_MENU, item);
+        MyBitmapRadioButton* b = button(tag);
+        ASSERT_NE(b, nullptr);
+        ev.SetEventObject(b);
+        b->GetEventHandler()->ProcessEvent(ev);
+    }
+    // The names of the listed files, in list order.
+    std::vector<std::string> listed()
+    {
+        std::vector<std::string> names;
+        for (const auto& row : list->GetModel().rows())
+            names.push_back(s(FolderModel::cellText(row, FolderModel::ColName)));
+        EXPECT_EQ(list->GetListCtrl()->GetItemCount(), static_cast<int>(names.size()));
+        return names;
+    }
+    std::string tagsCell(const wxString& file)
+    {
+        const FolderModel& model = list->GetModel();
+        const int row = model.findRow(docId(file));
+        return row < 0 ? "<missing>" : s(FolderModel::cellText(model.rows()[row], FolderModel::ColTags));
+    }
+    bool detailBlank()
+    {
+        return detail->GetPreview().kind == PreviewContent::Blank && detail->GetDetailPanel()->GetDocId() == 0;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+TEST(TagStripEmpty, WithoutTagsOnlyAllFilesShowsChecked)
+{
+    AppWorkspace ws;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "test");
+    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    const auto buttons = strip->GetTagPanel()->GetButtons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->GetLabel(), "All Files");
+    EXPECT_EQ(buttons[0]->GetId(), 0);
+    EXPECT_TRUE(buttons[0]->GetValue());
+    EXPECT_EQ(strip->GetSelectedTag(), 0);
+    frame->Destroy();
+}
+
+TEST_F(TagStripTest, ButtonsFollowTheNamesIgnoringCase)
+{
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
+    EXPECT_EQ(checked(), std::vector<int>{0});
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    // The strip is as wide as its widest button plus a scroll bar.
+    int widest = 0;
+    for (auto* b : buttons())
+        widest = std::max(widest, b->GetSize().x);
+    EXPECT_GE(strip->GetSize().x, widest);
+    EXPECT_LE(strip->GetSize().x, widest + 60);
+}
+
+TEST_F(TagStripTest, ClickingATagFiltersTheListAndEmptiesTheDetailPane)
+{
+    const int work = tagId("work");
+    detail->ShowDocument(docId("c.txt"));
+    ASSERT_FALSE(detailBlank());
+
+    click(button(work));
+    EXPECT_EQ(strip->GetSelectedTag(), work);
+    EXPECT_EQ(checked(), std::vector<int>{work});
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt"}));
+    EXPECT_EQ(list->GetCurrentTag(), work);
+    EXPECT_TRUE(detailBlank());
+
+    // A click on the checked button reloads nothing: a new file stays unseen.
+    WriteTextFile(ws.folderPath() + "e.txt", "e");
+    detail->ShowDocument(docId("a.txt"));
+    click(button(work));
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt"}));
+    EXPECT_FALSE(detailBlank());
+
+    click(button(0));
+    EXPECT_EQ(strip->GetSelectedTag(), 0);
+    EXPECT_EQ(checked(), std::vector<int>{0});
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    EXPECT_TRUE(detailBlank());
+}
+
+TEST_F(TagStripTest, ARealMouseClickSelectsTheTag)
+{
+    const int zeta = tagId("zeta");
+    wxUIActionSimulator sim;
+    const wxRect r = button(zeta)->GetScreenRect();
+    sim.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    PumpEvents(50);
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return strip->GetSelectedTag() == zeta; }));
+    EXPECT_EQ(listed(), (Names{"c.txt"}));
+}
+
+TEST_F(TagStripTest, OnlyTagButtonsHaveRenameAndDelete)
+{
+    EXPECT_EQ(button(0)->CreateContextMenu(), nullptr);
+    const auto m = button(tagId("zeta"))->CreateContextMenu();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->GetMenuItemCount(), 2u);
+    EXPECT_EQ(m->FindItemByPosition(0)->GetItemLabelText(), "Rename");
+    EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MyBitmapRadioButton::ID_Rename);
+    EXPECT_EQ(m->FindItemByPosition(1)->GetItemLabelText(), "Delete");
+    EXPECT_EQ(m->FindItemByPosition(1)->GetId(), MyBitmapRadioButton::ID_Delete);
+
+    // A right click on "All Files" opens nothing (an open menu would wait for the user).
+    wxContextMenuEvent ev(wxEVT_CONTEXT_MENU, 0, wxDefaultPosition);
+    ev.SetEventObject(button(0));
+    button(0)->GetEventHandler()->ProcessEvent(ev);
+}
+
+// The real menu, chosen with the keyboard: the button that opened it is replaced by the
+// rebuild while its menu is still unwinding, and must outlive that.
+TEST_F(TagStripTest, RightClickMenuDeletesTheTag)
+{
+    const int zeta = tagId("zeta");
+    const wxRect r = button(zeta)->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    PumpEvents(50);
+    wxTimer chooser;
+    chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_DOWN);
+        keys.Char(WXK_RETURN);
+    });
+    chooser.StartOnce(500);
+    {
+        wxTEST_DIALOG(
+            {
+                sim.MouseClick(wxMOUSE_BTN_RIGHT);
+                EXPECT_TRUE(PumpUntil([&] { return button(zeta) == nullptr; }, 5000));
+            },
+            wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Confirm Tag Delete"));
+    }
+    PumpEvents(200);
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "work"}));
+    EXPECT_EQ(tagsCell("c.txt"), "");
+}
+
+// An "SQL Error" box during the reload that follows a rename runs a nested event loop
+// while the renamed tag's old button is still inside its menu handler.
+TEST_F(TagStripTest, AnErrorBoxDuringTheReloadDoesNotDeleteTheBusyButton)
+{
+    const int work = tagId("work");
+    {
+        Connection c(StorageContext::folderDatabasePath());
+        c.db().ExecuteUpdate("CREATE TRIGGER no_new BEFORE INSERT ON document BEGIN SELECT RAISE(ABORT,'no'); END;");
+    }
+    WriteTextFile(ws.folderPath() + "new.txt", "new");
+    wxWindow* const busy = button(work);
+    int boxes = 0;
+    StorageContext::setReporter([&](const wxString&, const wxString&) {
+        ++boxes;
+        PumpEvents(50); // what a modal message box does
+        EXPECT_TRUE(strip->GetTagPanel()->GetChildren().Find(busy)) << "button deleted inside its own handler";
+    });
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("Alpha"));
+    StorageContext::setReporter({});
+    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "Alpha");
+    EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
+    EXPECT_TRUE(PumpUntil([&] { return !strip->GetTagPanel()->GetChildren().Find(busy); }));
+}
+
+TEST_F(TagStripTest, RenameReordersTheButtonsAndRewritesTheTagsColumn)
+{
+    const int work = tagId("work");
+    click(button(work));
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("Alpha"));
+
+    EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
+    EXPECT_EQ(strip->GetSelectedTag(), work);
+    EXPECT_EQ(checked(), std::vector<int>{work});
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt"}));
+    EXPECT_EQ(tagsCell("a.txt"), "Alpha,Home");
+    EXPECT_EQ(tagsCell("b.txt"), "Alpha");
+    EXPECT_TRUE(reports.texts().empty());
+    PumpEvents(50); // the replaced buttons go once the event is over
+}
+
+TEST_F(TagStripTest, RenameCancelledOrRefusedKeepsTheOldName)
+{
+    const int work = tagId("work");
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("other", false));
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
+
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("zeta"));
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
+    EXPECT_EQ(tagsCell("a.txt"), "Home,work");
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_NE(reports.texts()[0].Find("on TagDAO::update"), wxNOT_FOUND);
+}
+
+TEST_F(TagStripTest, DeletingTheSelectedTagReturnsToAllFilesAndKeepsTheFiles)
+{
+    const int work = tagId("work");
+    click(button(work));
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Delete), wxExpectModal<wxMessageDialog>(wxID_YES));
+
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "zeta"}));
+    EXPECT_EQ(strip->GetSelectedTag(), 0);
+    EXPECT_EQ(checked(), std::vector<int>{0});
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(tagsCell("a.txt"), "Home");
+    EXPECT_EQ(tagsCell("b.txt"), "");
+    for (const char* name : {"a.txt", "b.txt"})
+        EXPECT_TRUE(wxFileExists(ws.folderPath() + name)) << name;
+    PumpEvents(50);
+}
+
+TEST_F(TagStripTest, DeletingAnotherTagKeepsTheSelection)
+{
+    const int work = tagId("work");
+    const int home = tagId("Home");
+    click(button(work));
+
+    wxTEST_DIALOG(menu(home, MyBitmapRadioButton::ID_Delete), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
+
+    wxTEST_DIALOG(menu(home, MyBitmapRadioButton::ID_Delete), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(labels(), (Names{"All Files", "work", "zeta"}));
+    EXPECT_EQ(strip->GetSelectedTag(), work);
+    EXPECT_EQ(checked(), std::vector<int>{work});
+    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt"}));
+    EXPECT_EQ(tagsCell("a.txt"), "work");
+}
+
+TEST_F(TagStripTest, RebuildReloadsTheListUnlessToldToIgnoreTheChange)
+{
+    const int zeta = tagId("zeta");
+    click(button(zeta));
+    tag("d.txt", "zeta,new tag");
+
+    detail->ShowDocument(docId("c.txt"));
+    strip->RebuildTags(false, true);
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "new tag", "work", "zeta"}));
+    EXPECT_EQ(checked(), std::vector<int>{zeta});
+    EXPECT_EQ(listed(), (Names{"c.txt"}));
+    EXPECT_FALSE(detailBlank());
+
+    strip->RebuildTags(false, false);
+    EXPECT_EQ(listed(), (Names{"c.txt", "d.txt"}));
+    EXPECT_TRUE(detailBlank());
+
+    strip->RebuildTags(true, false);
+    EXPECT_EQ(strip->GetSelectedTag(), 0);
+    EXPECT_EQ(listed().size(), 4u);
+    PumpEvents(50);
+}
+
+TEST_F(TagStripTest, ALongTagWidensTheStripAndManyTagsScroll)
+{
+    const int before = strip->GetSize().x;
+    for (int i = 0; i < 40; ++i)
+        tag("d.txt", wxString::Format("tag number %02d", i));
+    tag("d.txt", "a considerably longer tag name");
+    strip->RebuildTags(false, true);
+    frame->Layout();
+    EXPECT_GT(strip->GetSize().x, before);
+    int widest = 0;
+    for (auto* b : buttons())
+        widest = std::max(widest, b->GetSize().x);
+    EXPECT_GE(strip->GetTagPanel()->GetClientSize().x, widest);
+    // More buttons than fit: the panel keeps the strip's height and scrolls.
+    EXPECT_EQ(strip->GetTagPanel()->GetSize().y, strip->GetClientSize().y);
+    EXPECT_GT(strip->GetTagPanel()->GetVirtualSize().y, strip->GetClientSize().y);
+    PumpEvents(50);
+}
