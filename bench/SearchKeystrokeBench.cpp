@@ -1,0 +1,220 @@
+// One keystroke in the search box of a 10,000-file folder, with the real windows (run under
+// xvfb-run): the text entry's change travels through the search box and the top panel, the
+// folder database search runs, the list reloads (scan, reconcile, search filter, rows, sort,
+// fill) and repaints, and the detail pane is emptied. Timed against a bare scan of the same
+// directory (readdir + stat of every entry) run alternately in the same benchmark: counters
+// "x_bare_scan" (wall clock) and "cpu_x_bare_scan" (CPU time of this thread).
+// Cases: a text most files match ("rep"), a text one file matches ("000123"), and deleting
+// the last letter, which ends the search and lists every file.
+#include "app/Kestrelmoor.h"
+#include "app/MainWindows.h"
+#include "detail/DetailWindow.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "search/SearchProvider.h"
+#include "search/TopPanel.h"
+#include "search/VistaSearchCtrl.h"
+#include "search/VistaSearchTextCtrl.h"
+#include "tests/support/TestSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+size_t bareScan(const std::string& dir)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        std::abort();
+    const int fd = ::dirfd(d);
+    size_t files = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            ++files;
+    }
+    ::closedir(d);
+    return files;
+}
+
+void pump()
+{
+    while (wxTheApp->Pending())
+        wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();
+}
+
+// The top panel, the file list and the detail pane over a folder of `files` files named
+// "report 000001.txt", "Notes 000003.pdf", ... (two in three are reports).
+struct Scene
+{
+    std::unique_ptr<TestWorkspace> ws;
+    wxFrame* frame = nullptr;
+    TopPanel* top = nullptr;
+    ListPanel* list = nullptr;
+    DetailWindow* detail = nullptr;
+
+    explicit Scene(int files)
+    {
+        ws = std::make_unique<TestWorkspace>("Bench");
+        wxGetApp().SetCore(ws->release());
+        createSearchProvider(nullptr); // the folder database search
+        const std::string dir = ws->folderPath().utf8_string();
+        for (int i = 0; i < files; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%s %06d.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
+                          i % 2 ? "txt" : "pdf");
+            const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                std::abort();
+            ::close(fd);
+        }
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
+        top = new TopPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
+        SetTopPanel(top);
+        list = new ListPanel(frame, frame); // gives every file its row
+        SetListPanel(list);
+        detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        SetDetailWindow(detail);
+        auto* panes = new wxBoxSizer(wxHORIZONTAL);
+        panes->Add(list, 1, wxEXPAND);
+        panes->Add(detail, 1, wxEXPAND);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(top, 0, wxEXPAND);
+        sizer->Add(panes, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Layout();
+        for (int i = 0; i < 20; ++i)
+            pump();
+    }
+    ~Scene()
+    {
+        SetDetailWindow(nullptr);
+        SetListPanel(nullptr);
+        SetTopPanel(nullptr);
+        frame->Destroy();
+        pump();
+        deleteSearchProvider();
+        wxGetApp().SetCore(nullptr);
+    }
+
+    VistaSearchTextCtrl* entry() { return top->GetSearchBox()->GetTextCtrl(); }
+
+    // Puts text into the entry as the state before the keystroke, searching for it.
+    void prepare(const wxString& text)
+    {
+        if (entry()->GetValue() != text)
+            entry()->SetValue(text);
+        pump();
+    }
+
+    // One keystroke at the end of the entry (a letter, or Backspace when `letter` is empty),
+    // until the list has been repainted.
+    void keystroke(const wxString& letter)
+    {
+        if (letter.empty())
+            entry()->Remove(entry()->GetLastPosition() - 1, entry()->GetLastPosition());
+        else
+            entry()->AppendText(letter);
+        list->GetListCtrl()->Update();
+    }
+};
+
+struct Case
+{
+    const char* before;
+    const char* letter; // empty: Backspace
+    int expectRows;     // -1: every file
+};
+
+const Case kCases[] = {
+    {"re", "p", -2},     // two in three files
+    {"00012", "3", 1},   // one file
+    {"r", "", -1},       // the search ends
+};
+
+void BM_Keystroke(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const Case& c = kCases[state.range(1)];
+    Scene scene(files);
+    const std::string dir = scene.ws->folderPath().utf8_string();
+    const int expect = c.expectRows == -1 ? files : c.expectRows == -2 ? files - (files + 2) / 3 : c.expectRows;
+    double keyTotal = 0, scanTotal = 0, keyCpu = 0, scanCpu = 0;
+    for (auto _ : state) {
+        scene.prepare(c.before);
+        double c0 = cpuSeconds();
+        auto t0 = Clock::now();
+        scene.keystroke(c.letter);
+        const double took = seconds(Clock::now() - t0);
+        keyCpu += cpuSeconds() - c0;
+        if (scene.list->GetListCtrl()->GetItemCount() != expect) {
+            std::fprintf(stderr, "expected %d rows, got %d\n", expect, scene.list->GetListCtrl()->GetItemCount());
+            std::abort();
+        }
+        state.SetIterationTime(took);
+        keyTotal += took;
+
+        c0 = cpuSeconds();
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(bareScan(dir));
+        scanTotal += seconds(Clock::now() - t0);
+        scanCpu += cpuSeconds() - c0;
+    }
+    state.SetLabel(wxString::Format("\"%s\" + \"%s\"", c.before, c.letter[0] ? c.letter : "Backspace").utf8_string());
+    state.counters["x_bare_scan"] = keyTotal / scanTotal;
+    state.counters["cpu_x_bare_scan"] = keyCpu / scanCpu;
+    state.counters["scan_ms"] = 1000 * scanTotal / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_Keystroke)
+    ->ArgsProduct({{10000}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    wxApp::SetInstance(new Kestrelmoor);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "Cannot initialise the GUI (run under xvfb-run -a)\n");
+        return 2;
+    }
+    wxInitAllImageHandlers();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,240 @@
+// The top panel above the file list and the detail pane: typing in its search box narrows
+// the list, clearing it lists everything again, and its buttons reach the main window's
+// commands.
+#include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "detail/DetailPanel.h"
+#include "detail/DetailWindow.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "search/SearchLocal.h"
+#include "search/SearchProvider.h"
+#include "search/TopPanel.h"
+#include "search/VistaSearchCtrl.h"
+#include "search/VistaSearchTextCtrl.h"
+#include "storage/Connection.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/PrefDAO.h"
+#include "storage/StorageContext.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+// The folder database search, counting the searches it runs.
+class CountingSearch : public SearchLocal
+{
+public:
+    explicit CountingSearch(std::vector<wxString>* texts) : m_texts(texts) {}
+    SearchResult search(const wxString& text, const wxString& folderPath) override
+    {
+        m_texts->push_back(text);
+        return SearchLocal::search(text, folderPath);
+    }
+
+private:
+    std::vector<wxString>* m_texts;
+};
+
+class TopPanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        createSearchProvider(std::make_unique<CountingSearch>(&m_searches));
+        for (const char* name : {"Report.doc", "notes.txt", "budget.xls", "other.txt"})
+            ASSERT_TRUE(WriteTextFile(m_ws.folderPath() + name, name));
+    }
+
+    void TearDown() override
+    {
+        if (m_ownPanes) {
+            SetDetailWindow(nullptr);
+            SetListPanel(nullptr);
+        }
+        if (m_frame)
+            m_frame->Destroy();
+        if (m_mainFrame)
+            m_mainFrame->Destroy();
+        PumpEvents(50);
+        deleteSearchProvider();
+    }
+
+    // The top panel above the file list and the detail pane, as the main window holds them.
+    void open()
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "top", wxPoint(0, 0), wxSize(900, 500));
+        m_top = new TopPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
+        m_ownPanes = true;
+        auto* list = new ListPanel(m_frame, m_frame);
+        SetListPanel(list);
+        auto* detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        SetDetailWindow(detail);
+        auto* panes = new wxBoxSizer(wxHORIZONTAL);
+        panes->Add(list, 1, wxEXPAND);
+        panes->Add(detail, 1, wxEXPAND);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_top, 0, wxEXPAND);
+        sizer->Add(panes, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Raise();
+        m_frame->Layout();
+        list->LoadFiles(0);
+        PumpEvents(200);
+    }
+
+    TopPanel* top() const { return m_top; }
+    VistaSearchCtrl* searchBox() const { return top()->GetSearchBox(); }
+
+    std::vector<wxString> listed() const
+    {
+        std::vector<wxString> out;
+        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        for (long i = 0; i < ctrl->GetItemCount(); ++i)
+            out.push_back(ctrl->GetItemText(i, 0));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void click(wxWindow* window)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->GetScreenPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+        PumpEvents(30);
+        sim.MouseClick();
+        PumpEvents(200);
+    }
+
+    void typeChar(int c)
+    {
+        wxUIActionSimulator sim;
+        sim.Char(c);
+        PumpEvents(200);
+    }
+
+    AppWorkspace m_ws;
+    wxFrame* m_frame = nullptr;
+    TopPanel* m_top = nullptr;
+    KestrelmoorFrame* m_mainFrame = nullptr;
+    bool m_ownPanes = false;
+    std::vector<wxString> m_searches;
+};
+
+TEST_F(TopPanelTest, EveryKeystrokeSearchesReloadsTheListAndEmptiesTheDetailPane)
+{
+    open();
+    const std::vector<wxString> all = listed();
+    ASSERT_EQ(4u, all.size());
+    EXPECT_EQ("Search", searchBox()->GetValue());
+    EXPECT_TRUE(m_searches.empty()) << "the cue word is never searched for";
+
+    DocumentDO other = DocumentDAOBase::findByName("other.txt");
+    other.setDescription("the REPORTED figures");
+    DocumentDAOBase::update(other);
+
+    click(searchBox()->GetTextCtrl());
+    ASSERT_NE(nullptr, GetDetailWindow());
+    GetDetailWindow()->ShowDocument(other.getId());
+    ASSERT_EQ(other.getId(), GetDetailWindow()->GetDetailPanel()->GetDocId());
+
+    typeChar('r');
+    EXPECT_EQ(0, GetDetailWindow()->GetDetailPanel()->GetDocId());
+    typeChar('e');
+    typeChar('p');
+    EXPECT_EQ((std::vector<wxString>{"r", "re", "rep"}), m_searches);
+    // By name regardless of case, and by description.
+    EXPECT_EQ((std::vector<wxString>{"Report.doc", "other.txt"}), listed());
+
+    typeChar('x');
+    EXPECT_TRUE(listed().empty());
+
+    // The clear button ends the search: every file again.
+    click(searchBox()->GetClearButton());
+    EXPECT_EQ(all, listed());
+    EXPECT_EQ(4u, m_searches.size()) << "an empty text runs no search";
+}
+
+TEST_F(TopPanelTest, DeletingTheLastLetterEndsTheSearch)
+{
+    open();
+    click(searchBox()->GetTextCtrl());
+    typeChar('b');
+    EXPECT_EQ(std::vector<wxString>{"budget.xls"}, listed());
+    typeChar(WXK_BACK);
+    EXPECT_EQ(4u, listed().size());
+}
+
+TEST_F(TopPanelTest, TheButtonsRunTheMainWindowsCommands)
+{
+    // The main window with its own panes; the panel under test stands apart from it.
+    m_mainFrame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(800, 570),
+                                       wxDEFAULT_FRAME_STYLE, "Main Frame");
+    m_mainFrame->Show();
+    m_frame = new wxFrame(nullptr, wxID_ANY, "top", wxPoint(0, 600), wxSize(900, 80));
+    m_top = new TopPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
+    m_frame->Show();
+    m_frame->Raise();
+    PumpEvents(200);
+    wxButton* button = top()->GetPreviewButton();
+    EXPECT_EQ("Show Preview", button->GetLabel());
+    ASSERT_FALSE(m_mainFrame->IsPreviewShown());
+
+    click(button);
+    EXPECT_TRUE(m_mainFrame->IsPreviewShown());
+    click(button);
+    EXPECT_FALSE(m_mainFrame->IsPreviewShown());
+
+    top()->SetPreviewButtonLabel("Hide Preview");
+    EXPECT_EQ("Hide Preview", button->GetLabel());
+    EXPECT_LE(button->GetRect().GetRight(), top()->GetSearchBox()->GetPosition().x) << "the longer label fits";
+}
+
+TEST_F(TopPanelTest, TheForumLinkShowsOnlyWithAWebServer)
+{
+    open();
+    EXPECT_EQ(nullptr, top()->GetForumLink());
+    SetDetailWindow(nullptr);
+    SetListPanel(nullptr);
+    m_frame->Destroy();
+    m_frame = nullptr;
+    PumpEvents(50);
+
+    {
+        Connection app(StorageContext::appDatabasePath());
+        PrefDAO::setValue("webServer", "http://example.org", app.db());
+    }
+    open();
+    ASSERT_NE(nullptr, top()->GetForumLink());
+    EXPECT_EQ("issues,bugs,new features?", top()->GetForumLink()->GetLabel());
+    EXPECT_EQ("http://example.org/forum/", top()->GetForumLink()->GetURL());
+}
+
+TEST_F(TopPanelTest, WideningTheWindowKeepsTheButtonsAndSearchBoxAtTheRightEdge)
+{
+    open();
+    for (int width : {800, 1100}) {
+        SCOPED_TRACE(width);
+        m_frame->SetSize(width, 570);
+        PumpEvents(200);
+        const wxSize panel = top()->GetClientSize();
+        const wxRect box = searchBox()->GetRect();
+        const wxRect preview = top()->GetPreviewButton()->GetRect();
+        const wxRect quick = top()->GetQuickNoteButton()->GetRect();
+        EXPECT_EQ(panel.x - 5, box.GetRight() + 1);
+        EXPECT_EQ(box.x - 30, preview.GetRight() + 1);
+        EXPECT_EQ(preview.x - 10, quick.GetRight() + 1);
+        EXPECT_NEAR(panel.y / 2.0, box.y + box.height / 2.0, 1.0);
+        EXPECT_NEAR(panel.y / 2.0, preview.y + preview.height / 2.0, 1.0);
+        EXPECT_LE(preview.GetBottom(), panel.y - 1) << "the buttons fit in the strip";
+    }
+}
+
+} // namespace
