@@ -3,7 +3,10 @@
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
 #include "filelist/ListPanel.h"
+#include "detail/DetailWindow.h"
 #include "folders/FolderCommands.h"
+#include "search/TopPanel.h"
+#include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
@@ -68,6 +71,10 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* inner = new wxBoxSizer(wxHORIZONTAL);
+
+    auto* topPanel = new TopPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
+    SetTopPanel(topPanel);
+    outer->Add(topPanel, 0, wxEXPAND, 0);
     outer->Add(inner, 1, wxEXPAND, 0);
 
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -75,9 +82,17 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter->SetSashGravity(1.0);
     auto* listPanel = new ListPanel(m_splitter, this);
     SetListPanel(listPanel);
-    m_splitter->Initialize(listPanel);
+    auto* detailWindow = new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+    SetDetailWindow(detailWindow);
+    m_splitter->SplitVertically(listPanel, detailWindow, 0);
     m_splitter->SetMinimumPaneSize(0);
+    m_splitter->SetSashGravity(1.0);
+    m_splitter->Unsplit(detailWindow); // the preview starts hidden
 
+    auto* tagWindow = new TagWindow(this, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    SetTagWindow(tagWindow);
+
+    inner->Add(tagWindow, 0, wxEXPAND, 0);
     inner->Add(m_splitter, 1, wxEXPAND | wxALL, 0);
     SetSizer(outer);
     SetAutoLayout(true);
@@ -160,12 +175,35 @@ void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
     currentDocId = 0;
     if (ListPanel* list = GetListPanel())
         list->LoadFiles(0);
+    if (TagWindow* tags = GetTagWindow())
+        tags->RebuildTags(true, false);
+    if (DetailWindow* detail = GetDetailWindow()) {
+        detail->ReloadTags(currentDocId);
+        detail->ShowDocument(0);
+    }
     Layout();
     Refresh();
 }
 
 void KestrelmoorFrame::TogglePreview()
 {
+    ListPanel* list = GetListPanel();
+    DetailWindow* detail = GetDetailWindow();
+    if (m_previewShown) {
+        m_splitter->SetSashPosition(-1, true);
+        m_splitter->SetSashGravity(1.0);
+        m_splitter->Unsplit(detail);
+        if (TopPanel* top = GetTopPanel())
+            top->SetPreviewButtonLabel("Show Preview");
+        detail->ShowDocument(0);
+    } else {
+        m_splitter->SetSashPosition(0, true);
+        m_splitter->SetSashGravity(0.0);
+        m_splitter->SplitVertically(list, detail, 0);
+        if (TopPanel* top = GetTopPanel())
+            top->SetPreviewButtonLabel("Hide Preview");
+        list->PreviewSelected();
+    }
     m_previewShown = !m_previewShown;
 }
 

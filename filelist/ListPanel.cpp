@@ -7,7 +7,10 @@
 #include "filelist/FolderModel.h"
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
+#include "detail/DetailWindow.h"
 #include "search/SearchProvider.h"
+#include "tagging/TagDialog.h"
+#include "tagging/TagWindow.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/frame.h>
@@ -87,7 +90,7 @@ void ListPanel::LoadFiles(int tagId)
 
 void ListPanel::ReloadWithSelectedTag()
 {
-    LoadFiles(m_model->currentTag());
+    LoadFiles(GetTagWindow() ? GetTagWindow()->GetSelectedTag() : m_model->currentTag());
 }
 
 void ListPanel::SortAndFill()
@@ -203,6 +206,9 @@ void ListPanel::SelectDocument(int docId)
 
 void ListPanel::PreviewSelected()
 {
+    if (m_selectedDocId != 0)
+        if (DetailWindow* detail = GetDetailWindow())
+            detail->ShowDocument(m_selectedDocId);
 }
 
 void ListPanel::OpenDocument(int docId)
@@ -249,6 +255,29 @@ void ListPanel::RenameCurrent()
 
 void ListPanel::PropertiesOfSelection()
 {
+    const std::vector<int> selected = GetSelectedDocIds();
+    const bool several = selected.size() > 1;
+    if (several)
+        currentDocId = 0;
+    else if (!findDocument(currentDocId))
+        return; // the menu was opened over empty space, or the file went meanwhile
+
+    TagDialog dlg(currentDocId, 0, several, false);
+    if (dlg.ShowModal() != 1)
+        return;
+    const TagDialogResults results = dlg.GetResults();
+    if (several)
+        applyTagResults(results, selected);
+    else
+        applyTagResults(results);
+
+    RefreshSelectedRows();
+    if (m_frame)
+        m_frame->Layout();
+    if (TagWindow* tags = GetTagWindow())
+        tags->RebuildTags(false, true);
+    if (DetailWindow* detail = GetDetailWindow())
+        detail->ReloadTags(currentDocId);
 }
 
 void ListPanel::OnItemSelected(wxListEvent& event)

@@ -10,7 +10,16 @@
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/PrefDAO.h"
+#include "detail/DetailWindow.h"
+#include "search/TopPanel.h"
+#include "storage/TagDAO.h"
+#include "tagging/TagDialog.h"
+#include "tagging/TagWindow.h"
+#include "tests/support/DialogScripts.h"
 #include "tests/support/GuiTestSupport.h"
+
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
 
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -248,4 +257,54 @@ TEST_F(MainFrameTest, PreviewExcludeAndAboutAndUnconfiguredWebSite)
 
     wxTEST_DIALOG(menu(KestrelmoorFrame::ID_About), ExpectMessage("Kestrelmoor version 1.01", wxID_OK));
     wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Forums), wxExpectModal<wxMessageDialog>(wxID_OK));
+}
+
+TEST_F(MainFrameTest, PreviewToggleShowsTheSelectedFileAndFlipsTheButton)
+{
+    open();
+    auto* splitter = static_cast<wxSplitterWindow*>(wxWindow::FindWindowByName("splitter", frame));
+    ASSERT_TRUE(splitter);
+    EXPECT_FALSE(splitter->IsSplit());
+    list()->GetListCtrl()->Select(1); // beta.txt, while the preview is hidden
+    PumpEvents(50);
+    EXPECT_EQ(list()->GetSelectedDocId(), docIdOf("beta.txt"));
+
+    menu(KestrelmoorFrame::ID_Preview);
+    EXPECT_TRUE(frame->IsPreviewShown());
+    EXPECT_TRUE(splitter->IsSplit());
+    EXPECT_EQ(GetTopPanel()->GetPreviewButton()->GetLabel(), "Hide Preview");
+    EXPECT_NE(GetDetailWindow()->GetPreview().text.Find("beta.txt"), wxNOT_FOUND);
+
+    menu(KestrelmoorFrame::ID_Preview);
+    EXPECT_FALSE(frame->IsPreviewShown());
+    EXPECT_FALSE(splitter->IsSplit());
+    EXPECT_EQ(GetTopPanel()->GetPreviewButton()->GetLabel(), "Show Preview");
+}
+
+TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
+{
+    open();
+    MyListCtrl* ctrl = list()->GetListCtrl();
+    ctrl->Select(0);
+    ctrl->Select(1);
+    wxTEST_DIALOG(list()->PropertiesOfSelection(), ExpectScripted<TagDialog>([](TagDialog& dlg) {
+                      dlg.GetNewTagsCtrl()->ChangeValue("work, home");
+                      dlg.GetDescriptionCtrl()->ChangeValue("shared note");
+                      ClickButton(dlg.GetOkButton());
+                  }));
+    for (const char* name : {"Alpha.txt", "beta.txt"}) {
+        const DocumentDO doc = DocumentDAOBase::findByName(name);
+        EXPECT_EQ(doc.getTags(), "home,work") << name;
+        EXPECT_EQ(doc.getDescription(), "shared note") << name;
+    }
+    EXPECT_EQ(ctrl->GetItemText(0, 5), "home,work");
+    EXPECT_EQ(ctrl->GetItemText(1, 1), "shared note");
+    EXPECT_EQ(DocumentDAOBase::findByName("gamma's.txt").getTags(), "");
+    EXPECT_EQ(TagDAO::findByAll().size(), 2u);
+    EXPECT_EQ(currentDocId, 0);
+
+    // With nothing under the pointer and at most one row selected, Properties ends quietly.
+    ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    currentDocId = 0;
+    list()->PropertiesOfSelection();
 }
