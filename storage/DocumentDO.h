@@ -14,8 +14,15 @@ public:
     virtual ~DocumentDO() = default;
     DocumentDO(const DocumentDO&) = default;
     DocumentDO& operator=(const DocumentDO&) = default;
-    DocumentDO(DocumentDO&&) = default;
-    DocumentDO& operator=(DocumentDO&&) = default;
+    // wxString has no move of its own, so a default move would copy every text: moves swap
+    // instead, which keeps vectors of rows from copying them as they grow.
+    DocumentDO(DocumentDO&& other) noexcept : m_id(other.m_id) { swapTexts(other); }
+    DocumentDO& operator=(DocumentDO&& other) noexcept
+    {
+        m_id = other.m_id;
+        swapTexts(other);
+        return *this;
+    }
 
     int getId() const { return m_id; }
     void setId(int v) { m_id = v; }
@@ -27,6 +34,13 @@ public:
     void setTags(const wxString& v) { m_tags = v; }
 
 private:
+    void swapTexts(DocumentDO& other) noexcept
+    {
+        m_name.swap(other.m_name);
+        m_description.swap(other.m_description);
+        m_tags.swap(other.m_tags);
+    }
+
     int m_id = 0;
     wxString m_name;
     wxString m_description;
