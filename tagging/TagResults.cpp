@@ -83,36 +83,41 @@ int tagIdForName(const wxString& name, wxSQLite3Database& db)
 
 void applyTagResults(const TagDialogResults& results)
 {
-    const int docId = results.docId;
     auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "applyTagResults");
     wxSQLite3Database& db = connection->db();
     try {
         // One transaction for links and document row alike, so the `tags` text never
         // disagrees with the links when something fails half way.
         Transaction tx(db);
-        TagDocDAO::removeByDocId(docId, db);
-
-        for (const wxString& piece : splitTagPieces(results.newTags))
-            link(tagIdForName(trimmed(piece), db), docId, db);
-
-        for (const wxString& piece : splitTagPieces(results.checkedTagIds)) {
-            const long tagId = std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10);
-            if (tagId > 0)
-                link(static_cast<int>(tagId), docId, db);
-        }
-
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
-        if (doc.getId() != docId)
-            throw DBError("document lookup failed"); // reported by the lookup
-        doc.setTags(tagsText(docId, db));
-        if (!results.description.empty())
-            doc.setDescription(results.description);
-        DocumentDAOBase::update(doc, db);
+        applyTagResults(results, db);
         tx.commit();
     } catch (const wxSQLite3Exception& e) {
         // Begin or commit failed (a locked or damaged file).
         DAOSupport::failWrite(e, "applyTagResults", false);
     }
+}
+
+void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
+{
+    const int docId = results.docId;
+    TagDocDAO::removeByDocId(docId, db);
+
+    for (const wxString& piece : splitTagPieces(results.newTags))
+        link(tagIdForName(trimmed(piece), db), docId, db);
+
+    for (const wxString& piece : splitTagPieces(results.checkedTagIds)) {
+        const long tagId = std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10);
+        if (tagId > 0)
+            link(static_cast<int>(tagId), docId, db);
+    }
+
+    DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+    if (doc.getId() != docId)
+        throw DBError("document lookup failed"); // reported by the lookup
+    doc.setTags(tagsText(docId, db));
+    if (!results.description.empty())
+        doc.setDescription(results.description);
+    DocumentDAOBase::update(doc, db);
 }
 
 void applyTagResults(const TagDialogResults& results, const std::vector<int>& docIds)

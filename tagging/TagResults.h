@@ -5,6 +5,7 @@
 
 #include <vector>
 #include <wx/string.h>
+#include <wx/wxsqlite3.h>
 
 // The longest name a user may type for a new tag, counted in characters before trimming.
 constexpr size_t kMaxTagNameLength = 20;
@@ -26,6 +27,9 @@ wxString tagLengthMessage();
 // when a statement fails ("SQL Error" is reported, DBError thrown) the document keeps its
 // previous links, tags text and description. A docId without a row throws DBNotFound.
 void applyTagResults(const TagDialogResults& results);
+// The same inside the caller's open transaction on db (a batch of dropped files); the
+// caller commits, or rolls back when this throws.
+void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db);
 
 // The same answer for several documents, each in its own transaction (Properties on a
 // multiple selection).

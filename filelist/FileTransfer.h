@@ -1,0 +1,127 @@
+#pragma once
+// Bringing files into the current folder: a drop on the main window, a drop on a folder's
+// launcher (the command line) and a quick note all end here. Model code: no windows; every
+// question goes through TransferQuestions.
+//
+// Nothing here loses a file. A file reaches the folder as a temporary file in the folder
+// that is renamed into place once it is complete, so a replaced file is never gone before
+// its successor is there; a moved source is deleted only after that; symbolic links are
+// carried over as links and never followed, neither when a dropped folder is expanded nor
+// when it is deleted; and folders that hold the current folder, the base directory, a
+// managed folder, the home directory or "/" are never deleted.
+#include "filelist/TransferQuestions.h"
+#include "tagging/TagDialogResults.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Connection;
+class Transaction;
+class wxSQLite3Database;
+
+// Where an import lands and what must survive it.
+struct TransferTarget
+{
+    wxString folderPath;                        // the current folder, ending with "/"
+    std::vector<wxString> protectedDirectories; // never deleted, nor anything holding one
+};
+
+// The target for the current folder: protects "/", the home directory, the base directory,
+// every managed folder (from the folder records of app.dat) and the folder itself.
+TransferTarget transferTargetFor(const wxString& folderPath, const wxString& baseDirectory);
+
+// Imports dropped paths (files and folders) into target.folderPath: expandDroppedPaths,
+// then FileTransfer::transferFiles; when moving, every dropped folder all of whose files
+// arrived is deleted afterwards. A dropped path that is the current folder or holds it
+// imports nothing (the user is told). True when every file arrived. A failing database
+// stops the import (storage has shown the "SQL Error"); what arrived before stays.
+bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
+                 TransferQuestions& questions);
+
+// Every file under each dropped folder, at any depth, hidden ones included, in name order,
+// and every other path as it is. Symbolic links are entries, never followed. Folders that
+// cannot be read are named in `unreadable` (when given); their files are not listed.
+std::vector<wxString> expandDroppedPaths(const std::vector<wxString>& paths,
+                                         std::vector<wxString>* unreadable = nullptr);
+
+// The long "Confirm File Replace" question: both files' sizes and modification times.
+struct FileFacts
+{
+    std::uint64_t size = 0;
+    wxDateTime modified;
+};
+wxString longReplaceQuestion(const wxString& fileName, const FileFacts& existing, const FileFacts& incoming);
+// "Monday, March 05, 2007, 09:05:07 PM", local time.
+wxString formatReplaceDate(const wxDateTime& dt);
+// Size and modification time of a file, of the link itself when it is a dangling link.
+std::optional<FileFacts> fileFacts(const wxString& path);
+
+// One batch of files brought into a folder: the tag dialog's answer can be carried from
+// one file to the rest ("Save rest of files with same info"). All database work of the
+// batch goes through one connection; while no dialog is due it is grouped in one
+// transaction, which is committed before every question and at the end.
+class FileTransfer
+{
+public:
+    FileTransfer(const wxString& folderPath, TransferQuestions& questions);
+    ~FileTransfer();
+    FileTransfer(const FileTransfer&) = delete;
+    FileTransfer& operator=(const FileTransfer&) = delete;
+
+    // Transfers each path in order, going on after a file that did not arrive; true when
+    // all arrived. Stops early when the database fails (DBError is rethrown after what was
+    // done is committed as far as possible) or the user stops the unattended rest.
+    bool transferFiles(const std::vector<wxString>& paths, int tagId, bool move);
+
+    // One file: asks before replacing a file of the same name, gives the file a document
+    // row and its tags (the tag dialog, or the saved answer), puts the file in place and,
+    // when moving, deletes the source. False when the file did not arrive (declined,
+    // dialog closed, copy failed); nothing of the folder changed then.
+    bool transferFile(const wxString& path, int tagId, bool several, bool move);
+
+    // The sources that arrived (a file already in the folder counts as arrived).
+    const std::vector<wxString>& arrivedSources() const { return m_arrived; }
+
+private:
+    wxSQLite3Database& db();
+    void commitPending();
+    void rollbackPending();
+
+    wxString m_folderPath;
+    TransferQuestions& m_questions;
+    bool m_applyToRest = false;
+    std::optional<TagDialogResults> m_savedResults;
+    bool m_inBatch = false;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Transaction> m_transaction;
+    std::vector<wxString> m_arrived;
+};
+
+// Writes a text file (UTF-8) named fileName into the folder and gives it a document row.
+// A file of that name is replaced only after the short "Confirm File Replace" question.
+// Returns the new document id; 0 when the user declined, the name cannot name a file, or
+// the file could not be written (the user is told, and no row is made).
+int createFileInFolder(const wxString& folderPath, const wxString& fileName, const wxString& text,
+                       TransferQuestions& questions);
+
+// After a row was dragged out of the list: when its file has really left the folder (the
+// other side moved it), removes the document and its tag links and returns true. A file
+// still there (the drag was refused, cancelled or copied) keeps its description and tags.
+bool forgetDraggedOutDocument(const wxString& folderPath, int docId);
+
+// Deletes a directory with everything in it. Links inside are removed, never followed;
+// a link given as dir is refused. Refuses "/", any of `protectedDirectories` and any
+// directory that holds one. Goes on after a failure inside and reports each one; true
+// when dir is gone.
+bool RemDirRF(const wxString& dir, const std::vector<wxString>& protectedDirectories,
+              const std::function<void(const wxString&)>& report);
+
+// Whether path names the same directory as dir or one inside it (after resolving links in
+// both, where they exist).
+bool isSameOrInside(const wxString& path, const wxString& dir);

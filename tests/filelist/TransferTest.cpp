@@ -1,0 +1,550 @@
+#include "filelist/FileTransfer.h"
+#include "filelist/FolderModel.h"
+#include "tests/filelist/FolderFixture.h"
+#include "tests/filelist/TransferScript.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sys/mount.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+// Mounts for fault injection (the tests run as root, so permissions alone stop nothing).
+// Unmounted when it goes; a test skips when this machine does not allow mounting.
+class MountGuard
+{
+public:
+    ~MountGuard()
+    {
+        for (auto it = m_points.rbegin(); it != m_points.rend(); ++it)
+            ::umount2(it->c_str(), MNT_DETACH);
+    }
+    bool tmpfs(const wxString& at, const char* size)
+    {
+        const std::string opts = std::string("size=") + size;
+        return record(at, ::mount("tmpfs", s(at).c_str(), "tmpfs", 0, opts.c_str()) == 0);
+    }
+    bool readOnly(const wxString& at)
+    {
+        const std::string p = s(at);
+        if (::mount(p.c_str(), p.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        m_points.push_back(p);
+        return ::mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    bool record(const wxString& at, bool ok)
+    {
+        if (ok)
+            m_points.push_back(s(at));
+        return ok;
+    }
+    std::vector<std::string> m_points;
+};
+
+class TransferTest : public FolderFixture
+{
+protected:
+    void SetUp() override
+    {
+        FolderFixture::SetUp();
+        drop = outside.path() + "/";
+        target.folderPath = folder;
+        target.protectedDirectories = {"/", wxGetHomeDir(), root.path(), folder};
+    }
+
+    // A file (and its directories) under the drop source tree.
+    wxString source(const wxString& rel, const std::string& content = "data")
+    {
+        const wxString p = drop + rel;
+        wxFileName::Mkdir(wxFileName(p).GetPath(), 0777, wxPATH_MKDIR_FULL);
+        EXPECT_TRUE(WriteTextFile(p, content)) << s(p);
+        return p;
+    }
+    bool gone(const wxString& p) const
+    {
+        struct stat st;
+        return ::lstat(p.fn_str(), &st) != 0;
+    }
+    int tagId(const wxString& name)
+    {
+        TagDO t(0, name);
+        TagDAO::insert(t);
+        return t.getId();
+    }
+    bool import(const std::vector<wxString>& paths, bool move, int tag = 0)
+    {
+        return importPaths(paths, tag, move, target, script);
+    }
+    // The regular files of the folder, as a load lists them.
+    std::set<wxString> folderFiles() const
+    {
+        std::set<wxString> out;
+        wxArrayString all;
+        wxDir::GetAllFiles(folder, &all, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        for (const wxString& f : all)
+            out.insert(f.AfterLast('/'));
+        return out;
+    }
+    std::set<wxString> rowNames() const
+    {
+        const std::vector<wxString> v = documentNames();
+        return std::set<wxString>(v.begin(), v.end());
+    }
+    // The rows name exactly the folder's files, now and after the next load.
+    void expectRowsMatchFolder()
+    {
+        EXPECT_EQ(rowNames(), folderFiles()) << "before the next load";
+        FolderModel model;
+        model.setFolderPath(folder);
+        model.setTypeDescriber([](const wxString&) { return wxString(); });
+        EXPECT_TRUE(model.load(0));
+        EXPECT_EQ(rowNames(), folderFiles()) << "after the next load";
+    }
+    void expectNoTemporaryFiles()
+    {
+        for (const wxString& f : folderFiles())
+            EXPECT_FALSE(f.StartsWith(".kestrelmoor-")) << s(f);
+    }
+
+    TempDir outside;
+    wxString drop; // the source tree, ends with "/"
+    TransferTarget target;
+    TransferScript script;
+};
+
+TEST_F(TransferTest, SeveralFilesMovedWithTheSavedAnswerForTheRest)
+{
+    const int work = tagId("Work");
+    const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
+    script.tags = {tagAnswer("extra", "from the drop", wxString::Format("%d,", work), true)};
+
+    EXPECT_TRUE(import(files, true, work));
+
+    ASSERT_EQ(script.tagQuestions.size(), 1u) << "the saved answer serves the rest";
+    EXPECT_EQ(script.tagQuestions[0].fileName, "a.txt");
+    EXPECT_EQ(script.tagQuestions[0].tagId, work);
+    EXPECT_TRUE(script.tagQuestions[0].several);
+    EXPECT_EQ(script.tagQuestions[0].docId, doc("a.txt").getId());
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        const DocumentDO d = doc(name);
+        ASSERT_NE(d.getId(), 0) << name;
+        EXPECT_EQ(s(d.getDescription()), "from the drop");
+        EXPECT_EQ(d.getTags(), tagsText(d.getId()));
+        EXPECT_EQ(linkCount(d.getId()), 2u) << name;
+        EXPECT_TRUE(gone(drop + name)) << "moved source " << name;
+    }
+    EXPECT_EQ(content("b.txt"), "B");
+    EXPECT_EQ(script.progressCalls, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}}));
+    EXPECT_TRUE(script.errors.empty()) << script.allErrors();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, CopyKeepsSourcesAndAClosedDialogSkipsOnlyThatFile)
+{
+    const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
+    script.tags = {tagAnswer("one"), std::nullopt, tagAnswer("three")};
+
+    EXPECT_FALSE(import(files, false));
+
+    EXPECT_EQ(script.tagQuestions.size(), 3u);
+    EXPECT_TRUE(exists("a.txt"));
+    EXPECT_FALSE(exists("b.txt"));
+    EXPECT_EQ(doc("b.txt").getId(), 0) << "the closed dialog's row is removed again";
+    EXPECT_EQ(s(doc("c.txt").getTags()), "three");
+    for (const wxString& f : files)
+        EXPECT_FALSE(gone(f)) << "copying keeps " << s(f);
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, DroppedFoldersAreFlattenedAndRemovedOnlyWhenEverythingArrived)
+{
+    struct Case
+    {
+        const char* what;
+        bool move;
+        bool closeLastDialog;
+        bool folderRemains;
+    };
+    const Case cases[] = {
+        {"move", true, false, false},
+        {"copy", false, false, true},
+        {"move, one dialog closed", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* n : {"a.txt", "b.txt", ".keep"})
+            ::unlink(path(n).fn_str());
+        for (const DocumentDO& d : DocumentDAOBase::findAll())
+            DocumentDAOBase::remove(d);
+        source("dir/a.txt", "A");
+        source("dir/sub/b.txt", "B");
+        source("dir/.hidden/empty/.keep", "");
+        ::mkdir((drop + "dir/empty").fn_str(), 0755);
+        script.tags = {tagAnswer(), tagAnswer(),
+                       c.closeLastDialog ? std::optional<TagDialogResults>() : tagAnswer()};
+        script.tagQuestions.clear();
+
+        import({drop + "dir"}, c.move);
+
+        EXPECT_EQ(script.tagQuestions.size(), 3u);
+        EXPECT_EQ(script.tagQuestions[0].fileName, ".keep") << "hidden files come along, in name order";
+        EXPECT_TRUE(exists("a.txt"));
+        EXPECT_EQ(exists("b.txt"), !c.closeLastDialog);
+        EXPECT_EQ(!gone(drop + "dir"), c.folderRemains);
+        if (c.closeLastDialog) {
+            EXPECT_EQ(ReadTextFile(drop + "dir/sub/b.txt"), "B") << "the skipped file stays in the dropped folder";
+        }
+        expectRowsMatchFolder();
+        std::filesystem::remove_all(s(drop + "dir"));
+    }
+}
+
+TEST_F(TransferTest, ReplacingAsksWithBothFilesAndKeepsEverythingOnNo)
+{
+    put("x.txt", "old contents");
+    const int oldId = addDocument("x.txt", "old description");
+    tagDocument(oldId, "Kept");
+    const wxString incoming = source("x.txt", "new");
+
+    script.yesNo = {false};
+    EXPECT_FALSE(import({incoming}, true));
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(s(script.asked[0].second), "Confirm File Replace");
+    const std::string q = s(script.asked[0].first);
+    EXPECT_EQ(q.rfind("The folder contains a file named x.txt\n\nWould you like to replace the existing file\n\n"
+                      "12 B\nmodified: ", 0), 0u) << q;
+    EXPECT_NE(q.find("\n\nwith this one?\n\n3 B\nmodified: "), std::string::npos) << q;
+    EXPECT_TRUE(script.tagQuestions.empty());
+    EXPECT_EQ(content("x.txt"), "old contents");
+    EXPECT_EQ(doc("x.txt").getId(), oldId);
+    EXPECT_EQ(s(doc("x.txt").getDescription()), "old description");
+    EXPECT_EQ(linkCount(oldId), 1u);
+    EXPECT_FALSE(gone(incoming));
+
+    script.yesNo = {true};
+    script.tags = {tagAnswer("New", "new description")};
+    EXPECT_TRUE(import({incoming}, true));
+    EXPECT_EQ(content("x.txt"), "new");
+    EXPECT_TRUE(gone(incoming));
+    EXPECT_EQ(rowNames(), std::set<wxString>{"x.txt"}) << "one row, the new file's";
+    EXPECT_NE(doc("x.txt").getId(), oldId);
+    EXPECT_EQ(linkCount(oldId), 0u) << "the old file's links go with it";
+    EXPECT_EQ(s(doc("x.txt").getTags()), "New");
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, AFileWithoutARowYetIsReplacedLikeAnyOther)
+{
+    put("late.txt", "arrived after the last load");
+    script.yesNo = {true};
+    script.tags = {tagAnswer()};
+    EXPECT_TRUE(import({source("late.txt", "dropped")}, false));
+    EXPECT_EQ(content("late.txt"), "dropped");
+    EXPECT_TRUE(script.errors.empty()) << script.allErrors();
+    EXPECT_TRUE(reports.texts().empty());
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, TwoDroppedFilesOfOneNameAskBeforeTheSecondReplacesTheFirst)
+{
+    const wxString first = source("one/same.txt", "first");
+    const wxString second = source("two/same.txt", "second");
+    script.tags = {tagAnswer(), tagAnswer()};
+    script.yesNo = {true};
+    EXPECT_TRUE(import({first, second}, false));
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_NE(s(script.asked[0].first).find("with this one?"), std::string::npos);
+    EXPECT_EQ(content("same.txt"), "second");
+    EXPECT_EQ(documentNames().size(), 1u);
+}
+
+TEST_F(TransferTest, TheReplaceQuestionShowsSizesAndDatesInFull)
+{
+    FileFacts was{1536, wxDateTime(5, wxDateTime::Mar, 2007, 21, 5, 7)};
+    FileFacts comes{0, wxDateTime(25, wxDateTime::Dec, 2010, 0, 0, 9)};
+    EXPECT_EQ(s(longReplaceQuestion("Report.doc", was, comes)),
+              "The folder contains a file named Report.doc\n\nWould you like to replace the existing file\n\n"
+              "1.5 kB\nmodified: Monday, March 05, 2007, 09:05:07 PM\n\nwith this one?\n\n"
+              "Not available\nmodified: Saturday, December 25, 2010, 12:00:09 AM");
+}
+
+TEST_F(TransferTest, DroppingTheFolderOntoItselfImportsAndDeletesNothing)
+{
+    put("mine.txt", "stays");
+    addDocument("mine.txt");
+    ::mkdir(path("sub").fn_str(), 0755);
+    WriteTextFile(path("sub/inner.txt"), "inner");
+    TreeSnapshot before(s(root.path()));
+
+    for (const wxString& dropped : {folder, root.path(), wxString(folder + "mine.txt")}) {
+        SCOPED_TRACE(s(dropped));
+        script.errors.clear();
+        import({dropped}, true);
+        EXPECT_EQ(before.lostOrChanged(), std::vector<std::string>());
+        EXPECT_TRUE(script.tagQuestions.empty());
+    }
+    EXPECT_EQ(rowNames(), std::set<wxString>{"mine.txt"});
+}
+
+TEST_F(TransferTest, ASubfolderOfTheFolderIsFlattenedIntoIt)
+{
+    ::mkdir(path("sub").fn_str(), 0755);
+    WriteTextFile(path("sub/inner.txt"), "inner");
+    script.tags = {tagAnswer()};
+    EXPECT_TRUE(import({folder + "sub"}, true));
+    EXPECT_EQ(content("inner.txt"), "inner");
+    EXPECT_FALSE(exists("sub"));
+}
+
+TEST_F(TransferTest, ExpansionNeverFollowsLinks)
+{
+    source("tree/a.txt");
+    source("tree/sub/b.txt");
+    source(".outside/secret.txt");
+    ASSERT_EQ(0, ::symlink("..", (drop + "tree/sub/up").fn_str()));
+    ASSERT_EQ(0, ::symlink(".", (drop + "tree/self").fn_str()));
+    ASSERT_EQ(0, ::symlink((drop + ".outside").fn_str(), (drop + "tree/out").fn_str()));
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<wxString> unreadable;
+    const std::vector<wxString> files = expandDroppedPaths({drop + "tree", drop + "loose.txt"}, &unreadable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const std::vector<wxString> expected = {drop + "tree/a.txt", drop + "tree/out", drop + "tree/self",
+                                            drop + "tree/sub/b.txt", drop + "tree/sub/up", drop + "loose.txt"};
+    EXPECT_EQ(files, expected);
+    EXPECT_TRUE(unreadable.empty());
+}
+
+TEST_F(TransferTest, RemDirRFRefusesRootsAndKeptFoldersAndNeverFollowsLinks)
+{
+    std::vector<wxString> reported;
+    auto report = [&](const wxString& t) { reported.push_back(t); };
+    const std::vector<wxString> keep = target.protectedDirectories;
+
+    for (const wxString& dir : {wxString("/"), wxString("/."), wxGetHomeDir(), root.path(), folder,
+                                wxString(folder + "../")}) {
+        SCOPED_TRACE(s(dir));
+        reported.clear();
+        EXPECT_FALSE(RemDirRF(dir, keep, report));
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_TRUE(reported[0].StartsWith("Refusing to delete")) << s(reported[0]);
+    }
+    EXPECT_TRUE(wxDirExists(folder));
+
+    reported.clear();
+    EXPECT_FALSE(RemDirRF(drop + "nothing", keep, report));
+    EXPECT_EQ(reported, std::vector<wxString>{drop + "nothing does not exist.  Could not remove directory."});
+
+    source("victim/sub/f.txt");
+    source("precious/p.txt", "precious");
+    ::symlink((drop + "precious").fn_str(), (drop + "victim/sub/link").fn_str());
+    ::symlink((drop + "precious").fn_str(), (drop + "dirlink").fn_str());
+    reported.clear();
+    EXPECT_FALSE(RemDirRF(drop + "dirlink", keep, report)) << "a link is not a directory to empty";
+    EXPECT_TRUE(RemDirRF(drop + "victim", keep, report));
+    EXPECT_TRUE(gone(drop + "victim"));
+    EXPECT_EQ(ReadTextFile(drop + "precious/p.txt"), "precious");
+}
+
+TEST_F(TransferTest, ARowDraggedOutGoesOnlyWhenItsFileLeft)
+{
+    put("out.txt");
+    const int id = addDocument("out.txt", "described");
+    EXPECT_FALSE(forgetDraggedOutDocument(folder, id));
+    EXPECT_EQ(doc("out.txt").getId(), id);
+    ::unlink(path("out.txt").fn_str());
+    EXPECT_TRUE(forgetDraggedOutDocument(folder, id));
+    EXPECT_EQ(doc("out.txt").getId(), 0);
+    EXPECT_FALSE(forgetDraggedOutDocument(folder, id)) << "already gone";
+}
+
+TEST_F(TransferTest, CreateFileInFolderWritesRegistersAndAsksBeforeReplacing)
+{
+    const int id = createFileInFolder(folder, "note.txt", wxString::FromUTF8("caf\xc3\xa9"), script);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(content("note.txt"), "caf\xc3\xa9");
+    EXPECT_EQ(doc("note.txt").getId(), id);
+    tagDocument(id, "Notes");
+
+    script.yesNo = {false};
+    EXPECT_EQ(createFileInFolder(folder, "note.txt", "other", script), 0);
+    EXPECT_EQ(s(script.asked.at(0).first),
+              "The folder contains a file named note.txt\n\nWould you like to replace it?");
+    EXPECT_EQ(content("note.txt"), "caf\xc3\xa9");
+    EXPECT_EQ(linkCount(id), 1u);
+
+    script.yesNo = {true};
+    const int second = createFileInFolder(folder, "note.txt", "other", script);
+    EXPECT_NE(second, 0);
+    EXPECT_EQ(content("note.txt"), "other");
+    EXPECT_EQ(rowNames(), std::set<wxString>{"note.txt"});
+    EXPECT_EQ(linkCount(id), 0u);
+
+    for (const wxString& bad : {wxString("../escape.txt"), wxString(""), wxString("..")}) {
+        script.errors.clear();
+        EXPECT_EQ(createFileInFolder(folder, bad, "x", script), 0) << s(bad);
+        EXPECT_EQ(script.errors.size(), 1u);
+    }
+    EXPECT_FALSE(wxFileExists(root.file("escape.txt")));
+}
+
+// ---- Fault injection: what the user is told, and that nothing that was there is lost ----
+
+class TransferFaultTest : public TransferTest
+{
+protected:
+    // The folder's own file with a description and a tag, and its row.
+    void existingFile()
+    {
+        put("keep.txt", "the folder's own");
+        keepId = addDocument("keep.txt", "own description");
+        tagDocument(keepId, "Own");
+    }
+    void expectExistingFileUntouched()
+    {
+        EXPECT_EQ(content("keep.txt"), "the folder's own");
+        EXPECT_EQ(doc("keep.txt").getId(), keepId);
+        EXPECT_EQ(s(doc("keep.txt").getDescription()), "own description");
+        EXPECT_EQ(linkCount(keepId), 1u);
+    }
+    void snapshot()
+    {
+        before = TreeSnapshot(s(drop));
+        before.add(s(folder));
+    }
+    // Prints what the user saw, for the reliability table.
+    void show(const char* fault)
+    {
+        std::printf("[fault] %s: %zu error(s)\n", fault, script.errors.size());
+        for (const wxString& e : script.errors)
+            std::printf("[fault]   %s\n", s(e).c_str());
+    }
+
+    int keepId = 0;
+    TreeSnapshot before;
+};
+
+TEST_F(TransferFaultTest, SourceVanishesMidBatch)
+{
+    existingFile();
+    const wxString a = source("a.txt", "A"), b = source("b.txt", "B"), c = source("c.txt", "C");
+    script.tags = {tagAnswer("t"), tagAnswer()};
+    script.beforeTags["a.txt"] = [&] { ::unlink(b.fn_str()); };
+    snapshot();
+
+    EXPECT_FALSE(import({a, b, c}, true));
+    show("source vanishes mid-batch");
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_NE(s(script.errors[0]).find("b.txt\" is no longer there"), std::string::npos);
+    EXPECT_TRUE(exists("a.txt") && exists("c.txt"));
+    EXPECT_EQ(before.lostOrChanged({s(a), s(b), s(c)}), std::vector<std::string>());
+    expectExistingFileUntouched();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferFaultTest, TargetFolderNotWritable)
+{
+    existingFile();
+    const wxString incoming = source("keep.txt", "replacement"), fresh = source("fresh.txt", "fresh");
+    MountGuard mounts;
+    if (!mounts.readOnly(folder))
+        GTEST_SKIP() << "cannot make a read-only bind mount here";
+    snapshot();
+    script.yesNo = {true};
+    script.tags = {tagAnswer("x", "d"), tagAnswer("y")};
+
+    EXPECT_FALSE(import({incoming, fresh}, true));
+    show("target folder not writable (read-only bind mount)");
+    EXPECT_EQ(script.errors.size(), 2u);
+    EXPECT_EQ(before.lostOrChanged(), std::vector<std::string>()) << "moved sources stay when the copy failed";
+    expectExistingFileUntouched();
+    EXPECT_EQ(rowNames(), std::set<wxString>{"keep.txt"});
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferFaultTest, DiskFull)
+{
+    MountGuard mounts;
+    if (!mounts.tmpfs(folder, "64k"))
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    existingFile();
+    const std::string big(256 * 1024, 'z');
+    const wxString replacing = source("keep.txt", big), fresh = source("fresh.bin", big),
+                   small = source("small.txt", "fits");
+    snapshot();
+    script.yesNo = {true};
+    script.tags = {tagAnswer("x", "new description", "", true)};
+
+    EXPECT_FALSE(import({replacing, fresh, small}, true));
+    show("disk full (64 KiB tmpfs)");
+    EXPECT_EQ(script.errors.size(), 2u);
+    for (const wxString& e : script.errors)
+        EXPECT_NE(s(e).find("No space left on device"), std::string::npos) << s(e);
+    EXPECT_EQ(before.lostOrChanged({s(small)}), std::vector<std::string>());
+    EXPECT_EQ(content("small.txt"), "fits") << "a file that fits still arrives";
+    expectExistingFileUntouched();
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferFaultTest, NameAlreadyTakenByASubfolder)
+{
+    existingFile();
+    ::mkdir(path("report").fn_str(), 0755);
+    WriteTextFile(path("report/inside.txt"), "inside");
+    const wxString incoming = source("report", "a file called report");
+    snapshot();
+
+    EXPECT_FALSE(import({incoming}, true));
+    show("name taken by a subfolder of the folder");
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_NE(s(script.errors[0]).find("subfolder named \"report\""), std::string::npos);
+    EXPECT_EQ(before.lostOrChanged(), std::vector<std::string>());
+    expectExistingFileUntouched();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferFaultTest, TreeWithLinkLoopsAndALinkToOutside)
+{
+    existingFile();
+    source("tree/a.txt", "A");
+    source("tree/sub/b.txt", "B");
+    const wxString outsideFile = source(".elsewhere/shared.txt", "shared, not ours");
+    ::symlink("..", (drop + "tree/sub/up").fn_str());
+    ::symlink((drop + "tree").fn_str(), (drop + "tree/again").fn_str());
+    ::symlink(outsideFile.fn_str(), (drop + "tree/shared.txt").fn_str());
+    ::symlink((drop + ".elsewhere").fn_str(), (drop + "tree/elsewhere").fn_str());
+    snapshot();
+    script.tags = {tagAnswer("", "", "", true)};
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(import({drop + "tree"}, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    show("dropped tree with link loops and links to outside");
+
+    EXPECT_EQ(content("a.txt"), "A");
+    EXPECT_EQ(content("b.txt"), "B");
+    EXPECT_EQ(content("shared.txt"), "shared, not ours") << "a link to a file brings a copy of the file";
+    EXPECT_EQ(ReadTextFile(outsideFile), "shared, not ours") << "what a link points to is never touched";
+    EXPECT_EQ(script.errors.size(), 3u) << "the three links to folders stay behind: " << script.allErrors();
+    EXPECT_FALSE(gone(drop + "tree")) << "links left behind keep the dropped folder";
+    EXPECT_EQ(before.lostOrChanged({s(drop + "tree/a.txt"), s(drop + "tree/sub/b.txt"),
+                                    s(drop + "tree/shared.txt")}),
+              std::vector<std::string>());
+    expectExistingFileUntouched();
+    expectRowsMatchFolder();
+}
+
+} // namespace
