@@ -1,0 +1,298 @@
+// Drops onto the main window: the real drop target with real paths, the tag dialog and the
+// replace question played by the test, then files, rows, tags and the list checked.
+#include "tests/support/GuiTestSupport.h"
+
+#include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "controls/wxBitmapCheckBox.h"
+#include "filelist/DnDFile.h"
+#include "filelist/FileTransfer.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "filelist/TransferDialogs.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "tagging/TagDialog.h"
+#include "tagging/TagWindow.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+// Plays the user's part in the tag dialog, then reports what its own handlers left.
+class ExpectTagDialog : public wxExpectModalBase<TagDialog>
+{
+public:
+    explicit ExpectTagDialog(std::function<void(TagDialog&)> script) : m_script(std::move(script)) {}
+
+protected:
+    int OnInvoked(TagDialog* dlg) const override
+    {
+        m_script(*dlg);
+        return dlg->GetReturnCode();
+    }
+
+private:
+    std::function<void(TagDialog&)> m_script;
+};
+
+void pressOK(TagDialog& dlg)
+{
+    wxCommandEvent click(wxEVT_BUTTON, TagDialog::kOkId);
+    click.SetEventObject(dlg.GetOkButton());
+    dlg.GetOkButton()->GetEventHandler()->ProcessEvent(click);
+}
+
+// Checks a message box's caption and text before answering it.
+class ExpectMessage : public wxExpectModal<wxMessageDialog>
+{
+public:
+    ExpectMessage(std::function<void(wxMessageDialog&)> check, int answer)
+        : wxExpectModal<wxMessageDialog>(answer), m_check(std::move(check))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        m_check(*dlg);
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dlg);
+    }
+
+private:
+    std::function<void(wxMessageDialog&)> m_check;
+};
+
+class DnDTest : public ::testing::Test
+{
+protected:
+    AppWorkspace ws;
+    TempDir outside;
+    KestrelmoorFrame* frame = nullptr;
+    DnDFile* target = nullptr;
+
+    void SetUp() override
+    {
+        frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
+                                     wxDEFAULT_FRAME_STYLE, "Main Frame");
+        if (!GetTagWindow())
+            SetTagWindow(new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 400)));
+        target = new DnDFile(GetListPanel());
+        frame->SetDropTarget(target);
+        frame->Show();
+        PumpEvents(100);
+    }
+
+    void TearDown() override
+    {
+        releaseCtrl();
+        frame->Destroy();
+        PumpEvents(50);
+    }
+
+    wxString source(const wxString& name, const std::string& content)
+    {
+        const wxString p = outside.file(name);
+        EXPECT_TRUE(WriteTextFile(p, content));
+        return p;
+    }
+    wxString inFolder(const wxString& name) const { return ws.folderPath() + name; }
+    static bool present(const wxString& p)
+    {
+        struct stat st;
+        return ::lstat(p.fn_str(), &st) == 0;
+    }
+    int tag(const wxString& name)
+    {
+        TagDO t(0, name);
+        TagDAO::insert(t);
+        GetTagWindow()->RebuildTags(false, true);
+        return t.getId();
+    }
+    static DocumentDO doc(const wxString& name)
+    {
+        try {
+            return DocumentDAOBase::findByName(name);
+        } catch (const DBNotFound&) {
+            return DocumentDO();
+        }
+    }
+    std::vector<wxString> listed()
+    {
+        std::vector<wxString> out;
+        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        for (long i = 0; i < ctrl->GetItemCount(); ++i)
+            out.push_back(ctrl->GetItemText(i, 0));
+        return out;
+    }
+    bool dropFiles(const std::vector<wxString>& paths)
+    {
+        wxArrayString a;
+        for (const wxString& p : paths)
+            a.Add(p);
+        return target->OnDropFiles(5, 5, a);
+    }
+
+    void holdCtrl()
+    {
+        wxUIActionSimulator sim;
+        sim.KeyDown(WXK_CONTROL);
+        m_ctrlHeld = PumpUntil([] { return wxGetKeyState(WXK_CONTROL); }, 2000);
+    }
+    void releaseCtrl()
+    {
+        if (!m_ctrlHeld)
+            return;
+        wxUIActionSimulator sim;
+        sim.KeyUp(WXK_CONTROL);
+        PumpUntil([] { return !wxGetKeyState(WXK_CONTROL); }, 2000);
+        m_ctrlHeld = false;
+    }
+
+    bool m_ctrlHeld = false;
+};
+
+TEST_F(DnDTest, ThreeFilesMoveWithOneDialogWhenTheRestTakeTheSameInfo)
+{
+    const int work = tag("Work");
+    GetTagWindow()->SetSelectedTag(work);
+    const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
+
+    bool dropped = false;
+    wxTEST_DIALOG(dropped = dropFiles(files), ExpectTagDialog([&](TagDialog& dlg) {
+                      EXPECT_EQ(s(dlg.GetFileLabel()), "a.txt");
+                      EXPECT_TRUE(dlg.GetSaveRestCheck()->IsShown());
+                      bool workChecked = false;
+                      for (wxBitmapCheckBox* box : dlg.GetTagBoxes())
+                          if (box->GetId() == work)
+                              workChecked = box->GetValue();
+                      EXPECT_TRUE(workChecked) << "the selected tag is ticked beforehand";
+                      dlg.GetDescriptionCtrl()->ChangeValue("dropped together");
+                      dlg.GetSaveRestCheck()->SetValue(true);
+                      pressOK(dlg);
+                  }));
+    EXPECT_TRUE(dropped);
+
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(present(outside.file(name))) << "moved";
+        EXPECT_EQ(ReadTextFile(inFolder(name)).size(), 1u);
+        const DocumentDO d = doc(name);
+        EXPECT_EQ(s(d.getDescription()), "dropped together");
+        EXPECT_EQ(s(d.getTags()), "Work");
+    }
+    EXPECT_EQ(listed(), (std::vector<wxString>{"a.txt", "b.txt", "c.txt"})) << "the list shows the drop";
+}
+
+TEST_F(DnDTest, CtrlCopiesAndEachFileGetsItsOwnDialog)
+{
+    const std::vector<wxString> files = {source("one.txt", "1"), source("two.txt", "2")};
+    holdCtrl();
+    if (!m_ctrlHeld)
+        GTEST_SKIP() << "the X server does not take simulated keys";
+
+    wxTEST_DIALOG(dropFiles(files), ExpectTagDialog([](TagDialog& dlg) {
+                      dlg.GetNewTagsCtrl()->ChangeValue("first");
+                      pressOK(dlg);
+                  }),
+                  ExpectTagDialog([](TagDialog& dlg) {
+                      EXPECT_EQ(s(dlg.GetFileLabel()), "two.txt");
+                      dlg.GetNewTagsCtrl()->ChangeValue("second");
+                      pressOK(dlg);
+                  }));
+    releaseCtrl();
+
+    EXPECT_TRUE(present(files[0]) && present(files[1])) << "copying keeps the sources";
+    EXPECT_EQ(s(doc("one.txt").getTags()), "first");
+    EXPECT_EQ(s(doc("two.txt").getTags()), "second");
+}
+
+TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
+{
+    ASSERT_TRUE(WriteTextFile(inFolder("same.txt"), "the folder's"));
+    GetListPanel()->LoadFiles(0);
+    DocumentDO mine = doc("same.txt");
+    mine.setDescription("mine");
+    DocumentDAOBase::update(mine);
+    const wxString incoming = source("same.txt", "incoming!");
+
+    auto question = [](wxMessageDialog& dlg) {
+        EXPECT_EQ(s(dlg.GetCaption()), "Confirm File Replace");
+        EXPECT_TRUE(dlg.GetMessageDialogStyle() & wxYES_NO);
+        const std::string text = s(dlg.GetMessage());
+        EXPECT_EQ(text.rfind("The folder contains a file named same.txt\n\nWould you like to replace the existing "
+                             "file\n\n12 B\nmodified: ", 0), 0u) << text;
+        EXPECT_NE(text.find("\n\nwith this one?\n\n9 B\nmodified: "), std::string::npos) << text;
+    };
+    wxTEST_DIALOG(dropFiles({incoming}), ExpectMessage(question, wxID_NO));
+    EXPECT_EQ(ReadTextFile(inFolder("same.txt")), "the folder's");
+    EXPECT_EQ(s(doc("same.txt").getDescription()), "mine");
+    EXPECT_TRUE(present(incoming));
+
+    wxTEST_DIALOG(dropFiles({incoming}), ExpectMessage(question, wxID_YES),
+                  ExpectTagDialog([](TagDialog& dlg) { pressOK(dlg); }));
+    EXPECT_EQ(ReadTextFile(inFolder("same.txt")), "incoming!");
+    EXPECT_EQ(s(doc("same.txt").getDescription()), "");
+    EXPECT_EQ(listed(), std::vector<wxString>{"same.txt"});
+}
+
+TEST_F(DnDTest, OurOwnRowDroppedBackDoesNothing)
+{
+    ASSERT_TRUE(WriteTextFile(inFolder("row.txt"), "row"));
+    GetListPanel()->LoadFiles(0);
+    draggingFromList = true;
+    droppedOnSelf = false;
+    EXPECT_FALSE(dropFiles({inFolder("row.txt")}));
+    EXPECT_TRUE(droppedOnSelf);
+    draggingFromList = false;
+    droppedOnSelf = false;
+    EXPECT_EQ(ReadTextFile(inFolder("row.txt")), "row");
+    EXPECT_NE(doc("row.txt").getId(), 0);
+}
+
+TEST_F(DnDTest, FailuresAreShownTogetherAfterTheDrop)
+{
+    ASSERT_EQ(0, ::mkfifo(s(outside.file("pipe")).c_str(), 0644));
+    ASSERT_EQ(0, ::symlink(s(outside.path()).c_str(), s(outside.file("loop")).c_str()));
+    const wxString ok = source("fine.txt", "fine");
+
+    wxTEST_DIALOG(dropFiles({outside.file("pipe"), outside.file("loop"), ok}),
+                  ExpectTagDialog([](TagDialog& dlg) { pressOK(dlg); }),
+                  ExpectMessage(
+                      [](wxMessageDialog& dlg) {
+                          const std::string text = s(dlg.GetMessage());
+                          EXPECT_EQ(text.rfind("Some files could not be brought into the folder:", 0), 0u);
+                          EXPECT_NE(text.find("pipe\" is not a regular file"), std::string::npos) << text;
+                          EXPECT_NE(text.find("loop\" is a link to a folder"), std::string::npos) << text;
+                      },
+                      wxID_OK));
+    EXPECT_EQ(ReadTextFile(inFolder("fine.txt")), "fine");
+    EXPECT_TRUE(present(outside.file("pipe")));
+}
+
+TEST(TransferDialogsText, LongListsOfErrorsAreCut)
+{
+    std::vector<wxString> errors;
+    for (int i = 0; i < 15; ++i)
+        errors.push_back(wxString::Format("e%d", i));
+    const wxString text = TransferDialogs::ErrorText(errors);
+    EXPECT_TRUE(text.Contains("e11"));
+    EXPECT_FALSE(text.Contains("e12"));
+    EXPECT_TRUE(text.EndsWith("... and 3 more."));
+    EXPECT_EQ(s(TransferDialogs::ErrorText({"only"})), "A file could not be brought into the folder:\n\nonly");
+}
+
+} // namespace
