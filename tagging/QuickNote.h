@@ -1,0 +1,25 @@
+#pragma once
+// Storing a quick note: the text file in the folder, its document row, its tags and its
+// description. Model code: the quick-note dialog asks, this writes.
+#include "tagging/TagDialogResults.h"
+
+#include <wx/string.h>
+
+class TransferQuestions;
+
+// The file a quick note named `name` is written to: the name as typed plus ".txt".
+wxString quickNoteFileName(const wxString& name);
+
+// Why a typed note name cannot name a file of the folder ("/" in it, a NUL), or an empty
+// text when it can. An empty name is allowed: it gives the file ".txt".
+wxString quickNoteNameProblem(const wxString& name);
+
+// Writes results.text into folderPath + quickNoteFileName(results.fileName), registers the
+// file as a document, sets results.docId to it and stores the note's tags and description
+// with applyTagResults. An existing file of that name is replaced only once the new one is
+// complete; replaceConfirmed says the user already agreed to that (in the dialog), otherwise
+// questions asks. Returns the new document id, or 0 when nothing was saved: the user
+// declined, or the file could not be written (questions.error has told the user and no row
+// was made). Database failures are reported by storage and thrown as DBError.
+int saveQuickNote(const wxString& folderPath, TagDialogResults& results, TransferQuestions& questions,
+                  bool replaceConfirmed = false);

@@ -1,0 +1,220 @@
+#include "tagging/QuickNoteDialog.h"
+
+#include "app/Kestrelmoor.h"
+#include "filelist/FileCommands.h"
+#include "filelist/TransferQuestions.h"
+#include "storage/TagDAO.h"
+#include "tagging/QuickNote.h"
+#include "tagging/TagBoxRows.h"
+#include "tagging/TagDialog.h"
+
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(QuickNoteDialog, wxDialog)
+    EVT_BUTTON(QuickNoteDialog::kOkId, QuickNoteDialog::OnOK)
+    EVT_CLOSE(QuickNoteDialog::OnClose)
+    EVT_CHAR_HOOK(QuickNoteDialog::OnCharHook)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+const int kMargin = 15;
+const int kFieldWidth = 360;
+const int kNoteHeight = 120;
+const int kDescriptionMaxLength = 200;
+const char* const kNameCaption = "Add a Quick Note";
+
+bool askYesNo(const wxString& message, const wxString& caption)
+{
+    wxMessageDialog dlg(nullptr, message, caption, wxYES_NO | wxICON_QUESTION);
+    return dlg.ShowModal() == wxID_YES;
+}
+
+// What saving a note may have to ask or tell, answered with message boxes.
+class NoteQuestions : public TransferQuestions
+{
+public:
+    bool askYesNo(const wxString& message, const wxString& caption) override
+    {
+        return ::askYesNo(message, caption);
+    }
+    std::optional<TagDialogResults> askTags(int, const wxString&, int, bool) override
+    {
+        return std::nullopt; // a note brings its tags along
+    }
+    void error(const wxString& text) override { wxMessageBox(text, kNameCaption, wxOK | wxICON_ERROR); }
+};
+
+} // namespace
+
+QuickNoteDialog::QuickNoteDialog(int preselectedTag)
+    : wxDialog(nullptr, wxID_ANY, "Add a Quick Note", wxDefaultPosition, wxSize(kWidth, 300),
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
+      m_folderPath(wxGetApp().GetCurrentFolderPath())
+{
+    SetBackgroundColour(*wxWHITE);
+    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+
+    // GTK entries and labels are taller than the classic 20 pixels: every row is placed by
+    // the real height of the one above, keeping the gaps between them.
+    int y = 10;
+    auto* nameLabel = new wxStaticText(this, wxID_ANY, "File Name", wxPoint(kMargin, y), wxDefaultSize, 0,
+                                       "staticText");
+    y += nameLabel->GetSize().y + 4;
+    m_fileNameCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxDefaultSize, 0,
+                                    wxDefaultValidator, "text");
+    const int fieldHeight = std::max(20, m_fileNameCtrl->GetBestSize().y);
+    m_fileNameCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
+    y += fieldHeight + 10;
+
+    auto* textLabel = new wxStaticText(this, wxID_ANY, "Text", wxPoint(kMargin, y), wxDefaultSize, 0, "staticText");
+    y += textLabel->GetSize().y + 4;
+    m_noteTextCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y),
+                                    wxSize(kFieldWidth, kNoteHeight), wxTE_MULTILINE, wxDefaultValidator, "text");
+    y += kNoteHeight + 10;
+
+    m_tagBoxes = std::make_unique<TagBoxRows>(
+        this, TagDAO::findByAll(), [preselectedTag](int tagId) { return tagId == preselectedTag; }, y, kWidth);
+
+    y = m_tagBoxes->GetLastRowTop() + 40;
+    auto* newTagsLabel = new wxStaticText(this, wxID_ANY, "New Tags (comma separated)", wxPoint(kMargin, y),
+                                          wxDefaultSize, 0, "staticText");
+    y += newTagsLabel->GetSize().y + 4;
+    m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxSize(kFieldWidth, fieldHeight),
+                                   0, wxDefaultValidator, "text");
+    y += fieldHeight + 10;
+
+    auto* descriptionLabel = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, y), wxDefaultSize, 0,
+                                              "staticText");
+    y += descriptionLabel->GetSize().y + 4;
+    m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y),
+                                       wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
+    m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
+    y += fieldHeight + 20;
+
+    m_okButton = new wxButton(this, kOkId, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    const wxSize okSize(std::max(60, m_okButton->GetBestSize().x), std::max(22, m_okButton->GetBestSize().y));
+    m_okButton->SetSize((kWidth - okSize.x) / 2, y, okSize.x, okSize.y);
+    m_okButton->SetDefault();
+    y += okSize.y + 18;
+
+    // Started from a launcher with no window of its own yet, the dialog must come to the
+    // front to be typed into.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { Raise(); });
+    });
+
+    m_fileNameCtrl->SetFocus();
+    SetReturnCode(0);
+    SetClientSize(kWidth, y);
+}
+
+QuickNoteDialog::~QuickNoteDialog() = default;
+
+const std::vector<wxBitmapCheckBox*>& QuickNoteDialog::GetTagBoxes() const
+{
+    return m_tagBoxes->GetBoxes();
+}
+
+bool QuickNoteDialog::IsReplaceConfirmed() const
+{
+    return !m_replaceConfirmed.empty() && m_replaceConfirmed == quickNoteFileName(m_fileNameCtrl->GetValue());
+}
+
+bool QuickNoteDialog::Validate()
+{
+    // Both checks run, so a user with a bad tag name and a taken file name hears of both.
+    const bool tagsOk = TagDialog::ValidateNewTags(m_newTagsCtrl->GetValue());
+
+    const wxString name = m_fileNameCtrl->GetValue();
+    const wxString problem = quickNoteNameProblem(name);
+    if (!problem.empty()) {
+        wxMessageBox(problem, kNameCaption, wxOK | wxICON_INFORMATION);
+        m_fileNameCtrl->SetFocus();
+        return false;
+    }
+
+    const wxString fileName = quickNoteFileName(name);
+    const wxString path = m_folderPath + fileName;
+    if (wxFileName::Exists(path, wxFILE_EXISTS_DIR | wxFILE_EXISTS_NO_FOLLOW)) {
+        wxMessageBox(wxString::Format("The folder holds a subfolder named \"%s\". Please choose another name.",
+                                      fileName),
+                     kNameCaption, wxOK | wxICON_INFORMATION);
+        m_fileNameCtrl->SetFocus();
+        return false;
+    }
+    // Only asked here: the old file stays until the new note has been written over it.
+    if (fileName != m_replaceConfirmed && wxFileName::Exists(path, wxFILE_EXISTS_ANY)) {
+        if (!confirmReplace(fileName, askYesNo)) {
+            m_fileNameCtrl->SetFocus();
+            return false;
+        }
+        m_replaceConfirmed = fileName;
+    }
+    return tagsOk;
+}
+
+void QuickNoteDialog::OnOK(wxCommandEvent&)
+{
+    if (!Validate())
+        return;
+    FillResults();
+    Finish(1);
+}
+
+void QuickNoteDialog::OnClose(wxCloseEvent&)
+{
+    Finish(0);
+}
+
+void QuickNoteDialog::OnCharHook(wxKeyEvent& event)
+{
+    // Without a Cancel button the toolkit would ignore Escape; let it do what the close box does.
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
+
+void QuickNoteDialog::Finish(int code)
+{
+    if (IsModal()) {
+        EndModal(code);
+    } else {
+        SetReturnCode(code);
+        Hide();
+    }
+}
+
+void QuickNoteDialog::FillResults()
+{
+    m_results.checkedTagIds = m_tagBoxes->CheckedTagIds();
+    m_results.fileName = m_fileNameCtrl->GetValue();
+    m_results.text = m_noteTextCtrl->GetValue();
+    m_results.description = m_descriptionCtrl->GetValue();
+    m_results.newTags = m_newTagsCtrl->GetValue();
+    m_results.docId = 0;
+    m_results.saveRest = false;
+}
+
+int RunQuickNote(int preselectedTag)
+{
+    QuickNoteDialog dlg(preselectedTag);
+    NoteQuestions questions;
+    while (dlg.ShowModal() == 1) {
+        TagDialogResults results = dlg.GetResults();
+        const int id = saveQuickNote(wxGetApp().GetCurrentFolderPath(), results, questions, dlg.IsReplaceConfirmed());
+        if (id != 0)
+            return id;
+    }
+    return 0;
+}

@@ -1,0 +1,229 @@
+#include "tagging/QuickNote.h"
+
+#include "filelist/TransferQuestions.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "tagging/TagResults.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <deque>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+// Answers yes/no questions from a list and records what the user was asked and told.
+class ScriptedQuestions : public TransferQuestions
+{
+public:
+    std::deque<bool> answers;
+    std::vector<wxString> asked;
+    std::vector<wxString> errors;
+
+    bool askYesNo(const wxString& message, const wxString&) override
+    {
+        asked.push_back(message);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << s(message);
+            return false;
+        }
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<TagDialogResults> askTags(int, const wxString&, int, bool) override
+    {
+        ADD_FAILURE() << "a quick note asks for no tags";
+        return std::nullopt;
+    }
+    void error(const wxString& text) override { errors.push_back(text); }
+};
+
+TagDialogResults note(const wxString& name, const wxString& text, const wxString& newTags = wxString(),
+                      const wxString& description = wxString(), const wxString& checked = wxString())
+{
+    TagDialogResults r;
+    r.fileName = name;
+    r.text = text;
+    r.newTags = newTags;
+    r.description = description;
+    r.checkedTagIds = checked;
+    return r;
+}
+
+class QuickNoteTest : public ::testing::Test
+{
+protected:
+    TestWorkspace ws;
+    ReportRecorder reports;
+    ScriptedQuestions questions;
+
+    int addTag(const wxString& name)
+    {
+        TagDO tag(0, name);
+        TagDAO::insert(tag);
+        return tag.getId();
+    }
+    // An existing file of the folder with its row, tag and description.
+    int addTaggedFile(const wxString& name, const std::string& content)
+    {
+        EXPECT_TRUE(WriteTextFile(ws.folderPath() + name, content));
+        DocumentDO doc(0, name, wxString(), wxString());
+        DocumentDAOBase::insert(doc);
+        TagDialogResults r = note(wxString(), wxString(), "old", "old description");
+        r.docId = doc.getId();
+        applyTagResults(r);
+        return doc.getId();
+    }
+    bool rowExists(int id)
+    {
+        try {
+            DocumentDAOBase::findByPrimaryKey(id);
+            return true;
+        } catch (const DBNotFound&) {
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(QuickNoteTest, WritesTheTextRegistersTheFileAndStoresItsTags)
+{
+    const int work = addTag("Work");
+    TagDialogResults r = note("Shopping", wxString::FromUTF8("milk\neggs\n\nbread \xc3\xa9"), " home ,urgent", "for Saturday",
+                              wxString::Format("%d,", work));
+    const int id = saveQuickNote(ws.folderPath(), r, questions);
+
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(r.docId, id);
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "Shopping.txt"), "milk\neggs\n\nbread \xc3\xa9");
+    const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
+    EXPECT_EQ(s(doc.getName()), "Shopping.txt");
+    EXPECT_EQ(s(doc.getDescription()), "for Saturday");
+    EXPECT_EQ(s(doc.getTags()), "Work,home,urgent");
+    EXPECT_TRUE(questions.asked.empty());
+    EXPECT_TRUE(questions.errors.empty());
+    EXPECT_TRUE(reports.texts().empty());
+}
+
+TEST_F(QuickNoteTest, AnEmptyNameGivesTheFileDotTxtAndAnEmptyTextAnEmptyFile)
+{
+    TagDialogResults r = note("", "");
+    const int id = saveQuickNote(ws.folderPath(), r, questions);
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + ".txt"));
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + ".txt"), "");
+    EXPECT_EQ(s(DocumentDAOBase::findByPrimaryKey(id).getDescription()), "");
+}
+
+// A taken name: the replacement happens only when the new note is written, and only then
+// does the old file lose its row, tags and description.
+TEST_F(QuickNoteTest, ReplacingAnExistingFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool confirmedInDialog;
+        std::deque<bool> answers; // to the question asked here
+        bool replaced;
+    } cases[] = {
+        {"confirmed in the dialog: not asked again", true, {}, true},
+        {"appeared after the dialog, answered Yes", false, {true}, true},
+        {"appeared after the dialog, answered No", false, {false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int old = addTaggedFile("Plans.txt", "old plans");
+        ScriptedQuestions q;
+        q.answers = c.answers;
+        TagDialogResults r = note("Plans", "new plans", "fresh");
+        const int id = saveQuickNote(ws.folderPath(), r, q, c.confirmedInDialog);
+
+        EXPECT_EQ(q.asked.size(), c.answers.size());
+        EXPECT_TRUE(q.errors.empty());
+        if (c.replaced) {
+            ASSERT_NE(id, 0);
+            EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "new plans");
+            EXPECT_FALSE(rowExists(old));
+            EXPECT_TRUE(TagDocDAO::findByType(old).empty());
+            EXPECT_EQ(s(DocumentDAOBase::findByName("Plans.txt").getTags()), "fresh");
+            EXPECT_EQ(DocumentDAOBase::findByName("Plans.txt").getId(), id);
+        } else {
+            EXPECT_EQ(id, 0);
+            EXPECT_EQ(r.docId, 0);
+            EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "old plans");
+            const DocumentDO kept = DocumentDAOBase::findByPrimaryKey(old);
+            EXPECT_EQ(s(kept.getDescription()), "old description");
+            EXPECT_EQ(s(kept.getTags()), "old");
+        }
+        EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+        // Tidy up for the next case.
+        wxRemoveFile(ws.folderPath() + "Plans.txt");
+        for (const DocumentDO& d : DocumentDAOBase::findAll())
+            DocumentDAOBase::remove(d);
+    }
+}
+
+// A note that cannot be written leaves no file, no row and no tags behind, and says why.
+TEST_F(QuickNoteTest, ANoteThatCannotBeWrittenIsReportedAndNotRegistered)
+{
+    wxFileName::Mkdir(ws.dir().file("outside"));
+    struct Case
+    {
+        const char* name;
+        wxString fileName;
+    } cases[] = {
+        {"a path separator", "../outside/escape"},
+        {"a sub-path", "sub/note"},
+        {"longer than a file name may be", wxString(300, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedQuestions q;
+        TagDialogResults r = note(c.fileName, "text", "never-made", "never stored");
+        EXPECT_EQ(saveQuickNote(ws.folderPath(), r, q), 0);
+        EXPECT_EQ(r.docId, 0);
+        EXPECT_EQ(q.errors.size(), 1u);
+        EXPECT_TRUE(q.asked.empty());
+    }
+    EXPECT_FALSE(wxFileName::FileExists(ws.dir().file("outside/escape.txt")));
+    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+    EXPECT_TRUE(TagDAO::findByAll().empty());
+    wxArrayString left;
+    wxDir::GetAllFiles(ws.folderPath(), &left, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_TRUE(left.empty()) << s(left.empty() ? wxString() : left[0]); // no temporary left over
+}
+
+TEST(QuickNoteName, OnlyNamesThatStayInTheFolderPass)
+{
+    struct Case
+    {
+        wxString name;
+        bool ok;
+        std::string file;
+    } cases[] = {
+        {"Shopping", true, "Shopping.txt"},
+        {"", true, ".txt"},
+        {"..", true, "...txt"},
+        {"notes.txt", true, "notes.txt.txt"},
+        {"a b, c", true, "a b, c.txt"},
+        {"../x", false, ""},
+        {"x/..", false, ""},
+        {"/etc/passwd", false, ""},
+        {wxString("a") + wxUniChar(0) + "b", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(s(c.name));
+        EXPECT_EQ(quickNoteNameProblem(c.name).empty(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(s(quickNoteFileName(c.name)), c.file);
+        }
+    }
+}
