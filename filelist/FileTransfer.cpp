@@ -136,14 +136,26 @@ int renameInto(const wxString& from, const wxString& to, bool replace)
     return ::rename(from.fn_str(), to.fn_str()) == 0 ? 0 : errno;
 }
 
-// Makes the folder's new entry durable before a source is deleted for good.
-void syncDirectory(const wxString& dir)
+// Makes the copies just placed in the folder durable, with their names: each file's data,
+// then the folder itself. Writeback of each copy was started when it was written, so
+// these waits are short.
+int syncCopies(const wxString& dir, const std::vector<wxString>& files)
 {
-    const int fd = ::open(dir.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
+    for (const wxString& f : files) {
+        const int fd = ::open(f.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        const int err = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
+        if (err)
+            return err;
     }
+    const int fd = ::open(dir.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
 }
 
 // Closes a file being written; a late write error (full disk on some file systems) shows here.
@@ -156,7 +168,10 @@ bool closeChecked(int fd)
 // into a temporary file of the folder, with the source's permissions and modification
 // time, then renamed into place. Until that rename nothing at target changes. Empty on
 // success, else why it failed (the temporary file is gone again).
-wxString placeCopy(const wxString& src, const wxString& folder, const wxString& target, bool replace, bool durable)
+// `durable`: synced before the rename (a replace); `flushSoon`: writeback starts at once (a
+// move, whose sources go once every copy has been synced).
+wxString placeCopy(const wxString& src, const wxString& folder, const wxString& target, bool replace, bool durable,
+                   bool flushSoon)
 {
     // O_NONBLOCK: opening a FIFO must not hang the program; it is refused below anyway.
     const int in = ::open(src.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -200,6 +215,8 @@ wxString placeCopy(const wxString& src, const wxString& folder, const wxString& 
         ::futimens(out, times);
         if (durable && ::fsync(out) != 0)
             err = errno;
+        else if (flushSoon)
+            ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     if (!closeChecked(out) && !err)
         err = errno;
@@ -452,6 +469,8 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
             rollbackPending();
         }
     }
+    // The copies are in the folder whatever the database did: their sources can go.
+    deleteMovedSources();
     m_inBatch = false;
     m_savedResults.reset();
     return result;
@@ -535,7 +554,7 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         applyTagResults(results, conn);
 
         // Moving deletes the only other copy, so the new one must be on disk first.
-        const wxString why = placeCopy(path, m_folderPath, target, replace, move || replace);
+        const wxString why = placeCopy(path, m_folderPath, target, replace, replace, move);
         if (!why.empty()) {
             removeDocument(newId, conn);
             conn.ReleaseSavepoint(kSavepoint);
@@ -564,15 +583,35 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
     }
 
-    if (move) {
-        syncDirectory(m_folderPath);
-        // A source that cannot be deleted stays where it was; its copy has arrived.
-        ::unlink(path.fn_str());
-    }
     m_arrived.push_back(path);
-    if (!m_inBatch)
+    if (move)
+        m_movedSources.emplace_back(path, target);
+    if (!m_inBatch) {
         commitPending();
+        deleteMovedSources();
+    }
     return true;
+}
+
+void FileTransfer::deleteMovedSources()
+{
+    if (m_movedSources.empty())
+        return;
+    std::vector<std::pair<wxString, wxString>> moved;
+    moved.swap(m_movedSources);
+    std::vector<wxString> copies;
+    for (const auto& m : moved)
+        copies.push_back(m.second);
+    // A source goes only once its copy is safely on disk.
+    if (const int err = syncCopies(m_folderPath, copies)) {
+        m_questions.error(wxString::Format(
+            "The copies could not be confirmed on disk (%s); the %zu original file(s) were kept.", sysError(err),
+            moved.size()));
+        return;
+    }
+    // A source that cannot be deleted stays where it was; its copy has arrived.
+    for (const auto& m : moved)
+        ::unlink(m.first.fn_str());
 }
 
 // ---- importPaths, createFileInFolder, RemDirRF ----

@@ -63,7 +63,8 @@ wxString formatReplaceDate(const wxDateTime& dt);
 std::optional<FileFacts> fileFacts(const wxString& path);
 
 // One batch of files brought into a folder: the tag dialog's answer can be carried from
-// one file to the rest ("Save rest of files with same info"). All database work of the
+// one file to the rest ("Save rest of files with same info"). When moving, the sources are
+// deleted at the end of the batch, once all copies are confirmed on disk. All database work of the
 // batch goes through one connection; while no dialog is due it is grouped in one
 // transaction, which is committed before every question and at the end.
 class FileTransfer
@@ -92,6 +93,7 @@ private:
     wxSQLite3Database& db();
     void commitPending();
     void rollbackPending();
+    void deleteMovedSources();
 
     wxString m_folderPath;
     TransferQuestions& m_questions;
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;
     std::vector<wxString> m_arrived;
+    // Source and copy of each moved file: the sources go together once the copies are on disk.
+    std::vector<std::pair<wxString, wxString>> m_movedSources;
 };
 
 // Writes a text file (UTF-8) named fileName into the folder and gives it a document row.
