@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -56,7 +57,8 @@ public:
 QuickNoteDialog::QuickNoteDialog(int preselectedTag)
     : wxDialog(nullptr, wxID_ANY, "Add a Quick Note", wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
-      m_folderPath(wxGetApp().GetCurrentFolderPath())
+      m_folderPath(wxGetApp().GetCurrentFolderPath()),
+      m_heldKeyTimer(this)
 {
     SetBackgroundColour(*wxWHITE);
     SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
@@ -111,6 +113,8 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
         if (event.IsShown())
             CallAfter([this] { Raise(); });
     });
+
+    Bind(wxEVT_TIMER, &QuickNoteDialog::OnHeldKeyTimer, this, m_heldKeyTimer.GetId());
 
     m_fileNameCtrl->SetFocus();
     SetReturnCode(0);
@@ -175,8 +179,33 @@ void QuickNoteDialog::OnClose(wxCloseEvent&)
     Finish(0);
 }
 
+void QuickNoteDialog::IgnoreHeldKey(int keyCode)
+{
+    m_heldKey = wxToupper(keyCode);
+    if (!wxGetKeyState(static_cast<wxKeyCode>(m_heldKey))) {
+        m_heldKey = 0;
+        return;
+    }
+    // A key-up may go to another window, so the key's state is watched instead.
+    m_heldKeyTimer.Start(40);
+}
+
+void QuickNoteDialog::OnHeldKeyTimer(wxTimerEvent&)
+{
+    if (m_heldKey != 0 && wxGetKeyState(static_cast<wxKeyCode>(m_heldKey)))
+        return;
+    m_heldKey = 0;
+    m_heldKeyTimer.Stop();
+}
+
 void QuickNoteDialog::OnCharHook(wxKeyEvent& event)
 {
+    // The auto-repeat of the key still held from start-up would fill the name with n's.
+    if (m_heldKey != 0 && event.GetKeyCode() == m_heldKey && !event.HasAnyModifiers()) {
+        if (wxGetKeyState(static_cast<wxKeyCode>(m_heldKey)))
+            return;
+        m_heldKey = 0;
+    }
     // Without a Cancel button the toolkit would ignore Escape; let it do what the close box does.
     if (event.GetKeyCode() == WXK_ESCAPE) {
         Close();
@@ -206,9 +235,11 @@ void QuickNoteDialog::FillResults()
     m_results.saveRest = false;
 }
 
-int RunQuickNote(int preselectedTag)
+int RunQuickNote(int preselectedTag, int heldKey)
 {
     QuickNoteDialog dlg(preselectedTag);
+    if (heldKey != 0)
+        dlg.IgnoreHeldKey(heldKey);
     NoteQuestions questions;
     while (dlg.ShowModal() == 1) {
         TagDialogResults results = dlg.GetResults();

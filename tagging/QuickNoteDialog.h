@@ -7,6 +7,7 @@
 #include "tagging/TagDialogResults.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     // The user agreed to replace the existing file that the accepted name names.
     bool IsReplaceConfirmed() const;
 
+    // Started by holding a key (N), the user may still hold it when the dialog appears: until
+    // it is released its repeats are not typed into the dialog.
+    void IgnoreHeldKey(int keyCode);
+    bool IsIgnoringHeldKey() const { return m_heldKey != 0; }
+
     static constexpr int kWidth = 400;
     static constexpr int kOkId = 0;
 
@@ -50,6 +56,7 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnHeldKeyTimer(wxTimerEvent& event);
     void FillResults();
     // Ends the modal loop with code, or just hides the dialog when it is not modal.
     void Finish(int code);
@@ -64,6 +71,8 @@ private:
     std::unique_ptr<TagBoxRows> m_tagBoxes;
     // The file (with ".txt") whose replacement the user has agreed to; asked once per name.
     wxString m_replaceConfirmed;
+    int m_heldKey = 0;
+    wxTimer m_heldKeyTimer;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -72,6 +81,7 @@ private:
 // the current folder (file, document row, tags, description). When the note cannot be saved
 // (the file could not be written, or the user declined a replacement asked at the last
 // moment), the user is told and the dialog comes back with everything typed, so nothing is
-// lost. Returns the new document id, or 0 when the dialog was closed. Database failures are
-// reported by storage and thrown as DBError.
-int RunQuickNote(int preselectedTag);
+// lost. heldKey: the key the user held to start the program in this mode (0 when none), see
+// IgnoreHeldKey. Returns the new document id, or 0 when the dialog was closed. Database
+// failures are reported by storage and thrown as DBError.
+int RunQuickNote(int preselectedTag, int heldKey = 0);

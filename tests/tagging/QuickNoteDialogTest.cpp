@@ -525,3 +525,36 @@ TEST_F(QuickNoteDialogTest, KeyboardNameThenMultiLineTextThenEnterAccepts)
     EXPECT_TRUE(PumpUntil([&] { return !other.IsShown(); }));
     EXPECT_EQ(other.GetReturnCode(), 0);
 }
+
+// Started by holding N: while N is still held its repeats do not land in the name; once it is
+// released, n types as usual. Released before the dialog came, nothing is ignored.
+TEST_F(QuickNoteDialogTest, TheKeyHeldAtStartUpIsNotTypedIntoTheName)
+{
+    for (bool stillHeld : {true, false}) {
+        SCOPED_TRACE(stillHeld ? "still held" : "released before");
+        wxUIActionSimulator sim;
+        if (stillHeld) {
+            sim.KeyDown('N'); // pressed before there was a window
+            PumpEvents(50);
+        }
+        QuickNoteDialog dlg(0);
+        dlg.IgnoreHeldKey('N');
+        EXPECT_EQ(dlg.IsIgnoringHeldKey(), stillHeld);
+        dlg.Show();
+        ASSERT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }));
+        sim.MouseMove(dlg.GetFileNameCtrl()->GetScreenRect().GetPosition() + wxPoint(20, 8));
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == dlg.GetFileNameCtrl(); }, 1500));
+        if (stillHeld) {
+            for (int i = 0; i < 3; ++i)
+                sim.KeyDown('N'); // the repeats of the held key
+            PumpEvents(800);
+            EXPECT_EQ(s(dlg.GetFileNameCtrl()->GetValue()), "");
+            sim.KeyUp('N');
+            EXPECT_TRUE(PumpUntil([&] { return !dlg.IsIgnoringHeldKey(); }));
+        }
+        sim.Text("notes");
+        EXPECT_TRUE(PumpUntil([&] { return dlg.GetFileNameCtrl()->GetValue() == "notes"; }));
+        EXPECT_EQ(s(dlg.GetFileNameCtrl()->GetValue()), "notes");
+        dlg.Hide();
+    }
+}
