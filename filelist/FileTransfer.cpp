@@ -356,6 +356,13 @@ TransferTarget transferTargetFor(const wxString& folderPath, const wxString& bas
     for (const AccountDO& folder : AccountDAOBase::findAll())
         if (!folder.getName().empty())
             target.protectedDirectories.push_back(base + folder.getName());
+    for (const wxString& database : {StorageContext::appDatabasePath(), StorageContext::folderDatabasePath()}) {
+        const wxString dir = database.BeforeLast('/');
+        if (!dir.empty()) {
+            target.ownDataDirectories.push_back(dir);
+            target.protectedDirectories.push_back(dir);
+        }
+    }
     return target;
 }
 
@@ -629,6 +636,15 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     std::vector<wxString> droppedFolders;
     for (const wxString& raw : paths) {
         const wxString path = withoutTrailingSlash(raw);
+        bool ownData = false;
+        for (const wxString& dir : target.ownDataDirectories)
+            ownData = ownData || isSameOrInside(path, dir) || isSameOrInside(dir, path);
+        if (ownData) {
+            questions.error(wxString::Format(
+                "\"%s\" holds Kestrelmoor's own databases; nothing was imported from it.", path));
+            ok = false;
+            continue;
+        }
         if (isRealDirectory(path)) {
             if (isSameOrInside(target.folderPath, path)) {
                 questions.error(wxString::Format(

@@ -30,16 +30,21 @@ struct TransferTarget
 {
     wxString folderPath;                        // the current folder, ending with "/"
     std::vector<wxString> protectedDirectories; // never deleted, nor anything holding one
+    // The program's own databases live here: nothing in them is imported (moving a live
+    // database away would lose every description and tag), nor a folder holding them.
+    std::vector<wxString> ownDataDirectories;
 };
 
 // The target for the current folder: protects "/", the home directory, the base directory,
-// every managed folder (from the folder records of app.dat) and the folder itself.
+// every managed folder (from the folder records of app.dat) and the folder itself, and
+// keeps the directories of app.dat and of the folder database out of any import.
 TransferTarget transferTargetFor(const wxString& folderPath, const wxString& baseDirectory);
 
 // Imports dropped paths (files and folders) into target.folderPath: expandDroppedPaths,
 // then FileTransfer::transferFiles; when moving, every dropped folder all of whose files
-// arrived is deleted afterwards. A dropped path that is the current folder or holds it
-// imports nothing (the user is told). True when every file arrived. A failing database
+// arrived is deleted afterwards. A dropped path that is the current folder or holds it,
+// or that is, holds or lies in one of the program's data directories, imports nothing (the
+// user is told). True when every file arrived. A failing database
 // stops the import (storage has shown the "SQL Error"); what arrived before stays.
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
                  TransferQuestions& questions);

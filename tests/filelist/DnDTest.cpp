@@ -283,6 +283,27 @@ TEST_F(DnDTest, FailuresAreShownTogetherAfterTheDrop)
     EXPECT_TRUE(present(outside.file("pipe")));
 }
 
+TEST_F(DnDTest, NeitherTheProgramsDataNorTheBaseDirectoryCanBeDroppedIn)
+{
+    const wxString data = wxGetApp().GetDataDirectory();
+    const wxString base = wxGetApp().Core().GetBaseDirectory();
+    ASSERT_TRUE(WriteTextFile(inFolder("kept.txt"), "kept"));
+    const wxString dataFile = data + "/app.dat";
+    ASSERT_TRUE(present(dataFile));
+
+    wxTEST_DIALOG(dropFiles({data, dataFile, base}),
+                  ExpectMessage(
+                      [](wxMessageDialog& dlg) {
+                          const std::string text = s(dlg.GetMessage());
+                          EXPECT_NE(text.find("own databases"), std::string::npos) << text;
+                          EXPECT_NE(text.find("holds the folder the files would go into"), std::string::npos) << text;
+                      },
+                      wxID_OK));
+    EXPECT_TRUE(present(dataFile));
+    EXPECT_TRUE(present(inFolder("kept.txt")));
+    EXPECT_TRUE(present(base));
+}
+
 TEST(TransferDialogsText, LongListsOfErrorsAreCut)
 {
     std::vector<wxString> errors;

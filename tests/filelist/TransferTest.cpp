@@ -298,6 +298,24 @@ TEST_F(TransferTest, DroppingTheFolderOntoItselfImportsAndDeletesNothing)
     EXPECT_EQ(rowNames(), std::set<wxString>{"mine.txt"});
 }
 
+TEST_F(TransferTest, TheProgramsOwnDatabasesAreNeverImported)
+{
+    const wxString database = source("data/app.dat", "live database");
+    source("elsewhere.txt", "not imported either: its folder holds the databases");
+    target.ownDataDirectories = {drop + "data"};
+    TreeSnapshot before(s(drop));
+
+    for (const wxString& dropped : {database, wxString(drop + "data"), outside.path()}) {
+        SCOPED_TRACE(s(dropped));
+        script.errors.clear();
+        EXPECT_FALSE(import({dropped}, true));
+        EXPECT_EQ(script.errors.size(), 1u);
+        EXPECT_EQ(before.lostOrChanged(), std::vector<std::string>());
+    }
+    EXPECT_TRUE(script.tagQuestions.empty());
+    EXPECT_TRUE(documentNames().empty());
+}
+
 TEST_F(TransferTest, ASubfolderOfTheFolderIsFlattenedIntoIt)
 {
     ::mkdir(path("sub").fn_str(), 0755);
