@@ -1,0 +1,119 @@
+// `kestrelmoor <folder id> <path>` as a desktop launcher runs it when a file is dropped on
+// it: the real program under Xvfb, its tag dialog answered with xdotool as a user would.
+#include "tests/support/GuiTestSupport.h"
+
+#include "app/Kestrelmoor.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        bool replaced = false;
+        for (const std::string& x : extraEnv)
+            replaced = replaced || kv.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(kv);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// Runs a command to its end and returns what it printed (empty when it failed).
+std::string output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        if (::pclose(p) != 0)
+            out.clear();
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// Waits for the process to end and gives its exit status; -1 when it died of a signal or
+// did not end within the time (it is killed then).
+int waitFor(pid_t pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(ImportProcess, ALauncherDropMovesTheFileInAndAsksForItsTagsWithoutAWindow)
+{
+    AppWorkspace ws;
+    TempDir outside;
+    const wxString dropped = outside.file("from the desktop.txt");
+    ASSERT_TRUE(WriteTextFile(dropped, "dropped on the launcher"));
+
+    const pid_t pid = spawn({KESTRELMOOR_PATH, std::to_string(wxGetApp().GetCurrentFolderId()), s(dropped)},
+                            {"KESTRELMOOR_DATA_DIR=" + s(wxGetApp().GetDataDirectory()),
+                             "HOME=" + s(ws.dir().path()), "XDG_CONFIG_HOME=" + s(ws.dir().file("config"))});
+    ASSERT_GT(pid, 0);
+
+    // The user sees the tag dialog, types two tags and presses Enter.
+    const std::string window =
+        output("timeout 30 xdotool search --sync --onlyvisible --name '^Tag this file$' 2>/dev/null | head -n 1");
+    if (window.empty()) {
+        waitFor(pid, std::chrono::seconds(0));
+        FAIL() << "the tag dialog did not appear";
+    }
+    output("xdotool windowfocus --sync " + window + " && sleep 0.3 && xdotool type --delay 30 'Desk, Inbox'"
+           " && sleep 0.3 && xdotool key --clearmodifiers Return && echo ok");
+    // A window-less mode ends the start-up with "do not run" (the toolkit's exit status 255).
+    EXPECT_NE(waitFor(pid, std::chrono::seconds(30)), -1) << "the program ends by itself, with no main window";
+
+    struct stat st;
+    EXPECT_NE(::lstat(dropped.fn_str(), &st), 0) << "moved, not copied (Ctrl was not held)";
+    EXPECT_EQ(ReadTextFile(wxGetApp().GetCurrentFolderPath() + "from the desktop.txt"), "dropped on the launcher");
+    try {
+        const DocumentDO doc = DocumentDAOBase::findByName("from the desktop.txt");
+        EXPECT_EQ(s(doc.getTags()), "Desk,Inbox");
+    } catch (const DBNotFound&) {
+        ADD_FAILURE() << "no document row for the imported file";
+    }
+}
+
+} // namespace
