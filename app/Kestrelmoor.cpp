@@ -3,7 +3,10 @@
 #include "app/CommandLine.h"
 #include "app/KestrelmoorFrame.h"
 #include "app/Updater.h"
+#include "filelist/FileTransfer.h"
+#include "filelist/TransferDialogs.h"
 #include "folders/FolderCommands.h"
+#include "tagging/QuickNoteDialog.h"
 #include "search/SearchProvider.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -18,6 +21,7 @@
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 #include <wx/wxsqlite3.h>
 
 #include <cstdio>
@@ -78,11 +82,36 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     RegisterFolders();
 
     int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
+    if (!cmd.paths.empty() && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {
+        // Files dropped on the launcher of a folder that no longer exists: putting them into
+        // some other folder would only hide them.
+        ShowError(wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
+                                   "The files were left where they are.", cmd.folderArgument));
+        return false;
+    }
     if (folderId == 0)
         folderId = CreateFirstFolder();
     if (folderId == 0)
         return false;
     SelectFolder(folderId);
+
+    if (!cmd.paths.empty()) {
+        // Files dropped on a folder's launcher: moved in (copied while Ctrl is held), one tag
+        // dialog per file with no tag ticked beforehand; no main window.
+        TransferDialogs questions;
+        const TransferTarget target = transferTargetFor(GetCurrentFolderPath(), m_core->GetBaseDirectory());
+        importPaths(cmd.paths, 0, !wxGetKeyState(WXK_CONTROL), target, questions);
+        questions.ShowErrors();
+        return false;
+    }
+
+    // Quick-note mode: N held while the program starts, or --quick-note (a launcher or a
+    // terminal cannot easily hold a key).
+    const bool nHeld = wxGetKeyState(static_cast<wxKeyCode>('N'));
+    if (cmd.quickNote || nHeld) {
+        RunQuickNote(0, nHeld ? 'N' : 0);
+        return false;
+    }
 
     if (CheckForUpdate())
         return false;

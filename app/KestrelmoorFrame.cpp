@@ -2,10 +2,12 @@
 
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
+#include "filelist/DnDFile.h"
 #include "filelist/ListPanel.h"
 #include "detail/DetailWindow.h"
 #include "folders/FolderCommands.h"
 #include "search/TopPanel.h"
+#include "tagging/QuickNoteDialog.h"
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
 #include "platform/Resources.h"
@@ -82,6 +84,8 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter->SetSashGravity(1.0);
     auto* listPanel = new ListPanel(m_splitter, this);
     SetListPanel(listPanel);
+    // A drop anywhere on the main window imports into the current folder.
+    SetDropTarget(new DnDFile(listPanel));
     auto* detailWindow = new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
     SetDetailWindow(detailWindow);
     m_splitter->SplitVertically(listPanel, detailWindow, 0);
@@ -209,6 +213,23 @@ void KestrelmoorFrame::TogglePreview()
 
 void KestrelmoorFrame::QuickNote()
 {
+    TagWindow* tags = GetTagWindow();
+    const int id = RunQuickNote(tags ? tags->GetSelectedTag() : 0);
+    if (id == 0)
+        return;
+    ListPanel* list = GetListPanel();
+    if (list)
+        list->ReloadWithSelectedTag();
+    if (tags)
+        tags->RebuildTags(false, true);
+    currentDocId = id;
+    if (list)
+        list->SelectDocument(id);
+    if (DetailWindow* detail = GetDetailWindow()) {
+        detail->ReloadTags(id);
+        if (m_previewShown)
+            detail->ShowDocument(id);
+    }
 }
 
 void KestrelmoorFrame::OnMenuExit(wxCommandEvent&) { Close(); }

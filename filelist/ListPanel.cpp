@@ -4,6 +4,7 @@
 #include "app/KestrelmoorFrame.h"
 #include "app/MainWindows.h"
 #include "filelist/FileCommands.h"
+#include "filelist/FileTransfer.h"
 #include "filelist/FolderModel.h"
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
@@ -13,6 +14,7 @@
 #include "tagging/TagWindow.h"
 #include "storage/DocumentDO.h"
 
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -300,8 +302,32 @@ void ListPanel::OnColumnClick(wxListEvent& event)
         ClickColumn(event.GetColumn());
 }
 
-void ListPanel::OnBeginDrag(wxListEvent&)
+void ListPanel::OnBeginDrag(wxListEvent& event)
 {
+    const int docId = m_listCtrl->GetItemDocId(event.GetIndex());
+    const std::optional<DocumentDO> doc = findDocument(docId);
+    if (!doc)
+        return;
+    const wxString folder = wxGetApp().GetCurrentFolderPath();
+
+    wxFileDataObject data;
+    data.AddFile(folder + doc->getName());
+    draggingFromList = true;
+    droppedOnSelf = false;
+    {
+        // GTK runs the drag inside DoDragDrop; a drop on our own window arrives in
+        // DnDFile::OnDropFiles meanwhile and only sets droppedOnSelf.
+        wxDropSource source(data, this);
+        source.DoDragDrop(wxDrag_DefaultMove);
+    }
+    const bool self = droppedOnSelf;
+    draggingFromList = false;
+    droppedOnSelf = false;
+
+    // GTK reports "none" for refused and cancelled drags too, so the row goes only when the
+    // file has really left the folder.
+    if (!self && forgetDraggedOutDocument(folder, docId))
+        LoadFiles(GetCurrentTag());
 }
 
 void ListPanel::OnOpen(wxCommandEvent&) { OpenDocument(currentDocId); }
