@@ -69,9 +69,9 @@ std::optional<FileFacts> fileFacts(const wxString& path);
 
 // One batch of files brought into a folder: the tag dialog's answer can be carried from
 // one file to the rest ("Save rest of files with same info"). When moving, the sources are
-// deleted at the end of the batch, once all copies are confirmed on disk. All database work of the
-// batch goes through one connection; while no dialog is due it is grouped in one
-// transaction, which is committed before every question and at the end.
+// deleted at the end of the batch, once all copies are confirmed on disk. All database
+// work of the batch goes through one connection; while no dialog is due it is grouped in
+// one transaction, which is committed before every question and at the end.
 class FileTransfer
 {
 public:
@@ -81,14 +81,16 @@ public:
     FileTransfer& operator=(const FileTransfer&) = delete;
 
     // Transfers each path in order, going on after a file that did not arrive; true when
-    // all arrived. Stops early when the database fails (DBError is rethrown after what was
-    // done is committed as far as possible) or the user stops the unattended rest.
+    // all arrived. Stops early, returning false, when the database fails (storage has told
+    // the user; what the earlier files wrote is committed as far as possible) or when the
+    // user stops the unattended rest.
     bool transferFiles(const std::vector<wxString>& paths, int tagId, bool move);
 
     // One file: asks before replacing a file of the same name, gives the file a document
     // row and its tags (the tag dialog, or the saved answer), puts the file in place and,
-    // when moving, deletes the source. False when the file did not arrive (declined,
-    // dialog closed, copy failed); nothing of the folder changed then.
+    // when moving, deletes the source (at the end of the batch when inside transferFiles).
+    // False when the file did not arrive (declined, dialog closed, copy failed); nothing of
+    // the folder changed then. A database failure throws DBError after storage reported it.
     bool transferFile(const wxString& path, int tagId, bool several, bool move);
 
     // The sources that arrived (a file already in the folder counts as arrived).
