@@ -9,6 +9,7 @@
 #include "storage/DBNotFound.h"
 #include "storage/PrefDAO.h"
 #include "storage/StorageContext.h"
+#include "storage/Version.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -241,6 +242,12 @@ wxString AppCore::GetWebServer() const
     while (server.EndsWith("/"))
         server.RemoveLast();
     return server;
+}
+
+wxString AppCore::VersionText()
+{
+    const wxString digits = wxString::Format("%d", versionNumber);
+    return digits.Left(digits.length() - 2) + "." + digits.Right(2);
 }
 
 std::set<wxString> AppCore::ParseExclusions(const wxString& text)

@@ -67,6 +67,8 @@ public:
     wxString GetCurrentFolderName() const { return m_currentFolderName; }
     int GetCurrentFolderId() const { return m_currentFolderId; }
 
+    // The version as the user reads it: 101 is "1.01".
+    static wxString VersionText();
     // Splits an "exclude" text at every ",", pieces kept exactly as written.
     static std::set<wxString> ParseExclusions(const wxString& text);
     // Reads a number the way C's strtol does in base 10 ("12abc" is 12, "abc" is 0),

@@ -42,15 +42,6 @@ bool Kestrelmoor::OnInit()
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
     const CommandLine cmd = CommandLine::Parse(args);
-    if (cmd.help) {
-        std::fputs(CommandLine::Usage().utf8_str().data(), stdout);
-        return false;
-    }
-    if (cmd.version) {
-        std::printf("Kestrelmoor %s\n", GetVersionText().utf8_str().data());
-        return false;
-    }
-
     try {
         return Start(cmd);
     } catch (const DBError& e) {
@@ -161,11 +152,7 @@ bool Kestrelmoor::CheckForUpdate()
 
 int Kestrelmoor::GetVersionNumber() const { return versionNumber; }
 
-wxString Kestrelmoor::GetVersionText() const
-{
-    const wxString digits = wxString::Format("%d", versionNumber);
-    return digits.Left(digits.length() - 2) + "." + digits.Right(2);
-}
+wxString Kestrelmoor::GetVersionText() const { return AppCore::VersionText(); }
 
 int Kestrelmoor::CreateFirstFolder() { return RunFirstStartFolder(); }
 

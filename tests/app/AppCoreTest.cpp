@@ -238,3 +238,8 @@ TEST_F(AppCoreTest, WebServerComesFromPrefWithoutTrailingSlash)
     }
     EXPECT_EQ(core.GetWebServer(), "http://example.org");
 }
+
+TEST(AppCoreParsing, VersionIsShownWithAPointBeforeTheLastTwoDigits)
+{
+    EXPECT_EQ(AppCore::VersionText(), "1.01");
+}
