@@ -9,28 +9,25 @@
 #include "storage/Bootstrap.h"
 #include "storage/StorageContext.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A folder of n files with a mix of extensions, name cases and sizes, and its database.
 struct Folder
@@ -41,10 +38,7 @@ struct Folder
 
     explicit Folder(int n)
     {
-        std::string pattern = (fs::temp_directory_path() / "kmbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
+        dir = makeTempDir("kmbench-");
         folder = wxString::FromUTF8(dir) + "/Folder/";
         database = wxString::FromUTF8(dir) + "/Folder.db";
         fs::create_directory(dir + "/Folder");
@@ -86,35 +80,6 @@ Folder& folderOf(int n)
     return *f;
 }
 
-// The baseline: what any listing of the directory has to do.
-size_t bareScan(const std::string& dir)
-{
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        std::abort();
-    const int fd = ::dirfd(d);
-    size_t files = 0;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st;
-        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-            ++files;
-    }
-    ::closedir(d);
-    return files;
-}
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-double cpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void runLoads(benchmark::State& state, bool first)
 {
     const int n = static_cast<int>(state.range(0));
@@ -126,31 +91,20 @@ void runLoads(benchmark::State& state, bool first)
     if (!first && !model.load(0))
         std::abort();
 
-    double loadTotal = 0, scanTotal = 0, loadCpu = 0, scanCpu = 0;
+    AgainstBareScan ratio;
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
             f.freshDatabase();
             state.ResumeTiming();
         }
-        double c0 = cpuSeconds();
-        auto t0 = Clock::now();
+        const Stopwatch sw;
         if (!model.load(0) || model.fileCount() != n)
             std::abort();
-        const double load = seconds(Clock::now() - t0);
-        loadCpu += cpuSeconds() - c0;
-        state.SetIterationTime(load);
-        loadTotal += load;
-
-        c0 = cpuSeconds();
-        t0 = Clock::now();
-        benchmark::DoNotOptimize(bareScan(dir));
-        scanTotal += seconds(Clock::now() - t0);
-        scanCpu += cpuSeconds() - c0;
+        state.SetIterationTime(ratio.addWork(sw));
+        ratio.scan(dir);
     }
-    state.counters["x_bare_scan"] = loadTotal / scanTotal;
-    state.counters["cpu_x_bare_scan"] = loadCpu / scanCpu;
-    state.counters["scan_ms"] = 1000 * scanTotal / static_cast<double>(state.iterations());
+    ratio.report(state);
 }
 
 void BM_FirstLoad(benchmark::State& state)

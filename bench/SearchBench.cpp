@@ -11,6 +11,8 @@
 #include "storage/Transaction.h"
 #include "TrackerTestStore.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
@@ -51,10 +53,7 @@ struct Fixture
 
     Fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kmbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
+        dir = makeTempDir("kmbench-");
         folder = wxString::FromUTF8(dir) + "/Folder/";
 
         StorageContext::setFolderDatabasePath(wxString::FromUTF8(dir) + "/Folder.db");

@@ -17,57 +17,15 @@
 #include "search/VistaSearchTextCtrl.h"
 #include "tests/support/TestSupport.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/sizer.h>
 
-#include <chrono>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
-
-wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double cpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-size_t bareScan(const std::string& dir)
-{
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        std::abort();
-    const int fd = ::dirfd(d);
-    size_t files = 0;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st;
-        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-            ++files;
-    }
-    ::closedir(d);
-    return files;
-}
-
-void pump()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-}
 
 // The top panel, the file list and the detail pane over a folder of `files` files named
 // "report 000001.txt", "Notes 000003.pdf", ... (two in three are reports).
@@ -84,16 +42,7 @@ struct Scene
         ws = std::make_unique<TestWorkspace>("Bench");
         wxGetApp().SetCore(ws->release());
         createSearchProvider(nullptr); // the folder database search
-        const std::string dir = ws->folderPath().utf8_string();
-        for (int i = 0; i < files; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%s%s %06d.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
-                          i % 2 ? "txt" : "pdf");
-            const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                std::abort();
-            ::close(fd);
-        }
+        makeReportFiles(ws->folderPath().utf8_string(), files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         top = new TopPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
         SetTopPanel(top);
@@ -166,31 +115,21 @@ void BM_Keystroke(benchmark::State& state)
     Scene scene(files);
     const std::string dir = scene.ws->folderPath().utf8_string();
     const int expect = c.expectRows == -1 ? files : c.expectRows == -2 ? files - (files + 2) / 3 : c.expectRows;
-    double keyTotal = 0, scanTotal = 0, keyCpu = 0, scanCpu = 0;
+    AgainstBareScan ratio;
     for (auto _ : state) {
         scene.prepare(c.before);
-        double c0 = cpuSeconds();
-        auto t0 = Clock::now();
+        const Stopwatch sw;
         scene.keystroke(c.letter);
-        const double took = seconds(Clock::now() - t0);
-        keyCpu += cpuSeconds() - c0;
+        const double took = ratio.addWork(sw);
         if (scene.list->GetListCtrl()->GetItemCount() != expect) {
             std::fprintf(stderr, "expected %d rows, got %d\n", expect, scene.list->GetListCtrl()->GetItemCount());
             std::abort();
         }
         state.SetIterationTime(took);
-        keyTotal += took;
-
-        c0 = cpuSeconds();
-        t0 = Clock::now();
-        benchmark::DoNotOptimize(bareScan(dir));
-        scanTotal += seconds(Clock::now() - t0);
-        scanCpu += cpuSeconds() - c0;
+        ratio.scan(dir);
     }
     state.SetLabel(wxString::Format("\"%s\" + \"%s\"", c.before, c.letter[0] ? c.letter : "Backspace").utf8_string());
-    state.counters["x_bare_scan"] = keyTotal / scanTotal;
-    state.counters["cpu_x_bare_scan"] = keyCpu / scanCpu;
-    state.counters["scan_ms"] = 1000 * scanTotal / static_cast<double>(state.iterations());
+    ratio.report(state);
 }
 
 BENCHMARK(BM_Keystroke)
@@ -200,21 +139,3 @@ BENCHMARK(BM_Keystroke)
     ->MinTime(2);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    wxApp::SetInstance(new Kestrelmoor);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot initialise the GUI (run under xvfb-run -a)\n");
-        return 2;
-    }
-    wxInitAllImageHandlers();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}

@@ -20,57 +20,15 @@
 #include "tagging/TagWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/sizer.h>
 
-#include <chrono>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
-
-wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double cpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-size_t bareScan(const std::string& dir)
-{
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        std::abort();
-    const int fd = ::dirfd(d);
-    size_t files = 0;
-    while (const dirent* e = ::readdir(d)) {
-        struct stat st;
-        if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-            ++files;
-    }
-    ::closedir(d);
-    return files;
-}
-
-void pump()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessIdle();
-}
 
 // A main window's panes over a folder of `files` files, `tagged` of which carry the tag
 // "chosen", and `extraTags` further tags.
@@ -86,16 +44,7 @@ struct Scene
     {
         ws = std::make_unique<TestWorkspace>("Bench");
         wxGetApp().SetCore(ws->release());
-        const std::string dir = ws->folderPath().utf8_string();
-        for (int i = 0; i < files; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%s%s %06d.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
-                          i % 2 ? "txt" : "pdf");
-            const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                std::abort();
-            ::close(fd);
-        }
+        makeReportFiles(ws->folderPath().utf8_string(), files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         list = new ListPanel(frame, frame); // gives every file its row
         SetListPanel(list);
@@ -164,30 +113,20 @@ void runClicks(benchmark::State& state, bool toTag)
     const int from = toTag ? 0 : scene.chosen;
     const int to = toTag ? scene.chosen : 0;
     const int expect = toTag ? static_cast<int>(state.range(1)) : static_cast<int>(state.range(0));
-    double clickTotal = 0, scanTotal = 0, clickCpu = 0, scanCpu = 0;
+    AgainstBareScan ratio;
     for (auto _ : state) {
         if (scene.strip->GetSelectedTag() != from)
             scene.click(from);
         pump();
-        double c0 = cpuSeconds();
-        auto t0 = Clock::now();
+        const Stopwatch sw;
         scene.click(to);
-        const double took = seconds(Clock::now() - t0);
-        clickCpu += cpuSeconds() - c0;
+        const double took = ratio.addWork(sw);
         if (scene.list->GetListCtrl()->GetItemCount() != expect)
             std::abort();
         state.SetIterationTime(took);
-        clickTotal += took;
-
-        c0 = cpuSeconds();
-        t0 = Clock::now();
-        benchmark::DoNotOptimize(bareScan(dir));
-        scanTotal += seconds(Clock::now() - t0);
-        scanCpu += cpuSeconds() - c0;
+        ratio.scan(dir);
     }
-    state.counters["x_bare_scan"] = clickTotal / scanTotal;
-    state.counters["cpu_x_bare_scan"] = clickCpu / scanCpu;
-    state.counters["scan_ms"] = 1000 * scanTotal / static_cast<double>(state.iterations());
+    ratio.report(state);
 }
 
 void BM_ClickTag(benchmark::State& state) { runClicks(state, true); }
@@ -210,21 +149,3 @@ BENCHMARK(BM_ClickAllFiles)->Args({10000, 1000})->UseManualTime()->Unit(benchmar
 BENCHMARK(BM_RebuildStrip)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    wxApp::SetInstance(new Kestrelmoor);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "Cannot initialise the GUI (run under xvfb-run -a)\n");
-        return 2;
-    }
-    wxInitAllImageHandlers();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}

@@ -7,10 +7,11 @@
 #include "storage/Bootstrap.h"
 #include "storage/StorageContext.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -25,7 +26,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 class SaveRest : public TransferQuestions
 {
@@ -51,14 +51,8 @@ struct Workspace
     std::string dir;
     explicit Workspace(int n)
     {
-        std::string pattern = (fs::temp_directory_path() / "kmbench-transfer-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
-        fs::create_directory(dir + "/drop");
-        const std::string content(1024, 'x');
-        for (int i = 0; i < n; ++i)
-            writeFile(dir + "/drop/" + std::to_string(i) + " small file.txt", content);
+        dir = makeTempDir("kmbench-transfer-");
+        refill(n);
         StorageContext::setFolderDatabasePath(wxString::FromUTF8(dir + "/Folder.db"));
     }
     ~Workspace()
@@ -83,7 +77,7 @@ struct Workspace
         fs::create_directory(dir + "/Folder");
         checkFolderDatabase();
     }
-    // Puts the dropped folder back after a move.
+    // Makes the dropped folder, or puts it back after a move.
     void refill(int n)
     {
         if (fs::exists(dir + "/drop"))
@@ -108,11 +102,6 @@ void run(const std::vector<std::string>& argv)
         std::abort();
 }
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 void importAgainstCp(benchmark::State& state, bool move)
 {
     const int n = static_cast<int>(state.range(0));
@@ -130,10 +119,10 @@ void importAgainstCp(benchmark::State& state, bool move)
         state.ResumeTiming();
 
         SaveRest questions;
-        auto t0 = Clock::now();
+        auto t0 = BenchClock::now();
         if (!importPaths({dropped}, 0, move, target, questions))
             std::abort();
-        const double import = seconds(Clock::now() - t0);
+        const double import = seconds(BenchClock::now() - t0);
         importTotal += import;
         state.SetIterationTime(import);
 
@@ -142,11 +131,11 @@ void importAgainstCp(benchmark::State& state, bool move)
             std::abort(); // a moved folder must be gone
         ws.refill(n);
         state.ResumeTiming();
-        t0 = Clock::now();
+        t0 = BenchClock::now();
         run({"cp", "-r", ws.dir + "/drop", ws.dir + "/copy"});
         if (move)
             run({"rm", "-r", ws.dir + "/copy"});
-        cpTotal += seconds(Clock::now() - t0);
+        cpTotal += seconds(BenchClock::now() - t0);
     }
     state.counters["x_cp_r"] = importTotal / cpTotal;
     state.counters["import_ms"] = importTotal * 1000 / static_cast<double>(state.iterations());

@@ -1,4 +1,4 @@
 # The tag strip with the real windows (tag clicks on a large folder, a rebuild with many tags).
 # Needs an X display: xvfb-run -a build/bench/bench_tagging
-km_add_bench(bench_tagging TagStripBench.cpp ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
+km_add_bench(bench_tagging TagStripBench.cpp GuiBenchMain.cpp ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
 target_link_libraries(bench_tagging PRIVATE kmui)
