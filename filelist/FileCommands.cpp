@@ -1,5 +1,6 @@
 #include "filelist/FileCommands.h"
 
+#include "filelist/FileOps.h"
 #include "platform/OpenDocument.h"
 #include "storage/Connection.h"
 #include "storage/DBNotFound.h"
@@ -13,48 +14,11 @@
 #include <wx/log.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 const char* const kReplaceCaption = "Confirm File Replace";
 const char* const kDeleteQuestion = "Are you sure you want to delete the selected files?";
 const char* const kDeleteCaption = "Confirm File Delete";
-
-namespace {
-
-bool pathExists(const wxString& path)
-{
-    struct stat st;
-    return ::lstat(path.fn_str(), &st) == 0;
-}
-
-bool isDirectory(const wxString& path)
-{
-    struct stat st;
-    return ::lstat(path.fn_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// rename(2) within the folder. Without `replace` the target must not exist, checked by the
-// kernel in the same step, so a file that appears meanwhile is never overwritten unasked.
-int renameInFolder(const wxString& from, const wxString& to, bool replace)
-{
-#ifdef RENAME_NOREPLACE
-    if (!replace) {
-        if (::renameat2(AT_FDCWD, from.fn_str(), AT_FDCWD, to.fn_str(), RENAME_NOREPLACE) == 0)
-            return 0;
-        // File systems without the flag: fall back to checking first.
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-    }
-#endif
-    if (!replace && pathExists(to))
-        return EEXIST;
-    return ::rename(from.fn_str(), to.fn_str()) == 0 ? 0 : errno;
-}
-
-} // namespace
 
 void removeDocument(int docId)
 {
@@ -144,7 +108,7 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
 
     const wxString from = folderPath + oldName;
     const wxString to = folderPath + newName;
-    if (isDirectory(to)) {
+    if (isRealDirectory(to)) {
         return {RenameStatus::Failed,
                 wxString::Format("Cannot rename \"%s\" to \"%s\": the folder holds a subfolder of that name.",
                                  oldName, newName)};

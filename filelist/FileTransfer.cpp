@@ -1,6 +1,7 @@
 #include "filelist/FileTransfer.h"
 
 #include "filelist/FileCommands.h"
+#include "filelist/FileOps.h"
 #include "filelist/FolderModel.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -51,12 +52,6 @@ wxString lastComponent(const wxString& path)
 bool lstatOf(const wxString& path, struct stat& st)
 {
     return ::lstat(path.fn_str(), &st) == 0;
-}
-
-bool isRealDirectory(const wxString& path)
-{
-    struct stat st;
-    return lstatOf(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -116,24 +111,6 @@ bool writeAll(int fd, const char* data, size_t size)
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// rename(2) into the folder. Without `replace` the kernel checks in the same step that the
-// name is still free, so a file that turned up meanwhile is never overwritten unasked.
-int renameInto(const wxString& from, const wxString& to, bool replace)
-{
-#ifdef RENAME_NOREPLACE
-    if (!replace) {
-        if (::renameat2(AT_FDCWD, from.fn_str(), AT_FDCWD, to.fn_str(), RENAME_NOREPLACE) == 0)
-            return 0;
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-    }
-#endif
-    struct stat st;
-    if (!replace && lstatOf(to, st))
-        return EEXIST;
-    return ::rename(from.fn_str(), to.fn_str()) == 0 ? 0 : errno;
 }
 
 // Makes the copies just placed in the folder durable, with their names: each file's data,
@@ -221,7 +198,7 @@ wxString placeCopy(const wxString& src, const wxString& folder, const wxString& 
     if (!closeChecked(out) && !err)
         err = errno;
     if (!err)
-        err = renameInto(tmp, target, replace);
+        err = renameInFolder(tmp, target, replace);
     if (err) {
         ::unlink(tmp.fn_str());
         return sysError(err);
@@ -720,7 +697,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
         if (!closeChecked(fd) && !err)
             err = errno;
         if (!err)
-            err = renameInto(tmp, path, replace);
+            err = renameInFolder(tmp, path, replace);
         if (err)
             ::unlink(tmp.fn_str());
     }
