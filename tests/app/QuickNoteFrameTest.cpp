@@ -75,11 +75,8 @@ protected:
     void selectTag(int tagId)
     {
         for (auto* b : GetTagWindow()->GetTagPanel()->GetButtons())
-            if (b->GetId() == tagId) {
-                wxMouseEvent down(wxEVT_LEFT_DOWN);
-                down.SetEventObject(b);
-                b->GetEventHandler()->ProcessEvent(down);
-            }
+            if (b->GetId() == tagId)
+                ClickDown(b);
         ASSERT_EQ(GetTagWindow()->GetSelectedTag(), tagId);
     }
     static std::vector<int> checkedBoxes(QuickNoteDialog& d)

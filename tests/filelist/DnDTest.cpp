@@ -1,6 +1,6 @@
 // Drops onto the main window: the real drop target with real paths, the tag dialog and the
 // replace question played by the test, then files, rows, tags and the list checked.
-#include "tests/support/GuiTestSupport.h"
+#include "tests/support/DialogScripts.h"
 
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
@@ -32,29 +32,9 @@ namespace {
 
 std::string s(const wxString& w) { return w.utf8_string(); }
 
-// Plays the user's part in the tag dialog, then reports what its own handlers left.
-class ExpectTagDialog : public wxExpectModalBase<TagDialog>
-{
-public:
-    explicit ExpectTagDialog(std::function<void(TagDialog&)> script) : m_script(std::move(script)) {}
+using ExpectTagDialog = ExpectScripted<TagDialog>;
 
-protected:
-    int OnInvoked(TagDialog* dlg) const override
-    {
-        m_script(*dlg);
-        return dlg->GetReturnCode();
-    }
-
-private:
-    std::function<void(TagDialog&)> m_script;
-};
-
-void pressOK(TagDialog& dlg)
-{
-    wxCommandEvent click(wxEVT_BUTTON, TagDialog::kOkId);
-    click.SetEventObject(dlg.GetOkButton());
-    dlg.GetOkButton()->GetEventHandler()->ProcessEvent(click);
-}
+void pressOK(TagDialog& dlg) { ClickButton(dlg.GetOkButton()); }
 
 // Checks a message box's caption and text before answering it.
 class ExpectMessage : public wxExpectModal<wxMessageDialog>

@@ -32,3 +32,12 @@ inline void ClickButton(wxButton* button)
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
 }
+
+// Sends a left button press to the window, which is what toggles the program's bitmap
+// check boxes and radio buttons.
+inline void ClickDown(wxWindow* window)
+{
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(down);
+}

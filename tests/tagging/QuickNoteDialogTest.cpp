@@ -28,13 +28,6 @@ using ExpectNote = ExpectScripted<QuickNoteDialog>;
 
 void pressOK(QuickNoteDialog& dlg) { ClickButton(dlg.GetOkButton()); }
 
-void clickBox(wxBitmapCheckBox* box)
-{
-    wxMouseEvent down(wxEVT_LEFT_DOWN);
-    down.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(down);
-}
-
 wxBitmapCheckBox* boxFor(QuickNoteDialog& dlg, int tagId)
 {
     for (wxBitmapCheckBox* box : dlg.GetTagBoxes())
@@ -268,7 +261,7 @@ TEST_F(QuickNoteDialogTest, OkHandsBackWhatWasTypedAndWritesNothing)
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectNote([&](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue("Call list");
                       d.GetNoteTextCtrl()->ChangeValue("Anna\nBen\n");
-                      clickBox(boxFor(d, home));
+                      ClickDown(boxFor(d, home));
                       d.GetNewTagsCtrl()->ChangeValue(" phone,Work");
                       d.GetDescriptionCtrl()->ChangeValue("to call back");
                       pressOK(d);

@@ -1,4 +1,4 @@
-#include "tests/support/GuiTestSupport.h"
+#include "tests/support/DialogScripts.h"
 
 #include "controls/wxBitmapCheckBox.h"
 #include "storage/DocumentDAOBase.h"
@@ -19,37 +19,9 @@ namespace {
 
 std::string s(const wxString& w) { return w.utf8_string(); }
 
-// Plays the user's part while the dialog is "shown" by the test hook, then reports the
-// return code the dialog's own handlers left.
-class ExpectTagDialog : public wxExpectModalBase<TagDialog>
-{
-public:
-    explicit ExpectTagDialog(std::function<void(TagDialog&)> script) : m_script(std::move(script)) {}
+using ExpectTagDialog = ExpectScripted<TagDialog>;
 
-protected:
-    int OnInvoked(TagDialog* dlg) const override
-    {
-        m_script(*dlg);
-        return dlg->GetReturnCode();
-    }
-
-private:
-    std::function<void(TagDialog&)> m_script;
-};
-
-void pressOK(TagDialog& dlg)
-{
-    wxCommandEvent click(wxEVT_BUTTON, TagDialog::kOkId);
-    click.SetEventObject(dlg.GetOkButton());
-    dlg.GetOkButton()->GetEventHandler()->ProcessEvent(click);
-}
-
-void clickBox(wxBitmapCheckBox* box)
-{
-    wxMouseEvent down(wxEVT_LEFT_DOWN);
-    down.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(down);
-}
+void pressOK(TagDialog& dlg) { ClickButton(dlg.GetOkButton()); }
 
 wxBitmapCheckBox* boxFor(TagDialog& dlg, int tagId)
 {
@@ -197,9 +169,9 @@ TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
     TagDialog dlg(doc, misc, true, true);
     {
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
-                          clickBox(boxFor(d, work));  // checks it
-                          clickBox(boxFor(d, misc));  // unchecks the preselected tag
-                          clickBox(boxFor(d, home));
+                          ClickDown(boxFor(d, work));  // checks it
+                          ClickDown(boxFor(d, misc));  // unchecks the preselected tag
+                          ClickDown(boxFor(d, home));
                           d.GetNewTagsCtrl()->ChangeValue(" new one,,Work ");
                           d.GetDescriptionCtrl()->ChangeValue("a description");
                           d.GetSaveRestCheck()->SetValue(true);

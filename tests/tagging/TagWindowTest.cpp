@@ -1,4 +1,4 @@
-#include "tests/support/GuiTestSupport.h"
+#include "tests/support/DialogScripts.h"
 
 #include "app/MainWindows.h"
 #include "controls/wxBitmapRadioButton.h"
@@ -104,12 +104,7 @@ protected:
                 ids.push_back(b->GetId());
         return ids;
     }
-    void click(wxWindow* w)
-    {
-        wxMouseEvent down(wxEVT_LEFT_DOWN);
-        down.SetEventObject(w);
-        w->GetEventHandler()->ProcessEvent(down);
-    }
+    void click(wxWindow* w) { ClickDown(w); }
     void menu(int tag, int item)
     {
         wxCommandEvent ev(wxEVT_MENU, item);
