@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "a"));
-        TagDO tag(0, "work");
-        TagDAO::insert(tag);
-        work = tag.getId();
+        work = AddTag("work");
         frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
                                      wxDEFAULT_FRAME_STYLE, "Main Frame");
         frame->Show();

@@ -41,16 +41,7 @@ protected:
     int addDocument(const wxString& name, const std::string& content = "text", const wxString& description = "")
     {
         WriteTextFile(m_ws.folderPath() + name, content);
-        DocumentDO doc(0, name, description, "");
-        DocumentDAOBase::insert(doc);
-        return doc.getId();
-    }
-
-    int addTag(const wxString& name)
-    {
-        TagDO tag(0, name);
-        TagDAO::insert(tag);
-        return tag.getId();
+        return AddDocumentRow(name, description);
     }
 
     DetailPanel* panel() const { return m_detail->GetDetailPanel(); }
@@ -108,9 +99,9 @@ protected:
 
 TEST_F(DetailWindowTest, ShowingADocumentShowsItsDescriptionAndTagsAndZeroClearsThem)
 {
-    const int alpha = addTag("alpha");
-    const int beta = addTag("Beta");
-    const int gamma = addTag("gamma");
+    const int alpha = AddTag("alpha");
+    const int beta = AddTag("Beta");
+    const int gamma = AddTag("gamma");
     const int doc = addDocument("report.txt", "hello", "quarterly numbers");
     TagDocDAO::insert(TagDocDO(alpha, doc));
     TagDocDAO::insert(TagDocDO(gamma, doc));
@@ -181,8 +172,8 @@ TEST_F(DetailWindowTest, FileNamesWithURLCharactersAndUTF8TextPreviewTheRightFil
 
 TEST_F(DetailWindowTest, ClickingATagBoxAddsOrRemovesThatLinkAndTheTagsText)
 {
-    const int alpha = addTag("alpha");
-    const int beta = addTag("beta");
+    const int alpha = AddTag("alpha");
+    const int beta = AddTag("beta");
     const int doc = addDocument("a.txt");
     const int other = addDocument("b.txt");
     TagDocDAO::insert(TagDocDO(beta, other));
@@ -208,7 +199,7 @@ TEST_F(DetailWindowTest, ClickingATagBoxAddsOrRemovesThatLinkAndTheTagsText)
 
 TEST_F(DetailWindowTest, ClickingATagBoxWithoutADocumentOnlyTogglesTheBox)
 {
-    const int alpha = addTag("alpha");
+    const int alpha = AddTag("alpha");
     const int doc = addDocument("a.txt");
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(0);
@@ -223,7 +214,7 @@ TEST_F(DetailWindowTest, ATagBoxOfALinkMadeElsewhereStaysConsistent)
 {
     // The pane shows the file unlinked, then another window links it: checking the box
     // must keep the one link, not fail on the duplicate.
-    const int alpha = addTag("alpha");
+    const int alpha = AddTag("alpha");
     const int doc = addDocument("a.txt");
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
@@ -287,7 +278,7 @@ TEST_F(DetailWindowTest, ShowingADocumentNeverRewritesIt)
 
 TEST_F(DetailWindowTest, EditsOfADocumentRemovedMeanwhileStoreNothing)
 {
-    const int alpha = addTag("alpha");
+    const int alpha = AddTag("alpha");
     const int doc = addDocument("a.txt", "x", "desc");
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
@@ -303,14 +294,14 @@ TEST_F(DetailWindowTest, EditsOfADocumentRemovedMeanwhileStoreNothing)
 
 TEST_F(DetailWindowTest, ReloadTagsWithZeroKeepsTheDescriptionAndUnchecksEveryBox)
 {
-    const int alpha = addTag("alpha");
+    const int alpha = AddTag("alpha");
     const int doc = addDocument("a.txt", "x", "kept");
     TagDocDAO::insert(TagDocDO(alpha, doc));
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
     ASSERT_EQ(std::vector<int>{alpha}, checkedTags());
 
-    const int fresh = addTag("fresh");
+    const int fresh = AddTag("fresh");
     m_detail->ReloadTags(0);
     EXPECT_EQ(2u, panel()->GetTagBoxes().size());
     EXPECT_NE(nullptr, box(fresh));
@@ -325,7 +316,7 @@ TEST_F(DetailWindowTest, ReloadTagsWithZeroKeepsTheDescriptionAndUnchecksEveryBo
 TEST_F(DetailWindowTest, TagBoxesWrapIntoRows30PixelsApartAndTheBrowserGivesWay)
 {
     for (const char* name : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
-        addTag(name);
+        AddTag(name);
     m_detail->ReloadTags(0);
 
     m_frame->SetClientSize(600, 500);

@@ -67,9 +67,7 @@ protected:
     }
     static int addDocument(const wxString& name, const wxString& description = wxString())
     {
-        DocumentDO d(0, name, description, wxString());
-        DocumentDAOBase::insert(d);
-        return d.getId();
+        return AddDocumentRow(name, description);
     }
     // Links a document to a tag (made when missing) and refreshes its tags text.
     static int tagDocument(int docId, const wxString& tagName)

@@ -1,6 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include "storage/DocumentDAOBase.h"
+#include "storage/DocumentDO.h"
 #include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDO.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +53,20 @@ ReportRecorder::ReportRecorder()
 ReportRecorder::~ReportRecorder()
 {
     StorageContext::setReporter({});
+}
+
+int AddDocumentRow(const wxString& name, const wxString& description)
+{
+    DocumentDO doc(0, name, description, wxString());
+    DocumentDAOBase::insert(doc);
+    return doc.getId();
+}
+
+int AddTag(const wxString& name)
+{
+    TagDO tag(0, name);
+    TagDAO::insert(tag);
+    return tag.getId();
 }
 
 #include "app/AppCore.h"

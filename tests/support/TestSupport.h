@@ -42,6 +42,12 @@ private:
     std::vector<wxString> m_texts;
 };
 
+// A row of the current folder's database for a file named `name` (the file itself is not
+// made); its id.
+int AddDocumentRow(const wxString& name, const wxString& description = wxString());
+// A new tag of the current folder; its id.
+int AddTag(const wxString& name);
+
 class AppCore;
 
 // A complete data directory, base directory and one current folder in a temp dir:

@@ -93,24 +93,16 @@ protected:
     AppWorkspace ws;
     ReportRecorder reports;
 
-    int addTag(const wxString& name)
-    {
-        TagDO tag(0, name);
-        TagDAO::insert(tag);
-        return tag.getId();
-    }
     // A file already in the folder, with a row, a tag and a description.
     int addTaggedFile(const wxString& name, const std::string& content)
     {
         EXPECT_TRUE(WriteTextFile(ws.folderPath() + name, content));
-        DocumentDO doc(0, name, wxString(), wxString());
-        DocumentDAOBase::insert(doc);
         TagDialogResults r;
-        r.docId = doc.getId();
+        r.docId = AddDocumentRow(name);
         r.newTags = "old";
         r.description = "old description";
         applyTagResults(r);
-        return doc.getId();
+        return r.docId;
     }
     bool rowExists(int id)
     {
@@ -215,7 +207,7 @@ TEST_F(QuickNoteDialogTest, TagsWrapIntoRowsAndTheSelectedTagIsChecked)
     const int noTagsHeight = QuickNoteDialog(0).GetClientSize().y;
     std::vector<int> ids;
     for (int i = 0; i < 14; ++i)
-        ids.push_back(addTag(wxString::Format("project-%02d", i)));
+        ids.push_back(AddTag(wxString::Format("project-%02d", i)));
     const int selected = ids[5];
 
     for (int preselected : {0, selected}) {
@@ -255,8 +247,8 @@ TEST_F(QuickNoteDialogTest, TagsWrapIntoRowsAndTheSelectedTagIsChecked)
 
 TEST_F(QuickNoteDialogTest, OkHandsBackWhatWasTypedAndWritesNothing)
 {
-    const int work = addTag("Work");
-    const int home = addTag("home");
+    const int work = AddTag("Work");
+    const int home = AddTag("home");
     QuickNoteDialog dlg(work);
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectNote([&](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue("Call list");
@@ -388,7 +380,7 @@ TEST_F(QuickNoteDialogTest, NamesThatWouldLeaveTheFolderOrNameASubfolderAreRefus
 // The whole flow: the note lands in the folder with its tags and description.
 TEST_F(QuickNoteDialogTest, RunQuickNoteSavesTheNote)
 {
-    const int work = addTag("Work");
+    const int work = AddTag("Work");
     int id = 0;
     wxTEST_DIALOG(id = RunQuickNote(work), ExpectNote([](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue("Minutes");

@@ -64,22 +64,14 @@ protected:
     ReportRecorder reports;
     ScriptedQuestions questions;
 
-    int addTag(const wxString& name)
-    {
-        TagDO tag(0, name);
-        TagDAO::insert(tag);
-        return tag.getId();
-    }
     // An existing file of the folder with its row, tag and description.
     int addTaggedFile(const wxString& name, const std::string& content)
     {
         EXPECT_TRUE(WriteTextFile(ws.folderPath() + name, content));
-        DocumentDO doc(0, name, wxString(), wxString());
-        DocumentDAOBase::insert(doc);
         TagDialogResults r = note(wxString(), wxString(), "old", "old description");
-        r.docId = doc.getId();
+        r.docId = AddDocumentRow(name);
         applyTagResults(r);
-        return doc.getId();
+        return r.docId;
     }
     bool rowExists(int id)
     {
@@ -96,7 +88,7 @@ protected:
 
 TEST_F(QuickNoteTest, WritesTheTextRegistersTheFileAndStoresItsTags)
 {
-    const int work = addTag("Work");
+    const int work = AddTag("Work");
     TagDialogResults r = note("Shopping", wxString::FromUTF8("milk\neggs\n\nbread \xc3\xa9"), " home ,urgent", "for Saturday",
                               wxString::Format("%d,", work));
     const int id = saveQuickNote(ws.folderPath(), r, questions);

@@ -37,18 +37,6 @@ protected:
     AppWorkspace ws;
     ReportRecorder reports;
 
-    int addDoc(const wxString& name, const wxString& description = wxString())
-    {
-        DocumentDO doc(0, name, description, wxString());
-        DocumentDAOBase::insert(doc);
-        return doc.getId();
-    }
-    int addTag(const wxString& name)
-    {
-        TagDO tag(0, name);
-        TagDAO::insert(tag);
-        return tag.getId();
-    }
     std::vector<int> checkedIds(TagDialog& dlg)
     {
         std::vector<int> ids;
@@ -63,7 +51,7 @@ protected:
 
 TEST_F(TagDialogTest, WithoutTagsOnlyTheFieldsAppearInOrder)
 {
-    const int doc = addDoc("report.pdf", "yearly numbers");
+    const int doc = AddDocumentRow("report.pdf", "yearly numbers");
     TagDialog dlg(doc, 0, false, false);
 
     EXPECT_EQ(dlg.GetTitle(), "Tag this file");
@@ -91,10 +79,10 @@ TEST_F(TagDialogTest, WithoutTagsOnlyTheFieldsAppearInOrder)
 
 TEST_F(TagDialogTest, ManyTagsWrapIntoRowsThirtyPixelsApart)
 {
-    const int doc = addDoc("a.txt");
+    const int doc = AddDocumentRow("a.txt");
     const int noTagsHeight = TagDialog(doc, 0, false, false).GetClientSize().y;
     for (int i = 0; i < 14; ++i)
-        addTag(wxString::Format("project-%02d", i));
+        AddTag(wxString::Format("project-%02d", i));
     TagDialog dlg(doc, 0, false, false);
 
     const auto& boxes = dlg.GetTagBoxes();
@@ -122,10 +110,10 @@ TEST_F(TagDialogTest, ManyTagsWrapIntoRowsThirtyPixelsApart)
 
 TEST_F(TagDialogTest, PreChecksTheFilesTagsOrTheDroppedTag)
 {
-    const int work = addTag("Work");
-    const int home = addTag("home");
-    const int misc = addTag("misc");
-    const int doc = addDoc("a.txt", "described");
+    const int work = AddTag("Work");
+    const int home = AddTag("home");
+    const int misc = AddTag("misc");
+    const int doc = AddDocumentRow("a.txt", "described");
     TagDocDAO::insert(TagDocDO(work, doc));
 
     struct Case
@@ -162,10 +150,10 @@ TEST_F(TagDialogTest, PreChecksTheFilesTagsOrTheDroppedTag)
 
 TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
 {
-    const int work = addTag("Work");
-    const int home = addTag("home");
-    const int misc = addTag("misc");
-    const int doc = addDoc("a.txt");
+    const int work = AddTag("Work");
+    const int home = AddTag("home");
+    const int misc = AddTag("misc");
+    const int doc = AddDocumentRow("a.txt");
     TagDialog dlg(doc, misc, true, true);
     {
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
@@ -193,7 +181,7 @@ TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
 
 TEST_F(TagDialogTest, TooLongANameIsRefusedAndTheDialogStaysOpen)
 {
-    const int doc = addDoc("a.txt");
+    const int doc = AddDocumentRow("a.txt");
     TagDialog dlg(doc, 0, false, false);
     const wxString twentyWithBlank = " " + wxString(20, 'x'); // 21 characters untrimmed
     {
@@ -231,8 +219,8 @@ TEST_F(TagDialogTest, TheTagErrorBoxSaysWhy)
 
 TEST_F(TagDialogTest, TheCloseBoxReturnsZeroAndFillsNothing)
 {
-    const int work = addTag("Work");
-    TagDialog dlg(addDoc("a.txt"), work, false, false);
+    const int work = AddTag("Work");
+    TagDialog dlg(AddDocumentRow("a.txt"), work, false, false);
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 0), ExpectTagDialog([](TagDialog& d) {
                       d.GetNewTagsCtrl()->ChangeValue("typed");
                       d.Close();
@@ -243,7 +231,7 @@ TEST_F(TagDialogTest, TheCloseBoxReturnsZeroAndFillsNothing)
 
 TEST_F(TagDialogTest, DescriptionTakesTwoHundredCharactersNotBytes)
 {
-    TagDialog dlg(addDoc("a.txt"), 0, false, false);
+    TagDialog dlg(AddDocumentRow("a.txt"), 0, false, false);
     wxTextCtrl* description = dlg.GetDescriptionCtrl();
     description->SetValue(wxString());
     const wxString full(200, wxUniChar(0x00E9)); // 400 bytes in UTF-8
@@ -257,7 +245,7 @@ TEST_F(TagDialogTest, DescriptionTakesTwoHundredCharactersNotBytes)
 // Escape closes. (Shown modelessly: the test main refuses every real modal loop.)
 TEST_F(TagDialogTest, KeyboardTypesIntoNewTagsEnterAcceptsEscapeCloses)
 {
-    const int doc = addDoc("a.txt");
+    const int doc = AddDocumentRow("a.txt");
     struct Case
     {
         const char* keys;

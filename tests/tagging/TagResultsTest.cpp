@@ -24,18 +24,6 @@ protected:
     TestWorkspace ws;
     ReportRecorder reports;
 
-    int addDoc(const wxString& name, const wxString& description = wxString())
-    {
-        DocumentDO doc(0, name, description, wxString());
-        DocumentDAOBase::insert(doc);
-        return doc.getId();
-    }
-    int addTag(const wxString& name)
-    {
-        TagDO tag(0, name);
-        TagDAO::insert(tag);
-        return tag.getId();
-    }
     // Links through applyTagResults so that the tags text is right too.
     void tagDoc(int docId, const wxString& typed)
     {
@@ -136,9 +124,9 @@ TEST_F(TagStoreTest, TypedAndCheckedTagsReplaceTheLinks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorkspace local("Case");
-        const int oldTag = addTag("old");
-        const int work = addTag("Work");
-        const int doc = addDoc("a.txt", "kept");
+        const int oldTag = AddTag("old");
+        const int work = AddTag("Work");
+        const int doc = AddDocumentRow("a.txt", "kept");
         TagDocDAO::insert(TagDocDO(oldTag, doc));
 
         TagDialogResults r;
@@ -161,7 +149,7 @@ TEST_F(TagStoreTest, TypedAndCheckedTagsReplaceTheLinks)
 
 TEST_F(TagStoreTest, DescriptionIsStoredOnlyWhenNotEmpty)
 {
-    const int doc = addDoc("a.txt", "first");
+    const int doc = AddDocumentRow("a.txt", "first");
     TagDialogResults r;
     r.docId = doc;
     applyTagResults(r);
@@ -173,9 +161,9 @@ TEST_F(TagStoreTest, DescriptionIsStoredOnlyWhenNotEmpty)
 
 TEST_F(TagStoreTest, OneAnswerForSeveralDocumentsGivesEachTheSameTags)
 {
-    const int a = addDoc("a.txt", "a's");
-    const int b = addDoc("b.txt", "b's");
-    const int other = addDoc("c.txt");
+    const int a = AddDocumentRow("a.txt", "a's");
+    const int b = AddDocumentRow("b.txt", "b's");
+    const int other = AddDocumentRow("c.txt");
     tagDoc(a, "gone");
     tagDoc(other, "gone");
     TagDialogResults r;
@@ -190,7 +178,7 @@ TEST_F(TagStoreTest, OneAnswerForSeveralDocumentsGivesEachTheSameTags)
 
 TEST_F(TagStoreTest, AFailedWriteKeepsTheOldLinksAndText)
 {
-    const int doc = addDoc("a.txt", "old description");
+    const int doc = AddDocumentRow("a.txt", "old description");
     tagDoc(doc, "keep,me");
     exec("CREATE TRIGGER no_boom BEFORE INSERT ON tag WHEN NEW.name='boom' BEGIN SELECT RAISE(ABORT,'no boom'); END;");
 
@@ -220,9 +208,9 @@ TEST_F(TagStoreTest, UnknownDocumentIsNotFoundAndWritesNothing)
 
 TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
 {
-    const int a = addDoc("a.txt");
-    const int b = addDoc("b.txt");
-    const int c = addDoc("c.txt");
+    const int a = AddDocumentRow("a.txt");
+    const int b = AddDocumentRow("b.txt");
+    const int c = AddDocumentRow("c.txt");
     tagDoc(a, "draft,zeta");
     tagDoc(b, "draft");
     tagDoc(c, "zeta");
@@ -252,7 +240,7 @@ TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
 
 TEST_F(TagStoreTest, RenameToATakenNameIsReportedAndChangesNothing)
 {
-    const int a = addDoc("a.txt");
+    const int a = AddDocumentRow("a.txt");
     tagDoc(a, "draft,zeta");
     const int draft = TagDAO::findByName("draft").getId();
 
@@ -265,8 +253,8 @@ TEST_F(TagStoreTest, RenameToATakenNameIsReportedAndChangesNothing)
 
 TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)
 {
-    const int a = addDoc("a.txt");
-    const int b = addDoc("b.txt");
+    const int a = AddDocumentRow("a.txt");
+    const int b = AddDocumentRow("b.txt");
     tagDoc(a, "draft");
     tagDoc(b, "draft");
     const int draft = TagDAO::findByName("draft").getId();
@@ -282,9 +270,9 @@ TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)
 
 TEST_F(TagStoreTest, DeleteRemovesTheTagFromEveryDocumentAndKeepsTheRest)
 {
-    const int a = addDoc("a.txt", "described");
-    const int b = addDoc("b.txt");
-    const int c = addDoc("c.txt");
+    const int a = AddDocumentRow("a.txt", "described");
+    const int b = AddDocumentRow("b.txt");
+    const int c = AddDocumentRow("c.txt");
     tagDoc(a, "gone,stay");
     tagDoc(b, "gone");
     tagDoc(c, "stay");
@@ -309,7 +297,7 @@ TEST_F(TagStoreTest, DeleteRemovesTheTagFromEveryDocumentAndKeepsTheRest)
 
 TEST_F(TagStoreTest, DeleteFailingHalfWayKeepsTagLinksAndTexts)
 {
-    const int a = addDoc("a.txt");
+    const int a = AddDocumentRow("a.txt");
     tagDoc(a, "gone,stay");
     const int gone = TagDAO::findByName("gone").getId();
     exec("CREATE TRIGGER stuck BEFORE UPDATE ON document BEGIN SELECT RAISE(ABORT,'stuck'); END;");
