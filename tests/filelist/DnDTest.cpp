@@ -97,19 +97,11 @@ protected:
     }
     int tag(const wxString& name)
     {
-        TagDO t(0, name);
-        TagDAO::insert(t);
+        const int id = AddTag(name);
         GetTagWindow()->RebuildTags(false, true);
-        return t.getId();
+        return id;
     }
-    static DocumentDO doc(const wxString& name)
-    {
-        try {
-            return DocumentDAOBase::findByName(name);
-        } catch (const DBNotFound&) {
-            return DocumentDO();
-        }
-    }
+    static DocumentDO doc(const wxString& name) { return FindDocumentRow(name); }
     std::vector<wxString> listed()
     {
         std::vector<wxString> out;

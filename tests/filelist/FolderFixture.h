@@ -50,14 +50,7 @@ protected:
     std::string content(const wxString& name) const { return ReadTextFile(path(name)); }
 
     // The document of a name, or one with id 0 when there is none.
-    static DocumentDO doc(const wxString& name)
-    {
-        try {
-            return DocumentDAOBase::findByName(name);
-        } catch (const DBNotFound&) {
-            return DocumentDO();
-        }
-    }
+    static DocumentDO doc(const wxString& name) { return FindDocumentRow(name); }
     static std::vector<wxString> documentNames()
     {
         std::vector<wxString> names;

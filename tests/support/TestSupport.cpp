@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
 #include "storage/StorageContext.h"
@@ -67,6 +68,25 @@ int AddTag(const wxString& name)
     TagDO tag(0, name);
     TagDAO::insert(tag);
     return tag.getId();
+}
+
+DocumentDO FindDocumentRow(const wxString& name)
+{
+    try {
+        return DocumentDAOBase::findByName(name);
+    } catch (const DBNotFound&) {
+        return DocumentDO();
+    }
+}
+
+bool DocumentRowExists(int id)
+{
+    try {
+        DocumentDAOBase::findByPrimaryKey(id);
+        return true;
+    } catch (const DBNotFound&) {
+        return false;
+    }
 }
 
 #include "app/AppCore.h"

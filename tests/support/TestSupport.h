@@ -1,4 +1,6 @@
 #pragma once
+#include "storage/DocumentDO.h"
+
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -47,6 +49,10 @@ private:
 int AddDocumentRow(const wxString& name, const wxString& description = wxString());
 // A new tag of the current folder; its id.
 int AddTag(const wxString& name);
+// The current folder's row for a name, or one with id 0 when there is none.
+DocumentDO FindDocumentRow(const wxString& name);
+// Whether the current folder's database has a row with this id.
+bool DocumentRowExists(int id);
 
 class AppCore;
 

@@ -104,20 +104,11 @@ protected:
         applyTagResults(r);
         return r.docId;
     }
-    bool rowExists(int id)
-    {
-        try {
-            DocumentDAOBase::findByPrimaryKey(id);
-            return true;
-        } catch (const DBNotFound&) {
-            return false;
-        }
-    }
     // The old file is there untouched, with its row, tags and description.
     void expectOldFileKept(const wxString& name, int id, const std::string& content)
     {
         EXPECT_EQ(ReadTextFile(ws.folderPath() + name), content);
-        ASSERT_TRUE(rowExists(id));
+        ASSERT_TRUE(DocumentRowExists(id));
         const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
         EXPECT_EQ(s(doc.getTags()), "old");
         EXPECT_EQ(s(doc.getDescription()), "old description");
@@ -413,7 +404,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteReplacesOnlyWhenTheNoteIsWritten)
                       replaceQuestion(wxID_YES, "Plans.txt")); // asked once, not again on writing
         ASSERT_NE(id, 0);
         EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "new plans");
-        EXPECT_FALSE(rowExists(old));
+        EXPECT_FALSE(DocumentRowExists(old));
         EXPECT_TRUE(TagDocDAO::findByType(old).empty());
         const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
         EXPECT_EQ(s(doc.getTags()), "");

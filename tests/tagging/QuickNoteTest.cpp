@@ -73,15 +73,6 @@ protected:
         applyTagResults(r);
         return r.docId;
     }
-    bool rowExists(int id)
-    {
-        try {
-            DocumentDAOBase::findByPrimaryKey(id);
-            return true;
-        } catch (const DBNotFound&) {
-            return false;
-        }
-    }
 };
 
 } // namespace
@@ -143,7 +134,7 @@ TEST_F(QuickNoteTest, ReplacingAnExistingFile)
         if (c.replaced) {
             ASSERT_NE(id, 0);
             EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "new plans");
-            EXPECT_FALSE(rowExists(old));
+            EXPECT_FALSE(DocumentRowExists(old));
             EXPECT_TRUE(TagDocDAO::findByType(old).empty());
             EXPECT_EQ(s(DocumentDAOBase::findByName("Plans.txt").getTags()), "fresh");
             EXPECT_EQ(DocumentDAOBase::findByName("Plans.txt").getId(), id);
