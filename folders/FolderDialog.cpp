@@ -1,5 +1,6 @@
 #include "folders/FolderDialog.h"
 
+#include "controls/DialogSupport.h"
 #include "folders/FolderNameRules.h"
 #include "folders/FolderShortcut.h"
 #include "platform/Resources.h"
@@ -90,12 +91,12 @@ void FolderDialog::OnOK(wxCommandEvent&)
         return;
     m_folderName = m_nameCtrl->GetValue();
     m_iconIndex = m_iconCombo->GetSelection();
-    Finish(1);
+    FinishDialog(*this, 1);
 }
 
 void FolderDialog::OnClose(wxCloseEvent&)
 {
-    Finish(0);
+    FinishDialog(*this, 0);
 }
 
 void FolderDialog::OnCharHook(wxKeyEvent& event)
@@ -118,14 +119,4 @@ void FolderDialog::FitToContent()
     const wxSize current = IsShown() ? GetClientSize() : wxSize(0, 0);
     SetClientSize(wxSize(std::max({400, needed.x, current.x}), std::max({160, needed.y, current.y})));
     Layout();
-}
-
-void FolderDialog::Finish(int code)
-{
-    if (IsModal()) {
-        EndModal(code);
-    } else {
-        SetReturnCode(code);
-        Hide();
-    }
 }

@@ -36,8 +36,6 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    // Ends the modal loop with code, or only hides the dialog when it was shown without one.
-    void Finish(int code);
     // Makes the client area at least 400 x 160 and as large as the controls need.
     void FitToContent();
 

@@ -1,5 +1,6 @@
 #include "tagging/QuickNoteDialog.h"
 
+#include "controls/DialogSupport.h"
 #include "app/Kestrelmoor.h"
 #include "filelist/FileCommands.h"
 #include "filelist/TransferQuestions.h"
@@ -100,11 +101,8 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
     m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
     y += fieldHeight + 20;
 
-    m_okButton = new wxButton(this, kOkId, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    const wxSize okSize(std::max(60, m_okButton->GetBestSize().x), std::max(22, m_okButton->GetBestSize().y));
-    m_okButton->SetSize((kWidth - okSize.x) / 2, y, okSize.x, okSize.y);
-    m_okButton->SetDefault();
-    y += okSize.y + 18;
+    m_okButton = AddOkButton(this, kOkId, kWidth, y);
+    y += m_okButton->GetSize().y + 18;
 
     // Started from a launcher with no window of its own yet, the dialog must come to the
     // front to be typed into.
@@ -171,12 +169,12 @@ void QuickNoteDialog::OnOK(wxCommandEvent&)
     if (!Validate())
         return;
     FillResults();
-    Finish(1);
+    FinishDialog(*this, 1);
 }
 
 void QuickNoteDialog::OnClose(wxCloseEvent&)
 {
-    Finish(0);
+    FinishDialog(*this, 0);
 }
 
 void QuickNoteDialog::IgnoreHeldKey(int keyCode)
@@ -206,22 +204,8 @@ void QuickNoteDialog::OnCharHook(wxKeyEvent& event)
             return;
         m_heldKey = 0;
     }
-    // Without a Cancel button the toolkit would ignore Escape; let it do what the close box does.
-    if (event.GetKeyCode() == WXK_ESCAPE) {
-        Close();
-        return;
-    }
-    event.Skip();
-}
-
-void QuickNoteDialog::Finish(int code)
-{
-    if (IsModal()) {
-        EndModal(code);
-    } else {
-        SetReturnCode(code);
-        Hide();
-    }
+    if (!CloseOnEscape(*this, event))
+        event.Skip();
 }
 
 void QuickNoteDialog::FillResults()

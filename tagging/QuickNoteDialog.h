@@ -58,8 +58,6 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnHeldKeyTimer(wxTimerEvent& event);
     void FillResults();
-    // Ends the modal loop with code, or just hides the dialog when it is not modal.
-    void Finish(int code);
 
     wxString m_folderPath;
     wxTextCtrl* m_fileNameCtrl = nullptr;

@@ -1,5 +1,6 @@
 #include "tagging/TagDialog.h"
 
+#include "controls/DialogSupport.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
@@ -92,11 +93,8 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     // The row is kept even while the box is hidden, so OK sits in the same place for every file.
     y += std::max(20, m_saveRestCheck->GetBestSize().y) + 20;
 
-    m_okButton = new wxButton(this, kOkId, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    const wxSize okSize(std::max(60, m_okButton->GetBestSize().x), std::max(22, m_okButton->GetBestSize().y));
-    m_okButton->SetSize((kWidth - okSize.x) / 2, y, okSize.x, okSize.y);
-    m_okButton->SetDefault();
-    y += okSize.y + 18;
+    m_okButton = AddOkButton(this, kOkId, kWidth, y);
+    y += m_okButton->GetSize().y + 18;
 
     m_newTagsCtrl->SetFocus();
     SetReturnCode(0);
@@ -128,32 +126,18 @@ void TagDialog::OnOK(wxCommandEvent&)
     if (!Validate())
         return;
     FillResults();
-    Finish(1);
+    FinishDialog(*this, 1);
 }
 
 void TagDialog::OnClose(wxCloseEvent&)
 {
-    Finish(0);
+    FinishDialog(*this, 0);
 }
 
 void TagDialog::OnCharHook(wxKeyEvent& event)
 {
-    // Without a Cancel button the toolkit would ignore Escape; let it do what the close box does.
-    if (event.GetKeyCode() == WXK_ESCAPE) {
-        Close();
-        return;
-    }
-    event.Skip();
-}
-
-void TagDialog::Finish(int code)
-{
-    if (IsModal()) {
-        EndModal(code);
-    } else {
-        SetReturnCode(code);
-        Hide();
-    }
+    if (!CloseOnEscape(*this, event))
+        event.Skip();
 }
 
 void TagDialog::FillResults()

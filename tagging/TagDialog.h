@@ -52,8 +52,6 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void FillResults();
-    // Ends the modal loop with code, or just hides the dialog when it is not modal.
-    void Finish(int code);
 
     int m_docId;
     wxString m_fileLabel;

@@ -1,0 +1,33 @@
+#include "controls/DialogSupport.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+
+#include <algorithm>
+
+void FinishDialog(wxDialog& dialog, int code)
+{
+    if (dialog.IsModal()) {
+        dialog.EndModal(code);
+    } else {
+        dialog.SetReturnCode(code);
+        dialog.Hide();
+    }
+}
+
+bool CloseOnEscape(wxDialog& dialog, const wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE)
+        return false;
+    dialog.Close();
+    return true;
+}
+
+wxButton* AddOkButton(wxWindow* parent, wxWindowID id, int clientWidth, int y)
+{
+    auto* ok = new wxButton(parent, id, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    const wxSize size(std::max(60, ok->GetBestSize().x), std::max(22, ok->GetBestSize().y));
+    ok->SetSize((clientWidth - size.x) / 2, y, size.x, size.y);
+    ok->SetDefault();
+    return ok;
+}
