@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -21,6 +22,12 @@ bool CloseOnEscape(wxDialog& dialog, const wxKeyEvent& event)
         return false;
     dialog.Close();
     return true;
+}
+
+int AddFieldLabel(wxWindow* parent, const wxString& text, int x, int y)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxPoint(x, y), wxDefaultSize, 0, "staticText");
+    return y + label->GetSize().y + 4;
 }
 
 wxButton* AddOkButton(wxWindow* parent, wxWindowID id, int clientWidth, int y)

@@ -1,6 +1,6 @@
 #pragma once
 // Steps the program's own dialogs share.
-#include <wx/defs.h>
+#include <wx/string.h>
 
 class wxButton;
 class wxDialog;
@@ -14,6 +14,10 @@ void FinishDialog(wxDialog& dialog, int code);
 // Escape closes the dialog as its close box would (without a Cancel button the toolkit
 // ignores it); true when the key was Escape.
 bool CloseOnEscape(wxDialog& dialog, const wxKeyEvent& event);
+
+// A field's label at (x, y) in a dialog laid out by hand; returns where the field goes: the
+// label's real height (GTK labels are taller than the classic 20 pixels) and 4 pixels below.
+int AddFieldLabel(wxWindow* parent, const wxString& text, int x, int y);
 
 // The "OK" button of a dialog laid out by hand: at least 60 x 22, centred across
 // `clientWidth` with its top at `y`, and the default button.

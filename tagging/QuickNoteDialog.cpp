@@ -12,7 +12,6 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -66,18 +65,14 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
 
     // GTK entries and labels are taller than the classic 20 pixels: every row is placed by
     // the real height of the one above, keeping the gaps between them.
-    int y = 10;
-    auto* nameLabel = new wxStaticText(this, wxID_ANY, "File Name", wxPoint(kMargin, y), wxDefaultSize, 0,
-                                       "staticText");
-    y += nameLabel->GetSize().y + 4;
+    int y = AddFieldLabel(this, "File Name", kMargin, 10);
     m_fileNameCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxDefaultSize, 0,
                                     wxDefaultValidator, "text");
     const int fieldHeight = std::max(20, m_fileNameCtrl->GetBestSize().y);
     m_fileNameCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
     y += fieldHeight + 10;
 
-    auto* textLabel = new wxStaticText(this, wxID_ANY, "Text", wxPoint(kMargin, y), wxDefaultSize, 0, "staticText");
-    y += textLabel->GetSize().y + 4;
+    y = AddFieldLabel(this, "Text", kMargin, y);
     m_noteTextCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y),
                                     wxSize(kFieldWidth, kNoteHeight), wxTE_MULTILINE, wxDefaultValidator, "text");
     y += kNoteHeight + 10;
@@ -86,16 +81,12 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
         this, TagDAO::findByAll(), [preselectedTag](int tagId) { return tagId == preselectedTag; }, y, kWidth);
 
     y = m_tagBoxes->GetLastRowTop() + 40;
-    auto* newTagsLabel = new wxStaticText(this, wxID_ANY, "New Tags (comma separated)", wxPoint(kMargin, y),
-                                          wxDefaultSize, 0, "staticText");
-    y += newTagsLabel->GetSize().y + 4;
+    y = AddFieldLabel(this, "New Tags (comma separated)", kMargin, y);
     m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxSize(kFieldWidth, fieldHeight),
                                    0, wxDefaultValidator, "text");
     y += fieldHeight + 10;
 
-    auto* descriptionLabel = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, y), wxDefaultSize, 0,
-                                              "staticText");
-    y += descriptionLabel->GetSize().y + 4;
+    y = AddFieldLabel(this, "Description", kMargin, y);
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y),
                                        wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
     m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);

@@ -69,18 +69,14 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     // GTK entries are taller than the classic 20 pixels: stack the rows by the controls'
     // real heights, keeping the gaps between them.
     int y = lastRow + 40;
-    auto* newTagsLabel = new wxStaticText(this, wxID_ANY, "New Tags (comma separated)", wxPoint(kMargin, y),
-                                          wxDefaultSize, 0, "staticText");
-    y += newTagsLabel->GetSize().y + 4;
+    y = AddFieldLabel(this, "New Tags (comma separated)", kMargin, y);
     m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxDefaultSize, 0,
                                    wxDefaultValidator, "text");
     const int fieldHeight = std::max(20, m_newTagsCtrl->GetBestSize().y);
     m_newTagsCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
     y += fieldHeight + 10;
 
-    auto* descriptionLabel = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, y), wxDefaultSize, 0,
-                                              "staticText");
-    y += descriptionLabel->GetSize().y + 4;
+    y = AddFieldLabel(this, "Description", kMargin, y);
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, description, wxPoint(kMargin, y),
                                        wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
     m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
