@@ -34,6 +34,29 @@ void ShowError(const wxString& text)
     wxMessageBox(text, "Kestrelmoor", wxOK | wxICON_ERROR);
 }
 
+// The text of the exception being handled; call only inside a catch block. *reported tells
+// whether the data layer has already shown it in its "SQL Error" box.
+wxString DescribeCurrentException(bool* reported)
+{
+    *reported = false;
+    try {
+        throw;
+    } catch (const DBError& e) {
+        *reported = true;
+        return e.getMessage();
+    } catch (const DBNotFound& e) {
+        return e.getMessage();
+    } catch (const DBDupEntry& e) {
+        return e.getMessage();
+    } catch (const wxSQLite3Exception& e) {
+        return e.GetMessage();
+    } catch (const std::exception& e) {
+        return wxString::FromUTF8(e.what());
+    } catch (...) {
+        return "An unexpected error occurred.";
+    }
+}
+
 } // namespace
 
 bool Kestrelmoor::OnInit()
@@ -44,14 +67,10 @@ bool Kestrelmoor::OnInit()
     const CommandLine cmd = CommandLine::Parse(args);
     try {
         return Start(cmd);
-    } catch (const DBError& e) {
-        ShowError(e.getMessage());
-    } catch (const DBNotFound& e) {
-        ShowError(e.getMessage());
-    } catch (const DBDupEntry& e) {
-        ShowError(e.getMessage());
-    } catch (const wxSQLite3Exception& e) {
-        ShowError(e.GetMessage());
+    } catch (...) {
+        bool reported = false;
+        const wxString text = DescribeCurrentException(&reported);
+        ShowError("Kestrelmoor cannot start:\n" + text);
     }
     return false;
 }
@@ -178,32 +197,15 @@ bool Kestrelmoor::OnExceptionInMainLoop()
 {
     // A failed operation is abandoned; what it already wrote stays. The "SQL Error" box has
     // been shown by the data layer for DBError, so only other failures need a message here.
-    try {
-        throw;
-    } catch (const DBError&) {
-    } catch (const DBNotFound& e) {
-        ShowError(e.getMessage());
-    } catch (const DBDupEntry& e) {
-        ShowError(e.getMessage());
-    } catch (const wxSQLite3Exception& e) {
-        ShowError(e.GetMessage());
-    } catch (const std::exception& e) {
-        ShowError(wxString::FromUTF8(e.what()));
-    } catch (...) {
-        ShowError("An unexpected error occurred; the operation was abandoned.");
-    }
+    bool reported = false;
+    const wxString text = DescribeCurrentException(&reported);
+    if (!reported)
+        ShowError(text + "\n\nThe operation was abandoned.");
     return true;
 }
 
 void Kestrelmoor::OnUnhandledException()
 {
-    try {
-        throw;
-    } catch (const DBError& e) {
-        std::fprintf(stderr, "Kestrelmoor: %s\n", e.getMessage().utf8_str().data());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Kestrelmoor: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "Kestrelmoor: unexpected error\n");
-    }
+    bool reported = false;
+    std::fprintf(stderr, "Kestrelmoor: %s\n", DescribeCurrentException(&reported).utf8_str().data());
 }

@@ -7,6 +7,7 @@
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/Connection.h"
+#include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/PrefDAO.h"
@@ -307,4 +308,20 @@ TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
     ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     currentDocId = 0;
     list()->PropertiesOfSelection();
+}
+
+TEST(ApplicationExceptions, AFailedHandlerIsReportedOnceAndTheProgramCarriesOn)
+{
+    // DBError has had its "SQL Error" box already: no second message.
+    try {
+        throw DBError("constraint failed");
+    } catch (...) {
+        EXPECT_TRUE(wxGetApp().OnExceptionInMainLoop());
+    }
+    try {
+        throw DBNotFound("Data not found.");
+    } catch (...) {
+        wxTEST_DIALOG(EXPECT_TRUE(wxGetApp().OnExceptionInMainLoop()),
+                      ExpectMessage("Data not found.\n\nThe operation was abandoned.", wxID_OK));
+    }
 }
