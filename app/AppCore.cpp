@@ -201,6 +201,7 @@ bool AppCore::SelectFolder(int folderId)
         wxFileName::Mkdir(m_currentFolderPath, 0777);
     m_folderDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
     StorageContext::setFolderDatabasePath(m_folderDatabasePath);
+    StorageContext::setFolderPath(m_currentFolderPath);
     return checkFolderDatabase();
 }
 

@@ -13,6 +13,7 @@
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
+#include "tagging/AttributeMirror.h"
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -148,6 +149,7 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
         doc.setTags(tagsText(docId, db));
         DocumentDAOBase::update(doc, db);
         transaction.commit();
+        mirrorDocumentAttributes(docId);
     } catch (const DBNotFound&) {
         return; // the document is gone: nothing is stored
     } catch (const DBError&) {
@@ -174,6 +176,7 @@ void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
         doc.setDescription(m_descriptionCtrl->GetValue());
         DocumentDAOBase::update(doc, db);
         transaction.commit();
+        mirrorDocumentAttributes(docId);
     } catch (const DBNotFound&) {
         return;
     } catch (const DBError&) {

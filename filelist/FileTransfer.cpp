@@ -13,6 +13,7 @@
 #include "storage/DocumentDO.h"
 #include "storage/StorageContext.h"
 #include "storage/Transaction.h"
+#include "tagging/AttributeMirror.h"
 #include "tagging/TagResults.h"
 
 #include <wx/filefn.h>
@@ -549,6 +550,7 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         }
         for (int id : replacedIds)
             removeDocument(id, conn);
+        mirrorDocumentAttributes(m_folderPath, newId, conn);
         conn.ReleaseSavepoint(kSavepoint);
     } catch (const DBError&) {
         try {

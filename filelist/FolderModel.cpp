@@ -8,6 +8,7 @@
 #include "storage/DocumentDO.h"
 #include "storage/StorageContext.h"
 #include "storage/Transaction.h"
+#include "tagging/AttributeMirror.h"
 
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -19,7 +20,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <sys/stat.h>
 
 namespace {
@@ -29,14 +32,51 @@ std::wstring_view view(const wxString& s)
     return std::wstring_view(s.wx_str(), s.length());
 }
 
+// What tells one file from another on one file system across a rename: the inode, and,
+// because a deleted file's inode is soon given to a new one, its size and modification time
+// too (a rename changes neither).
+struct FileIdentity
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+
+    bool operator==(const FileIdentity& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    }
+};
+
+struct FileIdentityHash
+{
+    size_t operator()(const FileIdentity& f) const
+    {
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(f.ino) * 31u + static_cast<std::uint64_t>(f.dev)
+                                          + static_cast<std::uint64_t>(f.mtimeNs));
+    }
+};
+
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
 struct ScannedFile
 {
-    ScannedFile(wxString&& n, std::uint64_t size, wxLongLong modifiedMs) : size(size), modifiedMs(modifiedMs)
+    ScannedFile(wxString&& n, const FileIdentity& identity, wxLongLong modifiedMs)
+        : size(identity.size), modifiedMs(modifiedMs), identity(identity)
     {
         name.swap(n);
     }
     // wxString cannot move; swapping keeps a growing vector from copying every name.
-    ScannedFile(ScannedFile&& other) noexcept : size(other.size), modifiedMs(other.modifiedMs)
+    ScannedFile(ScannedFile&& other) noexcept
+        : size(other.size), modifiedMs(other.modifiedMs), identity(other.identity)
     {
         name.swap(other.name);
     }
@@ -45,13 +85,38 @@ struct ScannedFile
         name.swap(other.name);
         size = other.size;
         modifiedMs = other.modifiedMs;
+        identity = other.identity;
         return *this;
     }
 
     wxString name;
     std::uint64_t size;
     wxLongLong modifiedMs;
+    FileIdentity identity;
 };
+
+// What the last load saw of a document's file. The name (as a hash) is kept so that a
+// database put in the place of another one, whose ids mean other files, matches nothing.
+struct SeenFile
+{
+    size_t nameHash;
+    FileIdentity identity;
+};
+
+size_t nameHash(const wxString& name)
+{
+    return std::hash<std::wstring_view>()(view(name));
+}
+
+// Per folder database, what each document's file was at the last load of this process: lets
+// the next load tell a renamed file from a deleted one and a new one, also where the file
+// system keeps no attributes. Only the running program remembers it; the schema has no
+// place for it.
+std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedIdentities()
+{
+    static std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>> identities;
+    return identities;
+}
 
 bool hasHighBytes(const char* s)
 {
@@ -62,9 +127,12 @@ bool hasHighBytes(const char* s)
 }
 
 // The regular files directly in the folder, as a stat that follows links sees them: a link
-// to a file counts as that file; directories, links to directories, dangling links and
-// special files are left out, and nothing is descended into. Hidden files are included.
-bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, wxString& error)
+// to a file counts as that file; directories, links to directories and special files are
+// left out, and nothing is descended into. Hidden files are included. A link whose target
+// cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
+// folder, so its document must stay.
+bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
+                wxString& error)
 {
     DIR* dir = ::opendir(folder.fn_str());
     if (!dir) {
@@ -86,15 +154,24 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, wxStrin
         if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
         struct stat st;
-        if (::fstatat(fd, n, &st, 0) != 0 || !S_ISREG(st.st_mode))
+        const bool reached = ::fstatat(fd, n, &st, 0) == 0;
+        if (reached && !S_ISREG(st.st_mode))
             continue;
+        struct stat lst;
+        if (!reached && (entry->d_type == DT_REG || ::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) != 0
+                         || !S_ISLNK(lst.st_mode)))
+            continue; // a file that went while the folder was being read
         const bool high = hasHighBytes(n);
         wxString name = high ? wxString(n, *wxConvFileName) : wxString::FromAscii(n);
         // A name that does not survive the trip to text and back could not be found again by
         // any later command; it is left out rather than listed under a wrong name.
         if (name.empty() || (high && std::strcmp(name.fn_str(), n) != 0))
             continue;
-        files.emplace_back(std::move(name), static_cast<std::uint64_t>(st.st_size),
+        if (!reached) {
+            unseen.push_back(name);
+            continue;
+        }
+        files.emplace_back(std::move(name), identityOf(st),
                            wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
     }
     ::closedir(dir);
@@ -217,7 +294,8 @@ bool FolderModel::load(int tagId)
     m_currentTag = tagId;
 
     std::vector<ScannedFile> files;
-    if (!scanFolder(m_folderPath, files, m_lastError))
+    std::vector<wxString> unseen;
+    if (!scanFolder(m_folderPath, files, unseen, m_lastError))
         return false;
     // Views into `files`, which stays as it is from here on.
     std::unordered_map<std::wstring_view, size_t> fileByName;
@@ -227,33 +305,125 @@ bool FolderModel::load(int tagId)
     std::vector<char> hasDocument(files.size(), 0);
     m_rows.reserve(files.size());
 
+    const wxString& databasePath = StorageContext::folderDatabasePath();
+    std::vector<std::pair<int, SeenFile>> identities;
+    identities.reserve(files.size());
+
     try {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(databasePath);
         wxSQLite3Database& db = c.db();
         Transaction t(db);
 
         // One read of every document tells which files already have one. Showing every
-        // file, the same pass makes the rows and drops the documents whose file is gone.
+        // file, the same pass makes the rows.
+        std::vector<DocumentDO> vanished;
         {
-            const std::vector<DocumentDO> documents = DocumentDAOBase::findAll(db);
-            for (const DocumentDO& doc : documents) {
+            std::vector<DocumentDO> documents = DocumentDAOBase::findAll(db);
+            for (DocumentDO& doc : documents) {
                 auto found = fileByName.find(view(doc.getName()));
                 if (found == fileByName.end()) {
-                    if (tagId == 0)
-                        removeDocument(doc.getId(), db); // its description and tags go with it
+                    vanished.push_back(std::move(doc));
                     continue;
                 }
                 const ScannedFile& file = files[found->second];
                 hasDocument[found->second] = 1;
+                identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
                 if (tagId == 0)
                     addRow(doc, doc.getName(), file.size, file.modifiedMs);
             }
         }
+
+        // Documents kept although no file of theirs was seen now.
+        std::vector<int> kept;
+        // A file that is in the folder but out of reach keeps its document.
+        const std::unordered_set<wxString> away(unseen.begin(), unseen.end());
+        if (!vanished.empty() && !away.empty()) {
+            vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
+                                          [&](const DocumentDO& d) {
+                                              if (!away.count(d.getName()))
+                                                  return false;
+                                              kept.push_back(d.getId());
+                                              return true;
+                                          }),
+                           vanished.end());
+        }
+
+        std::unordered_map<int, SeenFile> identityOfDoc;
+        if (!vanished.empty() || !kept.empty()) {
+            auto remembered = rememberedIdentities().find(databasePath);
+            if (remembered != rememberedIdentities().end())
+                identityOfDoc.insert(remembered->second.begin(), remembered->second.end());
+        }
+
+        // A document whose file is gone may have been renamed: the same file under a new name
+        // takes the document over, with its description and tags.
+        if (!identityOfDoc.empty() && std::find(hasDocument.begin(), hasDocument.end(), 0) != hasDocument.end()) {
+            // Only an identity that points at one new file is trusted.
+            std::unordered_map<FileIdentity, long, FileIdentityHash> newFileOf;
+            for (size_t i = 0; i < files.size(); ++i) {
+                if (hasDocument[i])
+                    continue;
+                auto inserted = newFileOf.emplace(files[i].identity, static_cast<long>(i));
+                if (!inserted.second)
+                    inserted.first->second = -1;
+            }
+            std::unordered_map<FileIdentity, int, FileIdentityHash> claims;
+            auto seenOf = [&](const DocumentDO& doc) -> const FileIdentity* {
+                auto known = identityOfDoc.find(doc.getId());
+                if (known == identityOfDoc.end() || known->second.nameHash != nameHash(doc.getName()))
+                    return nullptr;
+                return &known->second.identity;
+            };
+            for (const DocumentDO& doc : vanished) {
+                const FileIdentity* seen = seenOf(doc);
+                if (seen && newFileOf.count(*seen))
+                    ++claims[*seen];
+            }
+            for (DocumentDO& doc : vanished) {
+                const FileIdentity* seen = seenOf(doc);
+                if (!seen)
+                    continue;
+                auto file = newFileOf.find(*seen);
+                if (file == newFileOf.end() || file->second < 0 || claims[*seen] != 1)
+                    continue;
+                const size_t i = static_cast<size_t>(file->second);
+                doc.setName(files[i].name);
+                DocumentDAOBase::update(doc, db);
+                hasDocument[i] = 1;
+                identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
+                if (tagId == 0)
+                    addRow(doc, doc.getName(), files[i].size, files[i].modifiedMs);
+                doc.setId(0); // taken over: not gone
+            }
+            vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
+                                          [](const DocumentDO& d) { return d.getId() == 0; }),
+                           vanished.end());
+        }
+
+        // Documents of files that are gone take their description and tags with them; with a
+        // tag chosen, only the tag's documents are looked at.
+        if (tagId == 0) {
+            for (const DocumentDO& doc : vanished)
+                removeDocument(doc.getId(), db);
+        } else {
+            for (const DocumentDO& doc : vanished)
+                kept.push_back(doc.getId());
+        }
+
+        // A new file that carries tags or a description in its attributes (renamed or moved
+        // in by another program, or its folder's database lost) gets them back.
+        std::optional<bool> adopt;
+        std::unordered_map<wxString, int> tagIds;
         for (size_t i = 0; i < files.size(); ++i) {
             if (hasDocument[i])
                 continue;
             DocumentDO doc(0, files[i].name, wxString(), wxString());
             DocumentDAOBase::insert(doc, db);
+            if (!adopt)
+                adopt = mirrorTagsEnabled();
+            if (*adopt)
+                adoptFileAttributes(m_folderPath + files[i].name, doc, db, tagIds);
+            identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
             if (tagId == 0)
                 addRow(doc, doc.getName(), files[i].size, files[i].modifiedMs);
         }
@@ -262,12 +432,20 @@ bool FolderModel::load(int tagId)
             for (const DocumentDO& doc : DocumentDAOBase::findByTagSortByName(tagId, db)) {
                 auto found = fileByName.find(view(doc.getName()));
                 if (found == fileByName.end()) {
-                    removeDocument(doc.getId(), db);
+                    if (!away.count(doc.getName()))
+                        removeDocument(doc.getId(), db);
                     continue;
                 }
                 const ScannedFile& file = files[found->second];
                 addRow(doc, doc.getName(), file.size, file.modifiedMs);
             }
+        }
+        // What is known of a kept document's file stays known for the loads to come (one that
+        // was removed just now is simply not found there).
+        for (int id : kept) {
+            auto known = identityOfDoc.find(id);
+            if (known != identityOfDoc.end())
+                identities.emplace_back(id, known->second);
         }
         t.commit();
     } catch (const wxSQLite3Exception& e) {
@@ -279,6 +457,7 @@ bool FolderModel::load(int tagId)
         m_rows.clear();
         throw;
     }
+    rememberedIdentities()[databasePath].swap(identities);
 
     sortRows();
 #ifdef __GLIBC__

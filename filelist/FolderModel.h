@@ -16,7 +16,11 @@ class DocumentDO;
 // The contents of the current folder as list rows. load() brings the folder's database in
 // line with the directory (every file gets a document row, the rows of files that are gone
 // are deleted with their tag links), keeps the files of one tag and of the active search,
-// makes each row's column texts and sorts them. It reads the folder's top level only, never
+// makes each row's column texts and sorts them. Nothing is forgotten that may still be
+// there: a link whose target is away keeps its document; a file renamed since the last load
+// of this process (same file system, same inode, size and time) keeps its document; a new
+// file takes back the tags and description it carries in its attributes (AttributeMirror).
+// The rows of such a link are not listed until its target is back. It reads the folder's top level only, never
 // follows a link into a directory, and does all its database work on one connection in one
 // transaction (StorageContext::folderDatabasePath()). Sorting never touches disk or database.
 // No windows: the list window shows rows() and asks for icons through setIconIndexer.

@@ -6,6 +6,7 @@ namespace StorageContext {
 namespace {
 wxString g_appDatabasePath;
 wxString g_folderDatabasePath;
+wxString g_folderPath;
 Reporter g_reporter;
 } // namespace
 
@@ -14,6 +15,14 @@ const wxString& appDatabasePath() { return g_appDatabasePath; }
 
 void setFolderDatabasePath(const wxString& path) { g_folderDatabasePath = path; }
 const wxString& folderDatabasePath() { return g_folderDatabasePath; }
+
+void setFolderPath(const wxString& path)
+{
+    g_folderPath = path;
+    if (!g_folderPath.empty() && !g_folderPath.EndsWith("/"))
+        g_folderPath += "/";
+}
+const wxString& folderPath() { return g_folderPath; }
 
 void setReporter(Reporter reporter) { g_reporter = std::move(reporter); }
 

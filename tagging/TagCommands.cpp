@@ -8,6 +8,7 @@
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
+#include "tagging/AttributeMirror.h"
 
 #include <functional>
 
@@ -18,13 +19,14 @@ namespace {
 bool changeTag(const char* operation, const std::function<std::vector<DocumentDO>(wxSQLite3Database&)>& docsOf,
                const std::function<void(wxSQLite3Database&)>& change)
 {
+    std::vector<DocumentDO> docs;
     try {
         auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), operation);
         wxSQLite3Database& db = connection->db();
         try {
             Transaction tx(db);
             // Read before the change: a delete takes the links with it.
-            std::vector<DocumentDO> docs = docsOf(db);
+            docs = docsOf(db);
             change(db);
             for (DocumentDO& doc : docs) {
                 doc.setTags(tagsText(doc.getId(), db));
@@ -37,6 +39,7 @@ bool changeTag(const char* operation, const std::function<std::vector<DocumentDO
     } catch (const DBError&) {
         return false;
     }
+    mirrorDocumentAttributes(StorageContext::folderPath(), docs);
     return true;
 }
 

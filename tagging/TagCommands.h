@@ -1,6 +1,6 @@
 #pragma once
 // Renaming and deleting a tag of the current folder database, with the `tags` texts of
-// the documents that carry it. Model code: the tag strip asks the user and then calls these.
+// the documents that carry it and the copies of them on their files (AttributeMirror). Model code: the tag strip asks the user and then calls these.
 #include <wx/string.h>
 
 // Gives the tag the name exactly as typed (no trimming, any length, empty allowed) and

@@ -10,6 +10,7 @@
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
+#include "tagging/AttributeMirror.h"
 
 #include <cstdlib>
 
@@ -91,6 +92,7 @@ void applyTagResults(const TagDialogResults& results)
         Transaction tx(db);
         applyTagResults(results, db);
         tx.commit();
+        mirrorDocumentAttributes(results.docId);
     } catch (const wxSQLite3Exception& e) {
         // Begin or commit failed (a locked or damaged file).
         DAOSupport::failWrite(e, "applyTagResults", false);

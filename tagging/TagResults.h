@@ -26,9 +26,10 @@ wxString tagLengthMessage();
 // document's `tags` text and stores a non-empty description. All of it in one transaction:
 // when a statement fails ("SQL Error" is reported, DBError thrown) the document keeps its
 // previous links, tags text and description. A docId without a row throws DBNotFound.
+// Once stored, the file's attributes get the same (mirrorDocumentAttributes).
 void applyTagResults(const TagDialogResults& results);
 // The same inside the caller's open transaction on db (a batch of dropped files); the
-// caller commits, or rolls back when this throws.
+// caller commits, or rolls back when this throws, and mirrors the file once it is in place.
 void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db);
 
 // The same answer for several documents, each in its own transaction (Properties on a

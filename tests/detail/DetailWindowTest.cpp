@@ -6,6 +6,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
+#include "platform/FileAttributes.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
@@ -357,3 +358,30 @@ TEST_F(DetailWindowTest, TagBoxesWrapIntoRows30PixelsApartAndTheBrowserGivesWay)
 }
 
 } // namespace
+
+TEST_F(DetailWindowTest, TagBoxesAndTypingAreCopiedOntoTheFile)
+{
+    const wxString file = m_ws.folderPath() + "a.txt";
+    const int doc = addDocument("a.txt", "x", "old");
+    if (!FileAttributes::supportedIn(m_ws.folderPath()))
+        GTEST_SKIP() << "the test directory keeps no user extended attributes";
+    const int alpha = AddTag("alpha");
+    m_detail->ReloadTags(0);
+    m_detail->ShowDocument(doc);
+
+    click(box(alpha));
+    EXPECT_EQ("alpha", FileAttributes::read(file, FileAttributes::kTags).value_or("<none>"));
+    description()->SetFocus();
+    description()->SetInsertionPointEnd();
+    PumpEvents(100);
+    wxUIActionSimulator sim;
+    sim.Char('x');
+    PumpUntil([&] { return description()->GetValue() == "oldx"; });
+    EXPECT_EQ("oldx", FileAttributes::read(file, FileAttributes::kComment).value_or("<none>"));
+
+    click(box(alpha));
+    description()->Clear();
+    EXPECT_FALSE(FileAttributes::read(file, FileAttributes::kTags));
+    EXPECT_FALSE(FileAttributes::read(file, FileAttributes::kComment));
+    EXPECT_EQ("x", ReadTextFile(file));
+}

@@ -1,0 +1,84 @@
+#include "platform/FileAttributes.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace FileAttributes {
+
+const char* const kTags = "user.xdg.tags";
+const char* const kComment = "user.xdg.comment";
+
+namespace {
+
+bool unsupported(int err)
+{
+    // EPERM is what a user attribute on a symbolic link (or other special file) gets.
+    return err == ENOTSUP || err == EOPNOTSUPP || err == EPERM;
+}
+
+} // namespace
+
+std::optional<wxString> read(const wxString& path, const char* name)
+{
+    const wxCharBuffer p = path.fn_str();
+    std::string value;
+    // The size may grow between the two calls when another program writes meanwhile.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::lgetxattr(p, name, nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = ::lgetxattr(p, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            // Some writers count a terminating NUL into the value.
+            while (!value.empty() && value.back() == '\0')
+                value.pop_back();
+            const wxString text = wxString::FromUTF8(value.data(), value.size());
+            if (text.empty() && !value.empty())
+                return std::nullopt; // not UTF-8: nothing this program could show or keep
+            return text;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Outcome write(const wxString& path, const char* name, const wxString& value)
+{
+    const wxCharBuffer p = path.fn_str();
+    int rc;
+    if (value.empty()) {
+        rc = ::lremovexattr(p, name);
+        if (rc != 0 && errno == ENODATA)
+            return Outcome::Done;
+    } else {
+        const wxScopedCharBuffer utf8 = value.utf8_str();
+        rc = ::lsetxattr(p, name, utf8.data(), utf8.length(), 0);
+    }
+    if (rc == 0)
+        return Outcome::Done;
+    return unsupported(errno) ? Outcome::Unsupported : Outcome::Failed;
+}
+
+bool supportedIn(const wxString& directory)
+{
+    wxString dir = directory;
+    if (!dir.EndsWith("/"))
+        dir += "/";
+    std::string scratch = std::string(dir.fn_str()) + ".kestrelmoor-xattr-XXXXXX";
+    const int fd = ::mkstemp(scratch.data());
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsetxattr(fd, kComment, "x", 1, 0) == 0;
+    ::close(fd);
+    ::unlink(scratch.c_str());
+    return ok;
+}
+
+} // namespace FileAttributes

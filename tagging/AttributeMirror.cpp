@@ -1,0 +1,148 @@
+#include "tagging/AttributeMirror.h"
+
+#include "platform/FileAttributes.h"
+#include "storage/Connection.h"
+#include "storage/DBDupEntry.h"
+#include "storage/DBError.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/PrefDAO.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
+#include "storage/TagsText.h"
+
+#include <wx/filefn.h>
+
+#include <unordered_set>
+
+namespace {
+
+void writeAttributes(const wxString& path, const DocumentDO& doc)
+{
+    // The first answer tells for both: a file system without user attributes, or a link,
+    // refuses the second one the same way.
+    if (FileAttributes::write(path, FileAttributes::kTags, doc.getTags()) == FileAttributes::Outcome::Unsupported)
+        return;
+    FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
+}
+
+} // namespace
+
+bool mirrorTagsEnabled()
+{
+    const wxString& path = StorageContext::appDatabasePath();
+    // Opening a missing file would create it, and an empty app.dat looks like a first start.
+    if (path.empty() || !wxFileExists(path))
+        return true;
+    try {
+        Connection c(path);
+        return PrefDAO::findByPrimaryKey("mirrorTags", c.db()).getValue() != "0";
+    } catch (const DBNotFound&) {
+    } catch (const wxSQLite3Exception&) {
+    }
+    return true;
+}
+
+void mirrorDocumentAttributes(const wxString& folderPath, const DocumentDO& doc)
+{
+    if (folderPath.empty() || doc.getName().empty() || !mirrorTagsEnabled())
+        return;
+    writeAttributes(folderPath + doc.getName(), doc);
+}
+
+void mirrorDocumentAttributes(const wxString& folderPath, const std::vector<DocumentDO>& docs)
+{
+    if (folderPath.empty() || docs.empty() || !mirrorTagsEnabled())
+        return;
+    for (const DocumentDO& doc : docs)
+        if (!doc.getName().empty())
+            writeAttributes(folderPath + doc.getName(), doc);
+}
+
+void mirrorDocumentAttributes(const wxString& folderPath, int docId, wxSQLite3Database& db)
+{
+    if (folderPath.empty() || docId <= 0)
+        return;
+    try {
+        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+        if (doc.getId() == docId)
+            mirrorDocumentAttributes(folderPath, doc);
+    } catch (const DBNotFound&) {
+    }
+}
+
+void mirrorDocumentAttributes(int docId)
+{
+    const wxString& folderPath = StorageContext::folderPath();
+    if (folderPath.empty() || docId <= 0)
+        return;
+    try {
+        Connection c(StorageContext::folderDatabasePath());
+        mirrorDocumentAttributes(folderPath, docId, c.db());
+    } catch (const wxSQLite3Exception&) {
+        // The write that came before went through this file; a copy that cannot be made now
+        // is made again with the next change.
+    }
+}
+
+std::vector<wxString> attributeTagNames(const wxString& text)
+{
+    std::vector<wxString> names;
+    std::unordered_set<wxString> seen;
+    wxString piece;
+    auto take = [&] {
+        piece.Trim(true);
+        piece.Trim(false);
+        if (!piece.empty() && seen.insert(piece).second)
+            names.push_back(piece);
+        piece.clear();
+    };
+    for (wxUniChar c : text) {
+        if (c == ',')
+            take();
+        else
+            piece += c;
+    }
+    take();
+    return names;
+}
+
+bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
+                         std::unordered_map<wxString, int>& tagIds)
+{
+    const std::optional<wxString> tags = FileAttributes::read(filePath, FileAttributes::kTags);
+    const std::optional<wxString> comment = FileAttributes::read(filePath, FileAttributes::kComment);
+    if (!tags && !comment)
+        return false;
+
+    bool linked = false;
+    for (const wxString& name : tags ? attributeTagNames(*tags) : std::vector<wxString>()) {
+        auto known = tagIds.find(name);
+        int tagId = known == tagIds.end() ? 0 : known->second;
+        if (tagId == 0) {
+            TagDO tag;
+            try {
+                tag = TagDAO::findByName(name, db);
+            } catch (const DBNotFound&) {
+                tag = TagDO(0, name);
+                TagDAO::insert(tag, db);
+            }
+            if (tag.getId() <= 0)
+                continue; // the lookup failed and was reported; no link to no tag
+            tagId = tag.getId();
+            tagIds[name] = tagId;
+        }
+        try {
+            TagDocDAO::insert(TagDocDO(tagId, doc.getId()), db);
+            linked = true;
+        } catch (const DBDupEntry&) {
+        }
+    }
+    if (linked)
+        doc.setTags(tagsText(doc.getId(), db));
+    if (comment)
+        doc.setDescription(*comment);
+    DocumentDAOBase::update(doc, db);
+    return true;
+}

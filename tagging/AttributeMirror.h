@@ -1,0 +1,41 @@
+#pragma once
+// Keeps a copy of each document's tags and description on its file, in the extended
+// attributes other desktop tools read (platform/FileAttributes), so that the tags travel
+// with the file: through an outside rename or move, into another managed folder, past a lost
+// folder database. The database stays the index and the authority: the copy is written
+// after every change and read back only for a file that has no row.
+// Model code; no windows.
+#include "storage/DocumentDO.h"
+
+#include <wx/string.h>
+#include <wx/wxsqlite3.h>
+
+#include <unordered_map>
+#include <vector>
+
+// The pref "mirrorTags" of app.dat: "0" turns writing and reading the copy off; anything
+// else, a missing row and a missing app.dat mean on. Read afresh on every call, so another
+// process's change counts at once.
+bool mirrorTagsEnabled();
+
+// Writes the document's tags text and description onto folderPath + its name, removing an
+// attribute whose text is empty. Nothing happens when the mirror is off; a link, a file that
+// is not there and a file system without user attributes are passed over silently (the
+// database holds the truth either way).
+void mirrorDocumentAttributes(const wxString& folderPath, const DocumentDO& doc);
+void mirrorDocumentAttributes(const wxString& folderPath, const std::vector<DocumentDO>& docs);
+// The same for a document read by id, through db (inside the caller's transaction) or, for
+// the first form, from the current folder (StorageContext). An id without a row does nothing.
+void mirrorDocumentAttributes(int docId);
+void mirrorDocumentAttributes(const wxString& folderPath, int docId, wxSQLite3Database& db);
+
+// The tag names of a `user.xdg.tags` text: split at ",", trimmed, empty and repeated names
+// dropped, in the order written.
+std::vector<wxString> attributeTagNames(const wxString& text);
+
+// Gives a document that has just got its row the tags and description that its file carries
+// (tags are created as needed; their names keep their letter case) and stores the row with
+// its tags text. False when the file carries neither attribute. `tagIds` caches name -> id
+// over several calls of one transaction. Does not check mirrorTagsEnabled().
+bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
+                         std::unordered_map<wxString, int>& tagIds);

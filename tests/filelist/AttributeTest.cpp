@@ -1,0 +1,415 @@
+// Tags and descriptions travelling with the files: the copy in the files' extended attributes
+// (written by every path that changes them, read back for files without a row), the match of
+// renamed files by inode, and links whose target is away. On real directories under the
+// system temporary directory; the attribute tests skip where it keeps no user attributes.
+#include "filelist/FileTransfer.h"
+#include "filelist/FolderModel.h"
+#include "platform/FileAttributes.h"
+#include "storage/Connection.h"
+#include "storage/PrefDAO.h"
+#include "tagging/AttributeMirror.h"
+#include "tagging/TagCommands.h"
+#include "tagging/TagResults.h"
+#include "tests/filelist/FolderFixture.h"
+#include "tests/filelist/TransferScript.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sys/xattr.h>
+#include <utime.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+// The attribute as the kernel has it (not through the code under test); no value when absent.
+std::optional<std::string> attr(const wxString& path, const char* name)
+{
+    char buf[4096];
+    const ssize_t n = ::lgetxattr(path.fn_str(), name, buf, sizeof buf);
+    if (n < 0)
+        return std::nullopt;
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+void setAttr(const wxString& path, const char* name, const std::string& value)
+{
+    ASSERT_EQ(0, ::lsetxattr(path.fn_str(), name, value.data(), value.size(), 0)) << s(path);
+}
+
+struct Stamp
+{
+    timespec mtime;
+    std::string content;
+};
+
+Stamp stampOf(const wxString& path)
+{
+    struct stat st;
+    EXPECT_EQ(0, ::stat(path.fn_str(), &st));
+    return Stamp{st.st_mtim, ReadTextFile(path)};
+}
+
+void expectSameStamp(const Stamp& before, const wxString& path)
+{
+    const Stamp after = stampOf(path);
+    EXPECT_EQ(before.mtime.tv_sec, after.mtime.tv_sec) << s(path);
+    EXPECT_EQ(before.mtime.tv_nsec, after.mtime.tv_nsec) << s(path);
+    EXPECT_EQ(before.content, after.content) << s(path);
+}
+
+class AttributeTest : public FolderFixture
+{
+protected:
+    void SetUp() override
+    {
+        FolderFixture::SetUp();
+        StorageContext::setFolderPath(folder);
+        StorageContext::setAppDatabasePath(root.file("app.dat"));
+        checkAppDatabase();
+        model.setFolderPath(folder);
+        model.setTypeDescriber([](const wxString&) { return wxString(); });
+    }
+    void TearDown() override
+    {
+        StorageContext::setFolderPath(wxString());
+        StorageContext::setAppDatabasePath(wxString());
+        FolderFixture::TearDown();
+    }
+    bool attributesHere() const
+    {
+        return FileAttributes::supportedIn(folder);
+    }
+    void setMirror(const char* value)
+    {
+        Connection c(StorageContext::appDatabasePath());
+        PrefDAO::setValue("mirrorTags", value, c.db());
+    }
+    // A file with its row, tagged and described through the tag dialog's store.
+    int tagged(const wxString& name, const wxString& tags, const wxString& description)
+    {
+        put(name, "content of " + s(name));
+        TagDialogResults r;
+        r.docId = addDocument(name);
+        r.newTags = tags;
+        r.description = description;
+        applyTagResults(r);
+        return r.docId;
+    }
+    bool load(int tagId = 0)
+    {
+        const bool ok = model.load(tagId);
+        EXPECT_TRUE(ok) << s(model.lastError());
+        return ok;
+    }
+    const ListData* row(const wxString& name) const
+    {
+        for (const ListData& r : model.rows())
+            if (r.name == name)
+                return &r;
+        return nullptr;
+    }
+    std::optional<std::string> tagsAttr(const wxString& name) const { return attr(path(name), FileAttributes::kTags); }
+    std::optional<std::string> commentAttr(const wxString& name) const
+    {
+        return attr(path(name), FileAttributes::kComment);
+    }
+
+    FolderModel model;
+};
+
+#define SKIP_WITHOUT_ATTRIBUTES()                                                                                   \
+    if (!attributesHere())                                                                                          \
+    GTEST_SKIP() << "the test directory " << s(folder) << " keeps no user extended attributes"
+
+} // namespace
+
+TEST_F(AttributeTest, AttributesRoundTripWithoutTouchingContentOrTime)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    put("a.txt", "hello");
+    utimbuf old{1000000000, 1000000000};
+    ASSERT_EQ(0, ::utime(path("a.txt").fn_str(), &old));
+    const Stamp before = stampOf(path("a.txt"));
+
+    const wxString tags = wxString::FromUTF8("Caf\xc3\xa9,Work");
+    EXPECT_EQ(FileAttributes::Outcome::Done, FileAttributes::write(path("a.txt"), FileAttributes::kTags, tags));
+    EXPECT_EQ(FileAttributes::Outcome::Done, FileAttributes::write(path("a.txt"), FileAttributes::kComment, "note"));
+    EXPECT_EQ("Caf\xc3\xa9,Work", tagsAttr("a.txt").value_or("<none>")) << "UTF-8, no terminating NUL";
+    EXPECT_EQ(tags, FileAttributes::read(path("a.txt"), FileAttributes::kTags).value_or("<none>"));
+    expectSameStamp(before, path("a.txt"));
+
+    // An empty text removes the attribute; removing what is not there is no failure.
+    EXPECT_EQ(FileAttributes::Outcome::Done, FileAttributes::write(path("a.txt"), FileAttributes::kComment, ""));
+    EXPECT_EQ(FileAttributes::Outcome::Done, FileAttributes::write(path("a.txt"), FileAttributes::kComment, ""));
+    EXPECT_FALSE(commentAttr("a.txt"));
+    EXPECT_FALSE(FileAttributes::read(path("a.txt"), FileAttributes::kComment));
+    expectSameStamp(before, path("a.txt"));
+
+    // Other tools' values: a counted NUL is dropped, bytes that are not UTF-8 are not taken.
+    setAttr(path("a.txt"), FileAttributes::kComment, std::string("with nul\0", 9));
+    EXPECT_EQ("with nul", FileAttributes::read(path("a.txt"), FileAttributes::kComment).value_or("<none>"));
+    setAttr(path("a.txt"), FileAttributes::kComment, "\xff\xfe");
+    EXPECT_FALSE(FileAttributes::read(path("a.txt"), FileAttributes::kComment));
+
+    // A link is never written through: its target may be any file anywhere.
+    link(path("a.txt"), "link.txt");
+    EXPECT_EQ(FileAttributes::Outcome::Unsupported,
+              FileAttributes::write(path("link.txt"), FileAttributes::kTags, "Other"));
+    EXPECT_EQ("Caf\xc3\xa9,Work", tagsAttr("a.txt").value_or("<none>"));
+    EXPECT_FALSE(FileAttributes::read(path("link.txt"), FileAttributes::kTags));
+
+    EXPECT_EQ(FileAttributes::Outcome::Failed, FileAttributes::write(path("missing"), FileAttributes::kTags, "x"));
+}
+
+TEST(AttributeTagNames, SplitTrimmedWithoutEmptyOrRepeatedNames)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {}},
+        {"Work", {"Work"}},
+        {"b,a", {"b", "a"}},
+        {" home , urgent ,", {"home", "urgent"}},
+        {",,x,,", {"x"}},
+        {"a,A,a", {"a", "A"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const wxString& n : attributeTagNames(c.text))
+            got.push_back(s(n));
+        EXPECT_EQ(c.names, got) << c.text;
+    }
+}
+
+TEST_F(AttributeTest, EveryWayOfTaggingWritesTheFilesAttributes)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    // The tag dialog's store (Properties, quick notes): tags text and description.
+    const int a = tagged("a.txt", "Work,home", "first file");
+    const Stamp before = stampOf(path("a.txt"));
+    EXPECT_EQ("Work,home", tagsAttr("a.txt").value_or("<none>"));
+    EXPECT_EQ("first file", commentAttr("a.txt").value_or("<none>"));
+    const int b = tagged("b.txt", "home", "");
+    EXPECT_EQ("home", tagsAttr("b.txt").value_or("<none>"));
+    EXPECT_FALSE(commentAttr("b.txt")) << "no empty comment is written";
+
+    // Properties on several files at once.
+    TagDialogResults more;
+    more.newTags = "Shared";
+    applyTagResults(more, std::vector<int>{a, b});
+    EXPECT_EQ("Shared", tagsAttr("a.txt").value_or("<none>"));
+    EXPECT_EQ("Shared", tagsAttr("b.txt").value_or("<none>"));
+    EXPECT_EQ("first file", commentAttr("a.txt").value_or("<none>"));
+
+    // Renaming and deleting a tag reach every file that carries it.
+    const int shared = TagDAO::findByName("Shared").getId();
+    ASSERT_TRUE(renameTag(shared, "Common"));
+    EXPECT_EQ("Common", tagsAttr("a.txt").value_or("<none>"));
+    EXPECT_EQ("Common", tagsAttr("b.txt").value_or("<none>"));
+    ASSERT_TRUE(deleteTag(shared));
+    EXPECT_FALSE(tagsAttr("a.txt")) << "no tags left: the attribute goes";
+    EXPECT_FALSE(tagsAttr("b.txt"));
+    EXPECT_EQ("first file", commentAttr("a.txt").value_or("<none>"));
+    expectSameStamp(before, path("a.txt"));
+
+    // A refused rename changes nothing on the files either.
+    TagDialogResults two;
+    two.docId = a;
+    two.newTags = "x,y";
+    applyTagResults(two);
+    ASSERT_FALSE(renameTag(TagDAO::findByName("x").getId(), "y"));
+    reports.clear();
+    EXPECT_EQ("x,y", tagsAttr("a.txt").value_or("<none>"));
+}
+
+TEST_F(AttributeTest, ImportedFilesCarryTheirAnswer)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    TempDir outside;
+    const wxString src = outside.file("in.txt");
+    ASSERT_TRUE(WriteTextFile(src, "incoming"));
+    // Carried from another tool: the answer of the dialog wins.
+    setAttr(src, FileAttributes::kTags, "Stale");
+    TransferScript script;
+    script.tags = {tagAnswer("Inbox", "dropped here")};
+    TransferTarget target;
+    target.folderPath = folder;
+    target.protectedDirectories = {"/", root.path(), folder};
+
+    ASSERT_TRUE(importPaths({src}, 0, true, target, script)) << script.allErrors();
+    EXPECT_EQ("Inbox", tagsAttr("in.txt").value_or("<none>"));
+    EXPECT_EQ("dropped here", commentAttr("in.txt").value_or("<none>"));
+    EXPECT_EQ("incoming", content("in.txt"));
+}
+
+TEST_F(AttributeTest, TurnedOffNothingIsWrittenOrTakenBack)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    setMirror("0");
+    EXPECT_FALSE(mirrorTagsEnabled());
+    const int a = tagged("a.txt", "Work", "desc");
+    ASSERT_TRUE(renameTag(TagDAO::findByName("Work").getId(), "Job"));
+    EXPECT_FALSE(tagsAttr("a.txt"));
+    EXPECT_FALSE(commentAttr("a.txt"));
+    EXPECT_EQ("Job", doc("a.txt").getTags()) << "the database is written as ever";
+
+    put("carried.txt");
+    setAttr(path("carried.txt"), FileAttributes::kTags, "Elsewhere");
+    ASSERT_TRUE(load());
+    EXPECT_EQ("", row("carried.txt")->tags);
+    ASSERT_EQ(1u, TagDAO::findByAll().size()) << "no tag made from the attribute";
+    EXPECT_EQ("Job", TagDAO::findByAll()[0].getName());
+
+    setMirror("1");
+    EXPECT_TRUE(mirrorTagsEnabled());
+    TagDialogResults r;
+    r.docId = a;
+    r.newTags = "Job";
+    applyTagResults(r);
+    EXPECT_EQ("Job", tagsAttr("a.txt").value_or("<none>"));
+}
+
+// A file renamed or moved by another program, and a folder whose database is lost, keep their
+// tags and description through the attributes.
+TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    const int oldId = tagged("report.txt", "Work,urgent", "quarterly report");
+    tagged("plan.txt", "Work", "");
+    tagged("keep.txt", "Work", "stays");
+    ASSERT_EQ(0, std::system(("mv '" + s(path("report.txt")) + "' '" + s(path("report-final.txt")) + "'").c_str()));
+
+    // No load of this process has seen the old name, so only the attributes can tell.
+    ASSERT_TRUE(load());
+    ASSERT_NE(nullptr, row("report-final.txt"));
+    EXPECT_EQ("Work,urgent", row("report-final.txt")->tags);
+    EXPECT_EQ("quarterly report", row("report-final.txt")->description);
+    EXPECT_EQ(0, doc("report.txt").getId());
+    EXPECT_FALSE(DocumentRowExists(oldId));
+    EXPECT_EQ(2u, linkCount(doc("report-final.txt").getId()));
+
+    // While both exist the database wins over a conflicting attribute.
+    setAttr(path("keep.txt"), FileAttributes::kTags, "Other");
+    ASSERT_TRUE(load());
+    EXPECT_EQ("Work", row("keep.txt")->tags);
+
+    // Into another managed folder (its own directory and database).
+    const wxString other = root.file("other") + "/";
+    ASSERT_TRUE(wxMkdir(other));
+    ASSERT_EQ(0, std::system(("mv '" + s(path("plan.txt")) + "' '" + s(other) + "'").c_str()));
+    const wxString firstDb = StorageContext::folderDatabasePath();
+    StorageContext::setFolderDatabasePath(root.file("other.db"));
+    checkFolderDatabase();
+    FolderModel otherModel;
+    otherModel.setFolderPath(other);
+    otherModel.setTypeDescriber([](const wxString&) { return wxString(); });
+    ASSERT_TRUE(otherModel.load(0));
+    ASSERT_EQ(1u, otherModel.rows().size());
+    EXPECT_EQ("Work", otherModel.rows()[0].tags);
+    const int workThere = TagDAO::findByName("Work").getId();
+    ASSERT_TRUE(otherModel.load(workThere));
+    EXPECT_EQ(1u, otherModel.rows().size()) << "the tag filter finds the moved file";
+    StorageContext::setFolderDatabasePath(firstDb);
+
+    // The first folder's database lost: every file gets its tags back, the tags are made again.
+    ASSERT_TRUE(wxRemoveFile(firstDb));
+    checkFolderDatabase();
+    ASSERT_TRUE(load());
+    ASSERT_EQ(2u, model.rows().size());
+    EXPECT_EQ("Work,urgent", row("report-final.txt")->tags);
+    EXPECT_EQ("quarterly report", row("report-final.txt")->description);
+    EXPECT_EQ("Other", row("keep.txt")->tags) << "with no row, the file's own copy is all there is";
+    EXPECT_EQ("stays", row("keep.txt")->description);
+    std::vector<std::string> tags;
+    for (const TagDO& t : TagDAO::findByAll())
+        tags.push_back(s(t.getName()));
+    EXPECT_EQ((std::vector<std::string>{"Other", "urgent", "Work"}), tags);
+    const int urgent = TagDAO::findByName("urgent").getId();
+    ASSERT_TRUE(load(urgent));
+    ASSERT_EQ(1u, model.rows().size());
+    EXPECT_EQ("report-final.txt", model.rows()[0].name);
+}
+
+// Without attributes (written straight into the database here), a file renamed between two
+// loads keeps its document by its inode; a new file that merely reuses a deleted file's inode
+// does not inherit anything.
+TEST_F(AttributeTest, RenamedFileKeepsItsDocumentByInode)
+{
+    put("a.txt", "alpha");
+    put("b.txt", "beta");
+    put("c.txt", "gamma");
+    ASSERT_TRUE(load());
+    const int a = doc("a.txt").getId();
+    const int b = doc("b.txt").getId();
+    tagDocument(a, "Work");
+    tagDocument(b, "Home");
+    DocumentDO d = DocumentDAOBase::findByPrimaryKey(a);
+    d.setDescription("alpha notes");
+    DocumentDAOBase::update(d);
+    ASSERT_FALSE(tagsAttr("a.txt"));
+
+    ASSERT_EQ(0, ::rename(path("a.txt").fn_str(), path("renamed.txt").fn_str()));
+    ASSERT_TRUE(wxRemoveFile(path("b.txt")));
+    put("new.txt", "a different file");
+    ASSERT_TRUE(load());
+
+    EXPECT_EQ(a, doc("renamed.txt").getId()) << "the same document, renamed";
+    EXPECT_EQ("Work", row("renamed.txt")->tags);
+    EXPECT_EQ("alpha notes", row("renamed.txt")->description);
+    EXPECT_EQ(1u, linkCount(a));
+    EXPECT_FALSE(DocumentRowExists(b)) << "a deleted file's document goes";
+    EXPECT_EQ("", row("new.txt")->tags);
+    EXPECT_EQ(3u, model.rows().size());
+
+    // Also with a tag chosen, and once more after that.
+    const int work = TagDAO::findByName("Work").getId();
+    ASSERT_EQ(0, ::rename(path("renamed.txt").fn_str(), path("again.txt").fn_str()));
+    ASSERT_TRUE(load(work));
+    ASSERT_EQ(1u, model.rows().size());
+    EXPECT_EQ("again.txt", model.rows()[0].name);
+    EXPECT_EQ(a, model.rows()[0].docId);
+    ASSERT_EQ(0, ::rename(path("again.txt").fn_str(), path("third.txt").fn_str()));
+    ASSERT_TRUE(load());
+    EXPECT_EQ(a, doc("third.txt").getId());
+}
+
+// A link whose target is away (an unmounted drive) keeps its document until it is back.
+TEST_F(AttributeTest, LinkWithTargetAwayKeepsItsDocument)
+{
+    const wxString drive = root.file("drive");
+    ASSERT_TRUE(wxMkdir(drive));
+    ASSERT_TRUE(WriteTextFile(drive + "/movie.txt", "film"));
+    link(drive + "/movie.txt", "movie.txt");
+    ASSERT_TRUE(load());
+    const int id = doc("movie.txt").getId();
+    ASSERT_NE(0, id);
+    const int films = tagDocument(id, "Films");
+    DocumentDO d = DocumentDAOBase::findByPrimaryKey(id);
+    d.setDescription("to watch");
+    DocumentDAOBase::update(d);
+
+    ASSERT_EQ(0, ::rename(drive.fn_str(), (drive + "-unmounted").fn_str()));
+    for (int tag : {0, films}) {
+        ASSERT_TRUE(load(tag));
+        EXPECT_EQ(nullptr, row("movie.txt")) << "nothing to show while the target is away";
+        EXPECT_EQ(id, doc("movie.txt").getId()) << "tag " << tag;
+        EXPECT_EQ(1u, linkCount(id));
+    }
+
+    ASSERT_EQ(0, ::rename((drive + "-unmounted").fn_str(), drive.fn_str()));
+    ASSERT_TRUE(load());
+    ASSERT_NE(nullptr, row("movie.txt"));
+    EXPECT_EQ(id, row("movie.txt")->docId);
+    EXPECT_EQ("Films", row("movie.txt")->tags);
+    EXPECT_EQ("to watch", row("movie.txt")->description);
+
+    // A link removed from the folder takes its document with it, as any file does.
+    ASSERT_EQ(0, ::unlink(path("movie.txt").fn_str()));
+    ASSERT_TRUE(load());
+    EXPECT_FALSE(DocumentRowExists(id));
+}
