@@ -1,6 +1,7 @@
 #include "platform/FileAttributes.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,9 +23,10 @@ bool unsupported(int err)
 
 } // namespace
 
-std::optional<wxString> read(const wxString& path, const char* name)
+namespace {
+
+std::optional<wxString> readAt(const char* p, const char* name)
 {
-    const wxCharBuffer p = path.fn_str();
     std::string value;
     // The size may grow between the two calls when another program writes meanwhile.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -47,6 +49,34 @@ std::optional<wxString> read(const wxString& path, const char* name)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<wxString> read(const wxString& path, const char* name)
+{
+    return readAt(path.fn_str(), name);
+}
+
+void readTagsAndComment(const wxString& path, std::optional<wxString>& tags, std::optional<wxString>& comment)
+{
+    tags.reset();
+    comment.reset();
+    const wxCharBuffer p = path.fn_str();
+    // Most files carry no attribute at all: one listing answers for them.
+    char names[1024];
+    const ssize_t n = ::llistxattr(p, names, sizeof names);
+    if (n == 0 || (n < 0 && errno != ERANGE))
+        return;
+    bool hasTags = n < 0, hasComment = n < 0; // a list too long to read here: just ask
+    for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(names + i)) + 1) {
+        hasTags = hasTags || std::strcmp(names + i, kTags) == 0;
+        hasComment = hasComment || std::strcmp(names + i, kComment) == 0;
+    }
+    if (hasTags)
+        tags = readAt(p, kTags);
+    if (hasComment)
+        comment = readAt(p, kComment);
 }
 
 Outcome write(const wxString& path, const char* name, const wxString& value)

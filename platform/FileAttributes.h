@@ -24,6 +24,8 @@ enum class Outcome {
 // The attribute's text; no value when it is absent, unreadable, not valid UTF-8, or the
 // file system has no user attributes.
 std::optional<wxString> read(const wxString& path, const char* name);
+// Both at once, as read() gives them; a file that carries no attribute costs one system call.
+void readTagsAndComment(const wxString& path, std::optional<wxString>& tags, std::optional<wxString>& comment);
 
 // Stores the text; an empty text removes the attribute instead, so other tools see no empty
 // tag list.

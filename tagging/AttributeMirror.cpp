@@ -111,8 +111,9 @@ std::vector<wxString> attributeTagNames(const wxString& text)
 bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
                          std::unordered_map<wxString, int>& tagIds)
 {
-    const std::optional<wxString> tags = FileAttributes::read(filePath, FileAttributes::kTags);
-    const std::optional<wxString> comment = FileAttributes::read(filePath, FileAttributes::kComment);
+    std::optional<wxString> tags;
+    std::optional<wxString> comment;
+    FileAttributes::readTagsAndComment(filePath, tags, comment);
     if (!tags && !comment)
         return false;
 

@@ -162,6 +162,19 @@ TEST_F(AttributeTest, AttributesRoundTripWithoutTouchingContentOrTime)
     EXPECT_FALSE(FileAttributes::read(path("link.txt"), FileAttributes::kTags));
 
     EXPECT_EQ(FileAttributes::Outcome::Failed, FileAttributes::write(path("missing"), FileAttributes::kTags, "x"));
+
+    // Both at once, also behind a long list of other tools' attributes.
+    std::optional<wxString> tagsRead, commentRead;
+    put("b.txt");
+    FileAttributes::readTagsAndComment(path("b.txt"), tagsRead, commentRead);
+    EXPECT_FALSE(tagsRead);
+    EXPECT_FALSE(commentRead);
+    for (int i = 0; i < 60; ++i)
+        setAttr(path("b.txt"), ("user.some.other.tool.attribute." + std::to_string(i)).c_str(), "v");
+    setAttr(path("b.txt"), FileAttributes::kComment, "late");
+    FileAttributes::readTagsAndComment(path("b.txt"), tagsRead, commentRead);
+    EXPECT_FALSE(tagsRead);
+    EXPECT_EQ("late", commentRead.value_or("<none>"));
 }
 
 TEST(AttributeTagNames, SplitTrimmedWithoutEmptyOrRepeatedNames)
