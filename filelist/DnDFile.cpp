@@ -26,20 +26,36 @@ bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
         droppedOnSelf = true;
         return false;
     }
-    Import(filenames, !wxGetKeyState(WXK_CONTROL));
+    // Ctrl and the selected tag count as they are at the drop, even for a drop that waits.
+    m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()),
+                         GetTagWindow() ? GetTagWindow()->GetSelectedTag() : 0, !wxGetKeyState(WXK_CONTROL)});
+    if (m_importing) {
+        // An import is waiting in one of its dialogs (their event loop brought this drop):
+        // starting a second one inside it would interleave two sets of questions.
+        return true;
+    }
+    struct Running
+    {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_importing);
+    while (!m_waiting.empty()) {
+        const Drop drop = m_waiting.front();
+        m_waiting.pop_front();
+        Import(drop);
+    }
     return true;
 }
 
-void DnDFile::Import(const wxArrayString& filenames, bool move)
+void DnDFile::Import(const Drop& drop)
 {
-    const std::vector<wxString> paths(filenames.begin(), filenames.end());
-    const int tagId = GetTagWindow() ? GetTagWindow()->GetSelectedTag() : 0;
     TransferDialogs questions;
     // Called from the toolkit's drop handling: nothing may escape from here.
     try {
         const TransferTarget target =
             transferTargetFor(wxGetApp().GetCurrentFolderPath(), wxGetApp().Core().GetBaseDirectory());
-        importPaths(paths, tagId, move, target, questions);
+        importPaths(drop.paths, drop.tagId, drop.move, target, questions);
     } catch (const DBError&) {
         // Storage has shown the "SQL Error".
     } catch (const DBNotFound& e) {

@@ -2,8 +2,12 @@
 // The main window's drop target: files and folders dropped from a file manager are
 // imported into the current folder (moved, or copied while Ctrl is held), then the list,
 // the tag strip and the detail pane are refreshed. Rows of our own list dropped back on
-// the window are ignored.
+// the window are ignored. A drop that arrives while an import is still asking its
+// questions waits and is brought in once that import is done.
 #include <wx/dnd.h>
+
+#include <deque>
+#include <vector>
 
 class ListPanel;
 
@@ -14,8 +18,19 @@ public:
 
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
 
+    // Drops waiting for the running import.
+    size_t GetWaitingDrops() const { return m_waiting.size(); }
+
 private:
-    void Import(const wxArrayString& filenames, bool move);
+    struct Drop
+    {
+        std::vector<wxString> paths;
+        int tagId;
+        bool move;
+    };
+    void Import(const Drop& drop);
 
     ListPanel* m_listPanel;
+    bool m_importing = false;
+    std::deque<Drop> m_waiting;
 };

@@ -142,70 +142,110 @@ bool closeChecked(int fd)
     return ::close(fd) == 0 || errno == EINTR;
 }
 
-// Puts a copy of the regular file src (a link is followed to it) at target: written in full
-// into a temporary file of the folder, with the source's permissions and modification
-// time, then renamed into place. Until that rename nothing at target changes. Empty on
-// success, else why it failed (the temporary file is gone again).
-// `durable`: synced before the rename (a replace); `flushSoon`: writeback starts at once (a
-// move, whose sources go once every copy has been synced).
-wxString placeCopy(const wxString& src, const wxString& folder, const wxString& target, bool replace, bool durable,
-                   bool flushSoon)
+// A copy of a file written into the folder under a temporary name, to be renamed into place
+// (place) once the file's row is ready; until then nothing at the target changes. Removed
+// again when it goes without having been placed.
+class TemporaryCopy
 {
-    // O_NONBLOCK: opening a FIFO must not hang the program; it is refused below anyway.
-    const int in = ::open(src.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return sysError(errno);
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return "it is not a regular file";
+public:
+    TemporaryCopy() = default;
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    ~TemporaryCopy()
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.fn_str());
     }
 
-    wxString tmp;
-    const int out = createTemporary(folder, 0600, tmp);
-    if (out < 0) {
-        const int err = errno;
+    // Copies the regular file src (a link is followed to it) in full, with its permissions
+    // and modification time. Empty on success, else why it failed.
+    // `durable`: synced at once (a replace); `flushSoon`: writeback starts at once (a move,
+    // whose sources go once every copy has been synced).
+    wxString write(const wxString& src, const wxString& folder, bool durable, bool flushSoon)
+    {
+        // O_NONBLOCK: opening a FIFO must not hang the program; it is refused below anyway.
+        const int in = ::open(src.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (in < 0)
+            return sysError(errno);
+        struct stat st;
+        if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(in);
+            return "it is not a regular file";
+        }
+
+        const int out = createTemporary(folder, 0600, m_path);
+        if (out < 0) {
+            const int err = errno;
+            ::close(in);
+            m_path.clear();
+            return sysError(err);
+        }
+
+        int err = 0;
+        std::string buffer(256 * 1024, '\0');
+        for (;;) {
+            const ssize_t n = ::read(in, &buffer[0], buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                err = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) {
+                err = errno;
+                break;
+            }
+        }
         ::close(in);
-        return sysError(err);
+        if (!err) {
+            ::fchmod(out, st.st_mode & 0777);
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ::futimens(out, times);
+            if (durable) {
+                if (::fsync(out) != 0)
+                    err = errno;
+                m_synced = !err;
+            } else if (flushSoon) {
+                ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+            }
+        }
+        if (!closeChecked(out) && !err)
+            err = errno;
+        if (err) {
+            ::unlink(m_path.fn_str());
+            m_path.clear();
+            return sysError(err);
+        }
+        return wxString();
     }
 
-    int err = 0;
-    std::string buffer(256 * 1024, '\0');
-    for (;;) {
-        const ssize_t n = ::read(in, &buffer[0], buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
+    // Renames the copy to target: 0, or the errno (the copy stays for another try). Without
+    // `replace` a file that took the name meanwhile is never overwritten (EEXIST). A copy
+    // that replaces a file is on disk before the old one goes.
+    int place(const wxString& target, bool replace)
+    {
+        if (replace && !m_synced) {
+            const int fd = ::open(m_path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return errno;
+            const int err = ::fsync(fd) == 0 ? 0 : errno;
+            ::close(fd);
+            if (err)
+                return err;
+            m_synced = true;
         }
-        if (n == 0)
-            break;
-        if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) {
-            err = errno;
-            break;
-        }
+        const int err = renameInFolder(m_path, target, replace);
+        if (!err)
+            m_path.clear();
+        return err;
     }
-    ::close(in);
-    if (!err) {
-        ::fchmod(out, st.st_mode & 0777);
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, times);
-        if (durable && ::fsync(out) != 0)
-            err = errno;
-        else if (flushSoon)
-            ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-    if (!closeChecked(out) && !err)
-        err = errno;
-    if (!err)
-        err = renameInFolder(tmp, target, replace);
-    if (err) {
-        ::unlink(tmp.fn_str());
-        return sysError(err);
-    }
-    return wxString();
-}
+
+private:
+    wxString m_path;
+    bool m_synced = false;
+};
 
 void listTree(const wxString& dir, std::vector<wxString>& files, std::vector<wxString>* unreadable)
 {
@@ -402,7 +442,10 @@ wxSQLite3Database& FileTransfer::db()
         m_connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "FileTransfer::transferFile");
     if (!m_transaction) {
         try {
-            m_transaction = std::make_unique<Transaction>(m_connection->db());
+            // The write lock from the start: a reload that begins meanwhile waits until the
+            // files of this transaction are in place and their rows written, and sees both.
+            m_transaction = std::make_unique<Transaction>(m_connection->db(), Transaction::Immediate);
+            m_transactionStart = std::chrono::steady_clock::now();
         } catch (const wxSQLite3Exception& e) {
             DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
         }
@@ -438,9 +481,21 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
         for (size_t i = 0; i < paths.size(); ++i) {
             if (!transferFile(paths[i], tagId, several, move))
                 result = false;
-            if (m_applyToRest && i + 1 < paths.size() && !m_questions.progress(i + 1, paths.size())) {
-                result = false;
-                break;
+            if (!m_applyToRest || i + 1 >= paths.size())
+                continue;
+            const auto now = std::chrono::steady_clock::now();
+            // The files of the unattended rest are written in groups; a group is closed
+            // before the progress report, which may run the event loop (a reload there must
+            // not wait for our lock), and before it holds the lock for long.
+            if (m_transaction && now - m_transactionStart >= kLongestGroup)
+                commitPending();
+            if (now - m_lastReport >= kReportInterval) {
+                commitPending();
+                m_lastReport = now;
+                if (!m_questions.progress(i + 1, paths.size())) {
+                    result = false;
+                    break;
+                }
             }
         }
         commitPending();
@@ -459,6 +514,16 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
     m_inBatch = false;
     m_savedResults.reset();
     return result;
+}
+
+bool FileTransfer::askReplace(const wxString& name, const wxString& target, const wxString& path)
+{
+    // Nothing may wait for our lock while the user thinks.
+    commitPending();
+    const std::optional<FileFacts> was = fileFacts(target);
+    const std::optional<FileFacts> comes = fileFacts(path);
+    return m_questions.askYesNo(longReplaceQuestion(name, was.value_or(FileFacts()), comes.value_or(FileFacts())),
+                                kReplaceCaption);
 }
 
 bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, bool move)
@@ -497,76 +562,88 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
                 "The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported.", name, path));
             return false;
         }
-        commitPending();
-        const std::optional<FileFacts> was = fileFacts(target);
-        const std::optional<FileFacts> comes = fileFacts(path);
-        const wxString question = longReplaceQuestion(name, was.value_or(FileFacts()), comes.value_or(FileFacts()));
-        if (!m_questions.askYesNo(question, kReplaceCaption))
+        if (!askReplace(name, target, path))
             return false;
     }
 
-    wxSQLite3Database& conn = db();
-    conn.Savepoint(kSavepoint);
-    int newId = 0;
-    try {
-        // The replaced file's rows go only once its successor is in place.
-        const std::vector<int> replacedIds = replace ? documentsNamed(name, conn) : std::vector<int>();
-        DocumentDO doc(0, name, wxString(), wxString());
-        DocumentDAOBase::insert(doc, conn);
-        newId = doc.getId();
-
-        TagDialogResults results;
-        if (m_applyToRest && m_savedResults) {
-            results = *m_savedResults;
-        } else {
-            // The dialog reads the new row through a connection of its own.
-            conn.ReleaseSavepoint(kSavepoint);
-            commitPending();
-            std::optional<TagDialogResults> answer = m_questions.askTags(newId, name, tagId, several);
-            db().Savepoint(kSavepoint);
-            if (!answer) {
-                removeDocument(newId, conn);
-                conn.ReleaseSavepoint(kSavepoint);
-                if (!m_inBatch)
-                    commitPending();
-                return false;
-            }
-            m_savedResults = *answer;
-            m_applyToRest = answer->saveRest;
-            results = *answer;
-        }
-        results.docId = newId;
-        applyTagResults(results, conn);
-
-        // Moving deletes the only other copy, so the new one must be on disk first.
-        const wxString why = placeCopy(path, m_folderPath, target, replace, replace, move);
-        if (!why.empty()) {
-            removeDocument(newId, conn);
-            conn.ReleaseSavepoint(kSavepoint);
-            if (!m_inBatch)
-                commitPending();
-            m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", path, why));
+    // The answer comes before anything is written for this file. Until the file is in
+    // place it has no row, so no reload (in this program or another one) can take a row of
+    // this import for one whose file is gone while the user is still typing.
+    TagDialogResults results;
+    if (m_applyToRest && m_savedResults) {
+        results = *m_savedResults;
+    } else {
+        commitPending();
+        std::optional<TagDialogResults> answer = m_questions.askTags(0, name, tagId, several);
+        m_lastReport = std::chrono::steady_clock::now();
+        if (!answer)
             return false;
-        }
-        for (int id : replacedIds)
-            removeDocument(id, conn);
-        mirrorDocumentAttributes(m_folderPath, newId, conn);
-        conn.ReleaseSavepoint(kSavepoint);
-    } catch (const DBError&) {
+        m_savedResults = *answer;
+        m_applyToRest = answer->saveRest;
+        results = *answer;
+    }
+
+    // A big copy is written without our lock held: other writers would wait all along.
+    if (m_transaction && static_cast<std::uint64_t>(src.st_size) >= kLargeFile)
+        commitPending();
+    TemporaryCopy copy;
+    const wxString why = copy.write(path, m_folderPath, replace, move);
+    if (!why.empty()) {
+        m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", path, why));
+        return false;
+    }
+
+    // The row, its tags and the file land together: the rows are written, the copy is
+    // renamed into place, and only then does the transaction commit.
+    for (;;) {
+        wxSQLite3Database& conn = db();
+        conn.Savepoint(kSavepoint);
+        int err = 0;
         try {
-            conn.Rollback(kSavepoint);
+            // Rows of this name belong to the file being replaced, or to a file that is gone.
+            for (int id : documentsNamed(name, conn))
+                removeDocument(id, conn);
+            DocumentDO doc(0, name, wxString(), wxString());
+            DocumentDAOBase::insert(doc, conn);
+            results.docId = doc.getId();
+            applyTagResults(results, conn);
+            err = copy.place(target, replace);
+            if (err)
+                conn.Rollback(kSavepoint);
+            else
+                mirrorDocumentAttributes(m_folderPath, results.docId, conn);
             conn.ReleaseSavepoint(kSavepoint);
-        } catch (const wxSQLite3Exception&) {
-            // SQLite has rolled the whole transaction back already.
+        } catch (const DBError&) {
+            try {
+                conn.Rollback(kSavepoint);
+                conn.ReleaseSavepoint(kSavepoint);
+            } catch (const wxSQLite3Exception&) {
+                // SQLite has rolled the whole transaction back already.
+            }
+            throw;
+        } catch (const wxSQLite3Exception& e) {
+            try {
+                conn.Rollback(kSavepoint);
+                conn.ReleaseSavepoint(kSavepoint);
+            } catch (const wxSQLite3Exception&) {
+            }
+            DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
         }
-        throw;
-    } catch (const wxSQLite3Exception& e) {
-        try {
-            conn.Rollback(kSavepoint);
-            conn.ReleaseSavepoint(kSavepoint);
-        } catch (const wxSQLite3Exception&) {
+        if (!err)
+            break;
+        if (err == EEXIST && !replace && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
+            // A file of this name turned up while this one was being copied (another import,
+            // perhaps in another window): the same question as for any file of the name.
+            if (!askReplace(name, target, path))
+                return false;
+            replace = true;
+            continue;
         }
-        DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
+        if (!m_inBatch)
+            commitPending();
+        m_questions.error(
+            wxString::Format("\"%s\" could not be copied into the folder: %s", path, sysError(err)));
+        return false;
     }
 
     m_arrived.push_back(path);
@@ -698,28 +775,41 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
             err = errno;
         if (!closeChecked(fd) && !err)
             err = errno;
-        if (!err)
-            err = renameInFolder(tmp, path, replace);
-        if (err)
-            ::unlink(tmp.fn_str());
     }
     if (err) {
+        if (fd >= 0)
+            ::unlink(tmp.fn_str());
         questions.error(wxString::Format("\"%s\" could not be written: %s", fileName, sysError(err)));
         return 0;
     }
 
+    // The row is written and the file renamed into place under the write lock, so a reload
+    // anywhere sees both or neither.
     auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "createFileInFolder");
+    int id = 0;
     try {
-        Transaction t(connection->db());
-        for (int id : documentsNamed(fileName, connection->db()))
-            removeDocument(id, connection->db());
+        Transaction t(connection->db(), Transaction::Immediate);
+        for (int old : documentsNamed(fileName, connection->db()))
+            removeDocument(old, connection->db());
         DocumentDO doc(0, fileName, wxString(), wxString());
         DocumentDAOBase::insert(doc, connection->db());
-        t.commit();
-        return doc.getId();
+        err = renameInFolder(tmp, path, replace);
+        if (!err) {
+            t.commit();
+            id = doc.getId();
+        }
     } catch (const wxSQLite3Exception& e) {
+        ::unlink(tmp.fn_str());
         DAOSupport::failWrite(e, "createFileInFolder", false);
+    } catch (...) {
+        ::unlink(tmp.fn_str());
+        throw;
     }
+    if (err) {
+        ::unlink(tmp.fn_str());
+        questions.error(wxString::Format("\"%s\" could not be written: %s", fileName, sysError(err)));
+    }
+    return id;
 }
 
 bool forgetDraggedOutDocument(const wxString& folderPath, int docId)

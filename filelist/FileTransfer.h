@@ -15,6 +15,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,9 +70,15 @@ std::optional<FileFacts> fileFacts(const wxString& path);
 
 // One batch of files brought into a folder: the tag dialog's answer can be carried from
 // one file to the rest ("Save rest of files with same info"). When moving, the sources are
-// deleted at the end of the batch, once all copies are confirmed on disk. All database
-// work of the batch goes through one connection; while no dialog is due it is grouped in
-// one transaction, which is committed before every question and at the end.
+// deleted at the end of the batch, once all copies are confirmed on disk.
+//
+// A file gets its document row only together with its place in the folder: the tag dialog
+// is answered first, the file is copied under a temporary name, and then, under the
+// database's write lock, its row and tags are written and the copy is renamed into place
+// before the lock goes. No reload, in this process or another, ever finds the row of an
+// unfinished import without its file. All database work of the batch goes through one
+// connection; while no dialog is due it is grouped in short transactions, each committed
+// before every question, progress report and big copy, and at the end.
 class FileTransfer
 {
 public:
@@ -86,18 +93,27 @@ public:
     // user stops the unattended rest.
     bool transferFiles(const std::vector<wxString>& paths, int tagId, bool move);
 
-    // One file: asks before replacing a file of the same name, gives the file a document
-    // row and its tags (the tag dialog, or the saved answer), puts the file in place and,
-    // when moving, deletes the source (at the end of the batch when inside transferFiles).
-    // False when the file did not arrive (declined, dialog closed, copy failed); nothing of
-    // the folder changed then. A database failure throws DBError after storage reported it.
+    // One file: asks before replacing a file of the same name, asks for its tags (the tag
+    // dialog, or the saved answer), then puts the file in place together with its document
+    // row and tags and, when moving, deletes the source (at the end of the batch when inside
+    // transferFiles). False when the file did not arrive (declined, dialog closed, copy
+    // failed); nothing of the folder changed then. A database failure throws DBError after
+    // storage reported it.
     bool transferFile(const wxString& path, int tagId, bool several, bool move);
 
     // The sources that arrived (a file already in the folder counts as arrived).
     const std::vector<wxString>& arrivedSources() const { return m_arrived; }
 
+    // A transaction of the unattended rest is committed once it is this old.
+    static constexpr std::chrono::milliseconds kLongestGroup{250};
+    // The unattended rest reports its progress at most this often.
+    static constexpr std::chrono::milliseconds kReportInterval{100};
+    // A file at least this big is copied with no transaction open.
+    static constexpr std::uint64_t kLargeFile = 8u << 20;
+
 private:
     wxSQLite3Database& db();
+    bool askReplace(const wxString& name, const wxString& target, const wxString& path);
     void commitPending();
     void rollbackPending();
     void deleteMovedSources();
@@ -109,6 +125,8 @@ private:
     bool m_inBatch = false;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;
+    std::chrono::steady_clock::time_point m_transactionStart;
+    std::chrono::steady_clock::time_point m_lastReport;
     std::vector<wxString> m_arrived;
     // Source and copy of each moved file: the sources go together once the copies are on disk.
     std::vector<std::pair<wxString, wxString>> m_movedSources;

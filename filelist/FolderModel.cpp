@@ -182,6 +182,20 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
     return true;
 }
 
+// Whether a file without a place in the scan is there now, as the scan would have listed it.
+// The scan is read before the database is locked; an import that finished in between (in
+// this process or another) has put its file in place before writing its row, so such a row
+// must not be taken for one whose file is gone.
+bool arrivedAfterScan(const wxString& folder, const wxString& name, std::uint64_t& size, wxLongLong& modifiedMs)
+{
+    struct stat st;
+    if (::stat((folder + name).fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    modifiedMs = wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return true;
+}
+
 int compareNumbers(std::uint64_t a, std::uint64_t b)
 {
     return a < b ? -1 : a > b ? 1 : 0;
@@ -312,7 +326,9 @@ bool FolderModel::load(int tagId)
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
-        Transaction t(db);
+        // The write lock from the start: an import holds it while it puts a file in place
+        // and writes the file's row, so this load sees both or neither.
+        Transaction t(db, Transaction::Immediate);
 
         // One read of every document tells which files already have one. Showing every
         // file, the same pass makes the rows.
@@ -322,6 +338,13 @@ bool FolderModel::load(int tagId)
             for (DocumentDO& doc : documents) {
                 auto found = fileByName.find(view(doc.getName()));
                 if (found == fileByName.end()) {
+                    std::uint64_t size = 0;
+                    wxLongLong modifiedMs;
+                    if (arrivedAfterScan(m_folderPath, doc.getName(), size, modifiedMs)) {
+                        if (tagId == 0)
+                            addRow(doc, doc.getName(), size, modifiedMs);
+                        continue;
+                    }
                     vanished.push_back(std::move(doc));
                     continue;
                 }
@@ -432,7 +455,11 @@ bool FolderModel::load(int tagId)
             for (const DocumentDO& doc : DocumentDAOBase::findByTagSortByName(tagId, db)) {
                 auto found = fileByName.find(view(doc.getName()));
                 if (found == fileByName.end()) {
-                    if (!away.count(doc.getName()))
+                    std::uint64_t size = 0;
+                    wxLongLong modifiedMs;
+                    if (arrivedAfterScan(m_folderPath, doc.getName(), size, modifiedMs))
+                        addRow(doc, doc.getName(), size, modifiedMs);
+                    else if (!away.count(doc.getName()))
                         removeDocument(doc.getId(), db);
                     continue;
                 }

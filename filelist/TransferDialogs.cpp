@@ -26,9 +26,10 @@ bool TransferDialogs::askYesNo(const wxString& message, const wxString& caption)
     return dlg.ShowModal() == wxID_YES;
 }
 
-std::optional<TagDialogResults> TransferDialogs::askTags(int docId, const wxString&, int tagId, bool several)
+std::optional<TagDialogResults> TransferDialogs::askTags(int docId, const wxString& fileName, int tagId,
+                                                         bool several)
 {
-    TagDialog dlg(docId, tagId, several, several);
+    TagDialog dlg(docId, tagId, several, several, fileName);
     dlg.Raise();
     if (dlg.ShowModal() != 1)
         return std::nullopt;

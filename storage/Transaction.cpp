@@ -1,8 +1,8 @@
 #include "storage/Transaction.h"
 
-Transaction::Transaction(wxSQLite3Database& db) : m_db(db)
+Transaction::Transaction(wxSQLite3Database& db, Mode mode) : m_db(db)
 {
-    m_db.Begin();
+    m_db.Begin(mode == Immediate ? WXSQLITE_TRANSACTION_IMMEDIATE : WXSQLITE_TRANSACTION_DEFAULT);
 }
 
 Transaction::~Transaction()

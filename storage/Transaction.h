@@ -6,7 +6,12 @@
 class Transaction
 {
 public:
-    explicit Transaction(wxSQLite3Database& db);
+    // Immediate takes the write lock at once: a transaction that reads before it writes
+    // then waits for another writer instead of failing on a lock it cannot upgrade, and
+    // what it read stays true until it commits.
+    enum Mode { Deferred, Immediate };
+
+    explicit Transaction(wxSQLite3Database& db, Mode mode = Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

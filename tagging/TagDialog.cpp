@@ -31,7 +31,7 @@ const int kDescriptionMaxLength = 200;
 
 } // namespace
 
-TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany)
+TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName)
     : wxDialog(nullptr, wxID_ANY, "Tag this file", wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_docId(docId)
@@ -50,6 +50,8 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         } catch (const DBNotFound&) {
             // The file's row went away meanwhile: show it as an unnamed file.
         }
+    } else {
+        m_fileLabel = fileName;
     }
 
     std::set<int> docTags;

@@ -23,8 +23,9 @@ class TagDialog : public wxDialog
 public:
     // docId: the file shown (0 when several are concerned); preselectedTag: a tag to check
     // besides the file's own (0 for none); multiple: more than one file; oneOfMany: shown
-    // for each file of a multi-file drop, with "Save rest of files with same info".
-    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany);
+    // for each file of a multi-file drop, with "Save rest of files with same info";
+    // fileName: the name shown for a file that has no row yet (one being brought in).
+    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName = wxString());
     ~TagDialog() override;
 
     // Filled on OK. Callers copy it to keep it past the dialog.

@@ -221,6 +221,45 @@ TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
     EXPECT_EQ(listed(), std::vector<wxString>{"same.txt"});
 }
 
+// While a drop's tag dialog is open the list may be reloaded (a search keystroke, a tag
+// click) and another drop may arrive: the file being brought in keeps what the user typed
+// and the other drop follows once the first is done.
+TEST_F(DnDTest, ReloadsAndDropsWhileTheTagDialogIsOpenLoseNothing)
+{
+    const int work = tag("Work");
+    ASSERT_TRUE(WriteTextFile(inFolder("kept.txt"), "kept"));
+    GetListPanel()->LoadFiles(0);
+    const wxString first = source("first.txt", "first"), later = source("later.txt", "later");
+
+    bool laterAccepted = false;
+    wxTEST_DIALOG(dropFiles({first}), ExpectTagDialog([&](TagDialog& dlg) {
+                      EXPECT_EQ(s(dlg.GetFileLabel()), "first.txt");
+                      for (int tagId : {work, 0})
+                          GetListPanel()->LoadFiles(tagId);
+                      EXPECT_EQ(listed(), std::vector<wxString>{"kept.txt"});
+                      laterAccepted = dropFiles({later});
+                      EXPECT_EQ(target->GetWaitingDrops(), 1u) << "the second drop waits for the first";
+                      dlg.GetNewTagsCtrl()->ChangeValue("Typed");
+                      dlg.GetDescriptionCtrl()->ChangeValue("kept through the reloads");
+                      pressOK(dlg);
+                  }),
+                  ExpectTagDialog([](TagDialog& dlg) {
+                      EXPECT_EQ(s(dlg.GetFileLabel()), "later.txt");
+                      dlg.GetNewTagsCtrl()->ChangeValue("Second");
+                      pressOK(dlg);
+                  }));
+
+    EXPECT_TRUE(laterAccepted);
+    EXPECT_EQ(target->GetWaitingDrops(), 0u);
+    EXPECT_EQ(ReadTextFile(inFolder("first.txt")), "first");
+    EXPECT_EQ(s(doc("first.txt").getTags()), "Typed");
+    EXPECT_EQ(s(doc("first.txt").getDescription()), "kept through the reloads");
+    EXPECT_EQ(ReadTextFile(inFolder("later.txt")), "later");
+    EXPECT_EQ(s(doc("later.txt").getTags()), "Second");
+    EXPECT_FALSE(present(first) || present(later)) << "both moved";
+    EXPECT_EQ(listed(), (std::vector<wxString>{"first.txt", "kept.txt", "later.txt"}));
+}
+
 TEST_F(DnDTest, OurOwnRowDroppedBackDoesNothing)
 {
     ASSERT_TRUE(WriteTextFile(inFolder("row.txt"), "row"));

@@ -3,6 +3,7 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include "app/Kestrelmoor.h"
+#include "filelist/FolderModel.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 
@@ -81,6 +82,27 @@ int waitFor(pid_t pid, std::chrono::seconds limit)
     return -1;
 }
 
+// Starts `kestrelmoor <current folder id> <path>` as a launcher drop does.
+pid_t startLauncherImport(AppWorkspace& ws, const wxString& dropped)
+{
+    return spawn({KESTRELMOOR_PATH, std::to_string(wxGetApp().GetCurrentFolderId()), s(dropped)},
+                 {"KESTRELMOOR_DATA_DIR=" + s(wxGetApp().GetDataDirectory()), "HOME=" + s(ws.dir().path()),
+                  "XDG_CONFIG_HOME=" + s(ws.dir().file("config"))});
+}
+
+// The X window of the import's tag dialog once it shows; empty when it did not.
+std::string waitForTagDialog()
+{
+    return output("timeout 30 xdotool search --sync --onlyvisible --name '^Tag this file$' 2>/dev/null | head -n 1");
+}
+
+// Types into the dialog's new-tags field and presses Enter, as the user would.
+void typeTagsAndAccept(const std::string& window, const std::string& tags)
+{
+    output("xdotool windowfocus --sync " + window + " && sleep 0.3 && xdotool type --delay 30 '" + tags
+           + "' && sleep 0.3 && xdotool key --clearmodifiers Return && echo ok");
+}
+
 TEST(ImportProcess, ALauncherDropMovesTheFileInAndAsksForItsTagsWithoutAWindow)
 {
     AppWorkspace ws;
@@ -88,20 +110,16 @@ TEST(ImportProcess, ALauncherDropMovesTheFileInAndAsksForItsTagsWithoutAWindow)
     const wxString dropped = outside.file("from the desktop.txt");
     ASSERT_TRUE(WriteTextFile(dropped, "dropped on the launcher"));
 
-    const pid_t pid = spawn({KESTRELMOOR_PATH, std::to_string(wxGetApp().GetCurrentFolderId()), s(dropped)},
-                            {"KESTRELMOOR_DATA_DIR=" + s(wxGetApp().GetDataDirectory()),
-                             "HOME=" + s(ws.dir().path()), "XDG_CONFIG_HOME=" + s(ws.dir().file("config"))});
+    const pid_t pid = startLauncherImport(ws, dropped);
     ASSERT_GT(pid, 0);
 
     // The user sees the tag dialog, types two tags and presses Enter.
-    const std::string window =
-        output("timeout 30 xdotool search --sync --onlyvisible --name '^Tag this file$' 2>/dev/null | head -n 1");
+    const std::string window = waitForTagDialog();
     if (window.empty()) {
         waitFor(pid, std::chrono::seconds(0));
         FAIL() << "the tag dialog did not appear";
     }
-    output("xdotool windowfocus --sync " + window + " && sleep 0.3 && xdotool type --delay 30 'Desk, Inbox'"
-           " && sleep 0.3 && xdotool key --clearmodifiers Return && echo ok");
+    typeTagsAndAccept(window, "Desk, Inbox");
     // A window-less mode ends the start-up with "do not run" (the toolkit's exit status 255).
     EXPECT_NE(waitFor(pid, std::chrono::seconds(30)), -1) << "the program ends by itself, with no main window";
 
@@ -114,6 +132,51 @@ TEST(ImportProcess, ALauncherDropMovesTheFileInAndAsksForItsTagsWithoutAWindow)
     } catch (const DBNotFound&) {
         ADD_FAILURE() << "no document row for the imported file";
     }
+}
+
+// The main window of another process (played by this test process) reloads the folder
+// while the launcher import waits in its tag dialog: the import still lands with the tags
+// the user typed, and the reload loses nothing of the folder either.
+TEST(ImportProcess, AnotherProcessReloadingDuringTheTagDialogLosesNothing)
+{
+    AppWorkspace ws;
+    TempDir outside;
+    const wxString folder = wxGetApp().GetCurrentFolderPath();
+    ASSERT_TRUE(WriteTextFile(folder + "already.txt", "already here"));
+    const int alreadyId = AddDocumentRow("already.txt", "described before");
+    const wxString dropped = outside.file("incoming.txt");
+    ASSERT_TRUE(WriteTextFile(dropped, "incoming"));
+
+    const pid_t pid = startLauncherImport(ws, dropped);
+    ASSERT_GT(pid, 0);
+    const std::string window = waitForTagDialog();
+    if (window.empty()) {
+        waitFor(pid, std::chrono::seconds(0));
+        FAIL() << "the tag dialog did not appear";
+    }
+
+    FolderModel model;
+    model.setFolderPath(folder);
+    model.setTypeDescriber([](const wxString&) { return wxString(); });
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(model.load(0));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "waited for the import";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(FindDocumentRow("incoming.txt").getId(), 0) << "the import has written nothing before the answer";
+
+    typeTagsAndAccept(window, "Desk, Inbox");
+    EXPECT_NE(waitFor(pid, std::chrono::seconds(30)), -1);
+
+    EXPECT_EQ(ReadTextFile(folder + "incoming.txt"), "incoming");
+    const DocumentDO doc = FindDocumentRow("incoming.txt");
+    EXPECT_NE(doc.getId(), 0) << "the imported file has its row";
+    EXPECT_EQ(s(doc.getTags()), "Desk,Inbox") << "with the tags typed while the folder was reloaded";
+    EXPECT_EQ(s(FindDocumentRow("already.txt").getDescription()), "described before");
+    EXPECT_EQ(FindDocumentRow("already.txt").getId(), alreadyId);
+    EXPECT_TRUE(model.load(0));
+    EXPECT_EQ(model.fileCount(), 2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "filelist/FileTransfer.h"
+#include "filelist/FileCommands.h"
 #include "filelist/FolderModel.h"
+#include "storage/Connection.h"
 #include "tests/filelist/FolderFixture.h"
 #include "tests/filelist/TransferScript.h"
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <sys/mount.h>
+#include <thread>
 
 namespace {
 
@@ -135,7 +138,7 @@ TEST_F(TransferTest, SeveralFilesMovedWithTheSavedAnswerForTheRest)
     EXPECT_EQ(script.tagQuestions[0].fileName, "a.txt");
     EXPECT_EQ(script.tagQuestions[0].tagId, work);
     EXPECT_TRUE(script.tagQuestions[0].several);
-    EXPECT_EQ(script.tagQuestions[0].docId, doc("a.txt").getId());
+    EXPECT_EQ(script.tagQuestions[0].docId, 0) << "the file has no row before it is in place";
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         const DocumentDO d = doc(name);
         ASSERT_NE(d.getId(), 0) << name;
@@ -145,7 +148,10 @@ TEST_F(TransferTest, SeveralFilesMovedWithTheSavedAnswerForTheRest)
         EXPECT_TRUE(gone(drop + name)) << "moved source " << name;
     }
     EXPECT_EQ(content("b.txt"), "B");
-    EXPECT_EQ(script.progressCalls, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}}));
+    for (const auto& [done, total] : script.progressCalls) {
+        EXPECT_EQ(total, 3u);
+        EXPECT_TRUE(done == 1 || done == 2) << done;
+    }
     EXPECT_TRUE(script.errors.empty()) << script.allErrors();
     expectRowsMatchFolder();
 }
@@ -160,7 +166,7 @@ TEST_F(TransferTest, CopyKeepsSourcesAndAClosedDialogSkipsOnlyThatFile)
     EXPECT_EQ(script.tagQuestions.size(), 3u);
     EXPECT_TRUE(exists("a.txt"));
     EXPECT_FALSE(exists("b.txt"));
-    EXPECT_EQ(doc("b.txt").getId(), 0) << "the closed dialog's row is removed again";
+    EXPECT_EQ(doc("b.txt").getId(), 0) << "a closed dialog leaves no row";
     EXPECT_EQ(s(doc("c.txt").getTags()), "three");
     for (const wxString& f : files)
         EXPECT_FALSE(gone(f)) << "copying keeps " << s(f);
@@ -416,6 +422,104 @@ TEST_F(TransferTest, CreateFileInFolderWritesRegistersAndAsksBeforeReplacing)
         EXPECT_EQ(script.errors.size(), 1u);
     }
     EXPECT_FALSE(wxFileExists(root.file("escape.txt")));
+}
+
+// ---- Reloads while an import is under way ----
+
+// A reload of the folder while a tag dialog of the import is open finds nothing of the
+// unfinished file to delete, keeps the files that arrived before and the file about to be
+// replaced, and does not wait for a lock of the import.
+TEST_F(TransferTest, AReloadDuringTheTagDialogLosesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool replacing;
+        int tag;
+    };
+    const Case cases[] = {
+        {"new file, reload of all files", false, 0},
+        {"replacing a file, reload of all files", true, 0},
+        {"new file, reload of one tag", false, 1},
+        {"replacing a file, reload of one tag", true, 1},
+    };
+    const int filter = tagId("Filter");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const wxString& f : folderFiles())
+            ::unlink(path(f).fn_str());
+        for (const DocumentDO& d : DocumentDAOBase::findAll())
+            removeDocument(d.getId());
+        int oldId = 0;
+        if (c.replacing) {
+            put("report.txt", "old");
+            oldId = addDocument("report.txt", "old description");
+            tagDocument(oldId, "Filter");
+        }
+        const wxString first = source("first.txt", "first"), report = source("report.txt", "new");
+        script.yesNo = {true};
+        script.tags = {tagAnswer("Early"),
+                       tagAnswer("Typed, Filter", "typed while the folder was reloaded")};
+        script.tagQuestions.clear();
+        bool reloadedWithoutRow = false;
+        script.beforeTags["report.txt"] = [&] {
+            FolderModel model;
+            model.setFolderPath(folder);
+            model.setTypeDescriber([](const wxString&) { return wxString(); });
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(model.load(c.tag ? filter : 0));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "waited for a lock";
+            EXPECT_NE(doc("first.txt").getId(), 0) << "the file that arrived before keeps its row";
+            EXPECT_EQ(s(doc("first.txt").getTags()), "Early");
+            if (c.replacing) {
+                EXPECT_EQ(doc("report.txt").getId(), oldId) << "the file to be replaced is still there";
+                EXPECT_EQ(linkCount(oldId), 1u);
+            }
+            reloadedWithoutRow = c.replacing || doc("report.txt").getId() == 0;
+        };
+
+        EXPECT_TRUE(import({first, report}, true));
+
+        EXPECT_TRUE(reloadedWithoutRow) << "a new file has no row while its dialog is open";
+        EXPECT_EQ(content("report.txt"), "new");
+        const DocumentDO d = doc("report.txt");
+        ASSERT_NE(d.getId(), 0);
+        EXPECT_NE(d.getId(), oldId);
+        EXPECT_EQ(s(d.getDescription()), "typed while the folder was reloaded");
+        EXPECT_EQ(s(d.getTags()), "Filter,Typed");
+        EXPECT_EQ(linkCount(oldId), 0u);
+        EXPECT_TRUE(script.errors.empty()) << script.allErrors();
+        expectRowsMatchFolder();
+        script.beforeTags.clear();
+    }
+}
+
+// A load reads the folder before it locks the database. An import that puts its file in
+// place and writes its row in between must not lose the row to that load (the second
+// connection here plays the import of another process).
+TEST_F(TransferTest, ALoadThatReadTheFolderBeforeAnImportFinishedKeepsTheRow)
+{
+    Connection other(StorageContext::folderDatabasePath());
+    other.db().Begin(WXSQLITE_TRANSACTION_EXCLUSIVE);
+
+    FolderModel model;
+    model.setFolderPath(folder);
+    model.setTypeDescriber([](const wxString&) { return wxString(); });
+    bool loaded = false;
+    std::thread reload([&] { loaded = model.load(0); });
+    // Let the load read the folder (still without the file) and wait for the database.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    put("arrived.txt", "in place before its row");
+    DocumentDO row(0, "arrived.txt", "described", "Tagged");
+    DocumentDAOBase::insert(row, other.db());
+    other.db().Commit();
+    reload.join();
+
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(doc("arrived.txt").getId(), row.getId());
+    EXPECT_EQ(s(doc("arrived.txt").getDescription()), "described");
+    EXPECT_NE(model.findRow(row.getId()), -1) << "and it is listed";
 }
 
 // ---- Fault injection: what the user is told, and that nothing that was there is lost ----
