@@ -105,9 +105,9 @@ public:
     const std::vector<wxString>& arrivedSources() const { return m_arrived; }
 
     // A transaction of the unattended rest is committed once it is this old.
-    static constexpr std::chrono::milliseconds kLongestGroup{250};
+    static constexpr std::chrono::milliseconds kLongestGroup{1000};
     // The unattended rest reports its progress at most this often.
-    static constexpr std::chrono::milliseconds kReportInterval{100};
+    static constexpr std::chrono::milliseconds kReportInterval{500};
     // A file at least this big is copied with no transaction open.
     static constexpr std::uint64_t kLargeFile = 8u << 20;
 
