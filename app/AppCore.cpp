@@ -1,6 +1,7 @@
 #include "app/AppCore.h"
 
 #include "app/Updater.h"
+#include "filelist/FolderChecks.h"
 
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -19,10 +20,13 @@
 #include <wx/utils.h>
 #include <wx/wxsqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -107,14 +111,14 @@ bool AppCore::InitPaths(wxString* error)
     }
 
     if (created)
-        return CreateBaseDirectory(error);
+        return FindOrCreateBaseDirectory(error);
 
     try {
         Connection conn(m_appDatabasePath);
         m_baseDirectory = PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue();
     } catch (const DBNotFound&) {
         // An earlier first start stopped before it stored the base directory.
-        return CreateBaseDirectory(error);
+        return FindOrCreateBaseDirectory(error);
     } catch (const wxSQLite3Exception& e) {
         *error = wxString::Format("Kestrelmoor cannot read its database\n%s\n%s", m_appDatabasePath, e.GetMessage());
         return false;
@@ -124,16 +128,31 @@ bool AppCore::InitPaths(wxString* error)
     return true;
 }
 
+bool AppCore::FindOrCreateBaseDirectory(wxString* error)
+{
+    // A new app.dat beside folder databases means the old one was lost: its folders are
+    // still there and are registered again, rather than left behind for a new base directory.
+    const wxString found = FindExistingBaseDirectory(m_env.documentsDirectory, m_env.dataDirectory);
+    if (found.empty())
+        return CreateBaseDirectory(error);
+    m_baseDirectory = found + "/";
+    StoreBaseDirectory();
+    return true;
+}
+
+void AppCore::StoreBaseDirectory()
+{
+    Connection conn(m_appDatabasePath);
+    PrefDAO::setValue("baseDirectory", m_baseDirectory, conn.db());
+}
+
 bool AppCore::CreateBaseDirectory(wxString* error)
 {
     const wxString dir = NextFreeBaseDirectory(m_env.documentsDirectory);
     wxLogNull quiet;
     const bool ok = wxFileName::Mkdir(dir, 0777);
     m_baseDirectory = dir + "/";
-    {
-        Connection conn(m_appDatabasePath);
-        PrefDAO::setValue("baseDirectory", m_baseDirectory, conn.db());
-    }
+    StoreBaseDirectory();
     if (!ok)
         *error = wxString::Format("Kestrelmoor cannot create the directory for its folders\n%s", dir);
     return ok;
@@ -147,6 +166,57 @@ wxString AppCore::NextFreeBaseDirectory(const wxString& documentsDirectory)
     for (int n = 1; wxFileName::Exists(candidate, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW); ++n)
         candidate = wxString::Format("%s%d", stem, n);
     return candidate;
+}
+
+wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory)
+{
+    std::set<wxString> folderNames;
+    {
+        wxLogNull quiet;
+        wxDir data(dataDirectory);
+        wxString file;
+        if (data.IsOpened())
+            for (bool more = data.GetFirst(&file, "*.db", wxDIR_FILES | wxDIR_HIDDEN); more; more = data.GetNext(&file))
+                if (file.length() > 3)
+                    folderNames.insert(file.Left(file.length() - 3));
+    }
+    if (folderNames.empty())
+        return wxString();
+
+    // The candidates a first start may have made, in the order it tries them.
+    const wxString documents = WithoutTrailingSlash(documentsDirectory);
+    std::vector<std::pair<long, wxString>> candidates;
+    {
+        wxLogNull quiet;
+        wxDir docs(documents);
+        wxString name;
+        if (docs.IsOpened()) {
+            for (bool more = docs.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = docs.GetNext(&name)) {
+                if (!name.StartsWith("kestrelmoor"))
+                    continue;
+                const wxString digits = name.Mid(11);
+                long n = 0;
+                if (digits.empty())
+                    candidates.emplace_back(0, name);
+                else if (digits[0] != '0' && digits.ToLong(&n) && n > 0 && wxString::Format("%ld", n) == digits)
+                    candidates.emplace_back(n, name);
+            }
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+
+    for (const auto& candidate : candidates) {
+        const wxString path = documents + "/" + candidate.second;
+        wxLogNull quiet;
+        wxDir dir(path);
+        wxString name;
+        if (!dir.IsOpened())
+            continue;
+        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+            if (folderNames.count(name))
+                return path;
+    }
+    return wxString();
 }
 
 void AppCore::RegisterFolders()
@@ -182,6 +252,21 @@ int AppCore::ChooseFolderId(const wxString* argument) const
 
 int AppCore::AddFolder(const wxString& name, int width, int height)
 {
+    if (!m_baseDirectory.empty()) {
+        const wxString dir = m_baseDirectory + name;
+        wxLogNull quiet; // a directory that cannot be made shows the folder as unavailable
+        if (!wxFileName::Exists(dir, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+            wxFileName::Mkdir(dir, 0777); // one level: never the base directory on an absent drive
+    }
+    bool recorded = true;
+    try {
+        AccountDAOBase::findByName(name);
+    } catch (const DBNotFound&) {
+        recorded = false;
+    }
+    if (!recorded)
+        keepRowsOfExistingDatabase(m_env.dataDirectory + "/" + name + ".db");
+
     AccountDO folder;
     folder.setName(name);
     folder.setEmailPop(wxEmptyString);
@@ -197,12 +282,17 @@ bool AppCore::SelectFolder(int folderId)
     m_currentFolderId = folderId;
     m_currentFolderName = folder.getName();
     m_currentFolderPath = (m_baseDirectory.empty() ? m_currentFolderName : m_baseDirectory + m_currentFolderName) + "/";
-    if (!wxFileName::DirExists(m_currentFolderPath))
-        wxFileName::Mkdir(m_currentFolderPath, 0777);
     m_folderDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
     StorageContext::setFolderDatabasePath(m_folderDatabasePath);
     StorageContext::setFolderPath(m_currentFolderPath);
     return checkFolderDatabase();
+}
+
+wxString AppCore::CurrentFolderProblem() const
+{
+    if (m_currentFolderPath.empty())
+        return wxString();
+    return folderUnavailableReason(m_currentFolderPath);
 }
 
 void AppCore::LoadPreviewExclusions()

@@ -27,9 +27,11 @@ public:
 
     explicit AppCore(Environment env);
 
-    // Creates the data directory when missing, checks or creates app.dat and finds (or on a
-    // first start creates) the base directory. On failure returns false and fills `error`
-    // with a message for the user; nothing of the user's is deleted or rewritten.
+    // Creates the data directory when missing, checks or creates app.dat and finds the base
+    // directory. When app.dat holds none (a first start, or app.dat was lost) the base
+    // directory is the existing one that holds the directories of the folder databases in the
+    // data directory, else a new one. On failure returns false and fills `error` with a
+    // message for the user; nothing of the user's is deleted or rewritten.
     bool InitPaths(wxString* error);
 
     // Gives every directory under the base directory that has no folder record one.
@@ -39,12 +41,17 @@ public:
     // first folder by lower-cased name; 0 when there is no folder at all.
     int ChooseFolderId(const wxString* argument) const;
 
-    // Adds a folder record (a new folder of the first start or of "Create New Folder") and
-    // returns its id.
+    // Adds a folder record (a new folder of the first start or of "Create New Folder", or a
+    // directory found under the base directory) and returns its id. Creates the folder's
+    // directory when it does not exist. A database of that name that is already there keeps
+    // its rows: they wait for their files (keepRowsOfExistingDatabase).
     int AddFolder(const wxString& name, int width = 800, int height = 570);
 
-    // Makes a folder current: paths, its directory and its database.
+    // Makes a folder current: paths and its database. Never creates the folder directory: one
+    // that is away is reported by CurrentFolderProblem and left alone.
     bool SelectFolder(int folderId);
+    // Why the current folder's directory cannot be listed, naming it; empty when it can.
+    wxString CurrentFolderProblem() const;
 
     // Fills the preview exclusions from the pref "exclude" (created as "exe" when missing).
     void LoadPreviewExclusions();
@@ -76,9 +83,14 @@ public:
     static int ParseLeadingInt(const wxString& text);
     // First free name of <documents>/kestrelmoor, kestrelmoor1, kestrelmoor2, ...
     static wxString NextFreeBaseDirectory(const wxString& documentsDirectory);
+    // The first of <documents>/kestrelmoor, kestrelmoor1, ... that holds a directory named
+    // after a folder database (<name>.db) of the data directory; empty when none does.
+    static wxString FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory);
 
 private:
+    bool FindOrCreateBaseDirectory(wxString* error);
     bool CreateBaseDirectory(wxString* error);
+    void StoreBaseDirectory();
 
     Environment m_env;
     wxString m_appDatabasePath;

@@ -106,12 +106,9 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     SelectFolder(folderId);
 
     if (!cmd.paths.empty()) {
-        // Files dropped on a folder's launcher: moved in (copied while Ctrl is held), one tag
-        // dialog per file with no tag ticked beforehand; no main window.
-        TransferDialogs questions;
-        const TransferTarget target = transferTargetFor(GetCurrentFolderPath(), m_core->GetBaseDirectory());
-        importPaths(cmd.paths, 0, !wxGetKeyState(WXK_CONTROL), target, questions);
-        questions.ShowErrors();
+        // Files dropped on a folder's launcher: moved in (copied while Ctrl is held); no main
+        // window.
+        ImportFromLauncher(cmd.paths, !wxGetKeyState(WXK_CONTROL));
         return false;
     }
 
@@ -119,7 +116,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     // terminal cannot easily hold a key).
     const bool nHeld = wxGetKeyState(static_cast<wxKeyCode>('N'));
     if (cmd.quickNote || nHeld) {
-        RunQuickNote(0, nHeld ? 'N' : 0);
+        QuickNoteWithoutWindow(nHeld ? 'N' : 0);
         return false;
     }
 
@@ -138,6 +135,32 @@ bool Kestrelmoor::InitPaths()
         return true;
     ShowError(error);
     return false;
+}
+
+bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool move)
+{
+    const wxString problem = CurrentFolderProblem();
+    if (!problem.empty()) {
+        ShowError(problem + "\n\nNothing was imported; the files were left where they are.");
+        return false;
+    }
+    // One tag dialog per file with no tag ticked beforehand.
+    TransferDialogs questions;
+    const TransferTarget target = transferTargetFor(GetCurrentFolderPath(), m_core->GetBaseDirectory());
+    const bool ok = importPaths(paths, 0, move, target, questions);
+    questions.ShowErrors();
+    return ok;
+}
+
+int Kestrelmoor::QuickNoteWithoutWindow(int heldKey)
+{
+    const wxString problem = CurrentFolderProblem();
+    if (!problem.empty()) {
+        // Said before the dialog opens, so that no note is typed in vain.
+        ShowError(problem + "\n\nA quick note cannot be saved there.");
+        return 0;
+    }
+    return RunQuickNote(0, heldKey);
 }
 
 void Kestrelmoor::RegisterFolders() { m_core->RegisterFolders(); }
@@ -185,6 +208,8 @@ void Kestrelmoor::ShowMainWindow()
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");
     frame->Show();
     SetTopWindow(frame);
+    // Once the window is up, so that the message has something to stand in front of.
+    frame->CallAfter([frame] { frame->ReportUnavailableFolder(); });
 }
 
 int Kestrelmoor::OnExit()

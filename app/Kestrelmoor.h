@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include <memory>
+#include <vector>
 
 struct CommandLine;
 
@@ -17,6 +18,14 @@ public:
     bool OnExceptionInMainLoop() override;
     void OnUnhandledException() override;
 
+    // The window-less import of files dropped on a folder's launcher. A folder whose
+    // directory is away refuses it with a message, touching nothing. True when every file
+    // arrived.
+    bool ImportFromLauncher(const std::vector<wxString>& paths, bool move);
+    // The quick note of a start with N held; refused with a message, before the dialog,
+    // when the folder directory is away. The new document's id, or 0.
+    int QuickNoteWithoutWindow(int heldKey);
+
     bool InitPaths();
     void RegisterFolders();
     bool SelectFolder(int folderId);
@@ -29,6 +38,7 @@ public:
     wxString GetProgramDirectory() const { return m_core->GetProgramDirectory(); }
     wxString GetDataDirectory() const { return m_core->GetDataDirectory(); }
     wxString GetCurrentFolderName() const { return m_core->GetCurrentFolderName(); }
+    wxString CurrentFolderProblem() const { return m_core->CurrentFolderProblem(); }
     int GetCurrentFolderId() const { return m_core->GetCurrentFolderId(); }
     wxString GetProductName() const { return m_productName; }
     int GetVersionNumber() const;

@@ -187,6 +187,18 @@ void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
     }
     Layout();
     Refresh();
+    ReportUnavailableFolder();
+}
+
+bool KestrelmoorFrame::ReportUnavailableFolder()
+{
+    const wxString problem = wxGetApp().CurrentFolderProblem();
+    if (problem.empty())
+        return false;
+    wxMessageBox(problem + "\n\nIts files are not listed until the directory is back; their descriptions "
+                           "and tags are kept. The other folders can be used as usual.",
+                 "Folder not available", wxOK | wxICON_WARNING, this);
+    return true;
 }
 
 void KestrelmoorFrame::TogglePreview()
@@ -213,6 +225,13 @@ void KestrelmoorFrame::TogglePreview()
 
 void KestrelmoorFrame::QuickNote()
 {
+    const wxString problem = wxGetApp().CurrentFolderProblem();
+    if (!problem.empty()) {
+        // Said before the dialog opens, so that no note is typed in vain.
+        wxMessageBox(problem + "\n\nA quick note cannot be saved there.", "Folder not available",
+                     wxOK | wxICON_WARNING, this);
+        return;
+    }
     TagWindow* tags = GetTagWindow();
     const int id = RunQuickNote(tags ? tags->GetSelectedTag() : 0);
     if (id == 0)

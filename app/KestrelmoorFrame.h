@@ -30,7 +30,12 @@ public:
     ~KestrelmoorFrame() override;
 
     void BuildFoldersMenu();
+    // Makes a folder current and refreshes every pane. A folder whose directory is away is
+    // shown empty, with the reason in the status line and in one message.
     void SwitchFolder(const wxString& name, int folderId);
+    // The message for a current folder whose directory is away; false (and nothing shown)
+    // when it is there.
+    bool ReportUnavailableFolder();
     void TogglePreview();
     bool IsPreviewShown() const { return m_previewShown; }
     void QuickNote();

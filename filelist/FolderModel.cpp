@@ -1,6 +1,7 @@
 #include "filelist/FolderModel.h"
 
 #include "filelist/FileCommands.h"
+#include "filelist/FolderChecks.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
 #include "storage/DBNotFound.h"
@@ -307,10 +308,18 @@ bool FolderModel::load(int tagId)
     m_lastError.clear();
     m_currentTag = tagId;
 
+    // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
+    // reconciling against it would drop every description and tag.
+    m_lastError = folderUnavailableReason(m_folderPath);
+    m_folderUnavailable = !m_lastError.empty();
+    if (m_folderUnavailable)
+        return false;
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
-    if (!scanFolder(m_folderPath, files, unseen, m_lastError))
+    if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
+        m_folderUnavailable = true;
         return false;
+    }
     // Views into `files`, which stays as it is from here on.
     std::unordered_map<std::wstring_view, size_t> fileByName;
     fileByName.reserve(files.size());
@@ -329,6 +338,9 @@ bool FolderModel::load(int tagId)
         // The write lock from the start: an import holds it while it puts a file in place
         // and writes the file's row, so this load sees both or neither.
         Transaction t(db, Transaction::Immediate);
+        // Rows taken over with the database of a folder made again wait for their files.
+        const int keptUpTo = keptRowsUpTo(db);
+        int waiting = 0;
 
         // One read of every document tells which files already have one. Showing every
         // file, the same pass makes the rows.
@@ -345,7 +357,10 @@ bool FolderModel::load(int tagId)
                             addRow(doc, doc.getName(), size, modifiedMs);
                         continue;
                     }
-                    vanished.push_back(std::move(doc));
+                    if (doc.getId() <= keptUpTo)
+                        ++waiting;
+                    else
+                        vanished.push_back(std::move(doc));
                     continue;
                 }
                 const ScannedFile& file = files[found->second];
@@ -459,7 +474,7 @@ bool FolderModel::load(int tagId)
                     wxLongLong modifiedMs;
                     if (arrivedAfterScan(m_folderPath, doc.getName(), size, modifiedMs))
                         addRow(doc, doc.getName(), size, modifiedMs);
-                    else if (!away.count(doc.getName()))
+                    else if (!away.count(doc.getName()) && doc.getId() > keptUpTo)
                         removeDocument(doc.getId(), db);
                     continue;
                 }
@@ -474,6 +489,8 @@ bool FolderModel::load(int tagId)
             if (known != identityOfDoc.end())
                 identities.emplace_back(id, known->second);
         }
+        if (keptUpTo > 0 && waiting == 0)
+            stopKeepingRows(db);
         t.commit();
     } catch (const wxSQLite3Exception& e) {
         // Opening the database, or beginning or committing the transaction, failed.

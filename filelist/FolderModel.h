@@ -15,14 +15,15 @@ class DocumentDO;
 
 // The contents of the current folder as list rows. load() brings the folder's database in
 // line with the directory (every file gets a document row, the rows of files that are gone
-// are deleted with their tag links), keeps the files of one tag and of the active search,
-// makes each row's column texts and sorts them. Nothing is forgotten that may still be
-// there: a link whose target is away keeps its document; a file renamed since the last load
-// of this process (same file system, same inode, size and time) keeps its document; a new
-// file takes back the tags and description it carries in its attributes (AttributeMirror).
-// The rows of such a link are not listed until its target is back. It reads the folder's top level only, never
-// follows a link into a directory, and does all its database work on one connection in one
-// transaction (StorageContext::folderDatabasePath()). Sorting never touches disk or database.
+// are deleted with their tag links, except rows that wait for their files: FolderChecks.h),
+// keeps the files of one tag and of the active search, makes each row's column texts and
+// sorts them. Nothing is forgotten that may still be there: a folder directory that is away
+// is reported, not reconciled; a link whose target is away keeps its document; a file renamed
+// since the last load of this process (same file system, same inode, size and time) keeps its
+// document; a new file takes back the tags and description it carries in its attributes
+// (AttributeMirror). The rows of such a link are not listed until its target is back. It
+// reads the folder's top level only, never follows a link into a directory, and does all its
+// database work on one connection in one transaction (StorageContext::folderDatabasePath()). Sorting never touches disk or database.
 // No windows: the list window shows rows() and asks for icons through setIconIndexer.
 class FolderModel
 {
@@ -58,6 +59,9 @@ public:
     // DBError after storage reported it, and nothing of the load is kept.
     bool load(int tagId);
     const wxString& lastError() const { return m_lastError; }
+    // Whether the last load failed because the folder directory could not be listed
+    // (lastError() names it).
+    bool folderUnavailable() const { return m_folderUnavailable; }
 
     // Sorts the rows by a column and direction. Ties go by name, then by document id, so the
     // order is always the same and descending is the exact reverse of ascending.
@@ -111,6 +115,7 @@ private:
     int m_sortColumn = ColName;
     bool m_sortAscending = true;
     wxString m_lastError;
+    bool m_folderUnavailable = false;
     wxString m_extension; // scratch of addRow
 };
 

@@ -85,7 +85,9 @@ int ListPanel::GetCurrentTag() const { return m_model->currentTag(); }
 void ListPanel::LoadFiles(int tagId)
 {
     m_model->setFolderPath(wxGetApp().GetCurrentFolderPath());
-    if (!m_model->load(tagId) && !m_model->lastError().empty())
+    // A folder directory that is away is told in the status line (the frame says it once in
+    // a box): a box on every reload would only get in the way.
+    if (!m_model->load(tagId) && !m_model->folderUnavailable() && !m_model->lastError().empty())
         wxLogError("%s", m_model->lastError());
     Fill();
 }
@@ -118,7 +120,7 @@ void ListPanel::Fill()
 void ListPanel::ShowStatus()
 {
     if (m_frame && m_frame->GetStatusBar())
-        m_frame->SetStatusText(statusText(m_model->fileCount()), 0);
+        m_frame->SetStatusText(m_model->folderUnavailable() ? m_model->lastError() : statusText(m_model->fileCount()), 0);
 }
 
 void ListPanel::UpdateColumnWidths(bool onlyTextColumns)

@@ -194,7 +194,7 @@ TEST_F(AppCoreTest, NoFolderMeansFirstStartDialog)
     EXPECT_EQ(core.ChooseFolderId(&id), 0);
 }
 
-TEST_F(AppCoreTest, SelectFolderSetsPathsAndCreatesDirectoryAndDatabase)
+TEST_F(AppCoreTest, AddFolderMakesTheDirectoryAndSelectFolderSetsPathsAndDatabase)
 {
     AppCore core = started();
     const int id = core.AddFolder("Projects");

@@ -127,7 +127,8 @@ TEST_F(FolderModelTest, UnreadableFolderKeepsTheDatabase)
     // The folder is away (renamed, unmounted): its files must not be taken for deleted.
     ASSERT_EQ(0, ::rename(folder.fn_str(), root.file("moved").fn_str()));
     EXPECT_FALSE(model.load(0));
-    EXPECT_TRUE(model.lastError().Contains("Cannot read the folder")) << model.lastError().utf8_string();
+    EXPECT_TRUE(model.folderUnavailable());
+    EXPECT_TRUE(model.lastError().Contains("is not available")) << model.lastError().utf8_string();
     EXPECT_TRUE(model.rows().empty());
     EXPECT_EQ(id, doc("a.txt").getId());
     EXPECT_EQ(1u, linkCount(id));

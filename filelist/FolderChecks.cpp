@@ -1,0 +1,74 @@
+#include "filelist/FolderChecks.h"
+
+#include "storage/Connection.h"
+#include "storage/DBNotFound.h"
+#include "storage/PrefDAO.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wxsqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder database's pref that marks the rows taken over with it.
+const char* const kKeepRowsKey = "keepRowsUpTo";
+
+} // namespace
+
+wxString folderUnavailableReason(const wxString& folderPath)
+{
+    wxString path = folderPath;
+    while (path.length() > 1 && path.EndsWith("/"))
+        path.RemoveLast();
+    if (path.empty())
+        return "No folder directory is set.";
+    struct stat st;
+    wxString why;
+    if (::stat(path.fn_str(), &st) != 0)
+        why = wxSysErrorMsgStr(errno);
+    else if (!S_ISDIR(st.st_mode))
+        why = "it is not a directory";
+    else if (::access(path.fn_str(), R_OK | X_OK) != 0)
+        why = wxSysErrorMsgStr(errno);
+    if (why.empty())
+        return wxString();
+    return wxString::Format("The folder directory \"%s\" is not available: %s.", path, why);
+}
+
+void keepRowsOfExistingDatabase(const wxString& databasePath)
+{
+    // Opening a file that does not exist would create it.
+    if (!wxFileName::FileExists(databasePath))
+        return;
+    try {
+        Connection c(databasePath);
+        wxSQLite3Database& db = c.db();
+        const int highest = db.ExecuteScalar("SELECT coalesce(max(id), 0) FROM document");
+        if (highest > keptRowsUpTo(db))
+            PrefDAO::setValue(kKeepRowsKey, wxString::Format("%d", highest), db);
+    } catch (const wxSQLite3Exception&) {
+        // Not a folder database (yet): nothing in it to keep. Selecting the folder builds or
+        // reports it.
+    }
+}
+
+int keptRowsUpTo(wxSQLite3Database& db)
+{
+    try {
+        return std::atoi(PrefDAO::findByPrimaryKey(kKeepRowsKey, db).getValue().utf8_str().data());
+    } catch (const DBNotFound&) {
+        return 0;
+    }
+}
+
+void stopKeepingRows(wxSQLite3Database& db)
+{
+    wxSQLite3Statement st = db.PrepareStatement("DELETE FROM pref WHERE key = ?");
+    st.Bind(1, kKeepRowsKey);
+    st.ExecuteUpdate();
+}

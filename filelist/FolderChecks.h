@@ -1,0 +1,22 @@
+#pragma once
+// Guards that keep a folder's descriptions and tags when its files cannot be seen: a folder
+// directory that is away is reported instead of being taken for empty, and a database that a
+// new folder record takes over keeps its rows until their files turn up. Model code.
+#include <wx/string.h>
+
+class wxSQLite3Database;
+
+// Why the folder directory cannot be listed (missing, not a directory, not readable or not
+// searchable), as a message naming it; empty when it can be listed.
+wxString folderUnavailableReason(const wxString& folderPath);
+
+// A folder record is being made for a database that already holds documents (app.dat was
+// lost, or a folder is made again under its old name): its present rows must wait for their
+// files instead of being dropped by the next load of a folder that does not hold them yet.
+// Does nothing when the file does not exist, holds no document or cannot be read.
+void keepRowsOfExistingDatabase(const wxString& databasePath);
+
+// The highest document id that waits for its file; 0 when none does.
+int keptRowsUpTo(wxSQLite3Database& db);
+// Every waiting row has found its file: from now on a missing file drops its row again.
+void stopKeepingRows(wxSQLite3Database& db);
