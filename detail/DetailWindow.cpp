@@ -27,6 +27,12 @@ DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         if (ok)
             ShowPreview(m_preview);  // a file asked for meanwhile
     });
+    if (m_browser) {
+        // The toolkit turns every new window down itself; a link the user clicked that asked
+        // for one still opens, in the user's browser.
+        m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
+                        [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
+    }
     m_detailPanel = new DetailPanel(this, wxSize(400, 100));
     if (m_browser)
         sizer->Add(m_browser, 1, wxEXPAND, 0);

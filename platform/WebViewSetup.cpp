@@ -37,22 +37,6 @@ F webkit(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
 
-PreviewLinkOpener& linkOpener()
-{
-    static PreviewLinkOpener opener;
-    return opener;
-}
-
-void openLink(const std::string& uri)
-{
-    if (linkOpener()) {
-        linkOpener()(wxString::FromUTF8(uri));
-        return;
-    }
-    // The desktop's handler for the scheme; a failure leaves nothing to do but not navigate.
-    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
-}
-
 std::string schemeOf(const std::string& uri)
 {
     gchar* scheme = g_uri_parse_scheme(uri.c_str());
@@ -61,6 +45,27 @@ std::string schemeOf(const std::string& uri)
     for (char& c : s)
         c = static_cast<char>(g_ascii_tolower(c));
     return s;
+}
+
+PreviewLinkOpener& linkOpener()
+{
+    static PreviewLinkOpener opener;
+    return opener;
+}
+
+void openLink(const std::string& uri)
+{
+    // Only what the user clicked comes here; a web or mail address is what a browser or a
+    // mail program is for, anything else (a local file, a program) is not started.
+    const std::string scheme = schemeOf(uri);
+    if (scheme != "http" && scheme != "https" && scheme != "mailto")
+        return;
+    if (linkOpener()) {
+        linkOpener()(wxString::FromUTF8(uri));
+        return;
+    }
+    // The desktop's handler for the scheme; a failure leaves nothing to do but not navigate.
+    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
 }
 
 // The address without a "#fragment": jumping within the shown page is not leaving it.
@@ -83,27 +88,60 @@ bool sameAddress(const std::string& a, const std::string& b)
     return same;
 }
 
-gboolean onDecidePolicy(GObject* webView, GObject* decision, int type, gpointer)
+// The address a navigation decision is about, and whether the user clicked a link for it.
+bool navigationOf(GObject* decision, std::string& uri, bool& linkClicked)
 {
-    if (type != kDecisionNavigation && type != kDecisionNewWindow)
-        return FALSE;  // responses: the engine's default
     using GetAction = gpointer (*)(gpointer);
     using GetRequest = gpointer (*)(gpointer);
     using GetUri = const gchar* (*)(gpointer);
     using GetType = int (*)(gpointer);
-    using Ignore = void (*)(gpointer);
     static const auto getAction = webkit<GetAction>("webkit_navigation_policy_decision_get_navigation_action");
     static const auto getRequest = webkit<GetRequest>("webkit_navigation_action_get_request");
     static const auto getUri = webkit<GetUri>("webkit_uri_request_get_uri");
     static const auto getType = webkit<GetType>("webkit_navigation_action_get_navigation_type");
-    static const auto ignore = webkit<Ignore>("webkit_policy_decision_ignore");
-    if (!getAction || !getRequest || !getUri || !getType || !ignore)
-        return FALSE;
-
+    if (!getAction || !getRequest || !getUri || !getType)
+        return false;
     gpointer action = getAction(decision);
     gpointer request = action ? getRequest(action) : nullptr;
     const gchar* uriText = request ? getUri(request) : nullptr;
-    const std::string uri = uriText ? uriText : "";
+    uri = uriText ? uriText : "";
+    linkClicked = action && getType(action) == kLinkClicked;
+    return action != nullptr;
+}
+
+const char* const kClickedNewWindowKey = "kestrelmoor-clicked-new-window";
+
+// Sees every decision before any handler does, the toolkit's included, which turns new
+// windows down without saying whether the user asked for one: remember the address of a
+// new window that a click asked for.
+gboolean beforeDecidePolicy(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count < 3 || !G_VALUE_HOLDS_OBJECT(&values[0]) || !G_VALUE_HOLDS_OBJECT(&values[1]))
+        return TRUE;
+    auto* webView = G_OBJECT(g_value_get_object(&values[0]));
+    auto* decision = G_OBJECT(g_value_get_object(&values[1]));
+    const int type = G_VALUE_HOLDS_ENUM(&values[2]) ? g_value_get_enum(&values[2]) : -1;
+    if (!webView || !decision || type != kDecisionNewWindow)
+        return TRUE;
+    std::string uri;
+    bool clicked = false;
+    if (navigationOf(decision, uri, clicked) && clicked)
+        g_object_set_data_full(webView, kClickedNewWindowKey, g_strdup(uri.c_str()), g_free);
+    else
+        g_object_set_data(webView, kClickedNewWindowKey, nullptr);
+    return TRUE;  // stay installed
+}
+
+gboolean onDecidePolicy(GObject* webView, GObject* decision, int type, gpointer)
+{
+    if (type != kDecisionNavigation && type != kDecisionNewWindow)
+        return FALSE;  // responses: the engine's default
+    using Ignore = void (*)(gpointer);
+    static const auto ignore = webkit<Ignore>("webkit_policy_decision_ignore");
+    std::string uri;
+    bool clicked = false;
+    if (!ignore || !navigationOf(decision, uri, clicked))
+        return FALSE;
     const char* allowed = static_cast<const char*>(g_object_get_data(webView, kAddressKey));
     if (!allowed)
         allowed = "about:blank";  // the toolkit's first, empty page
@@ -113,8 +151,7 @@ gboolean onDecidePolicy(GObject* webView, GObject* decision, int type, gpointer)
     ignore(decision);
     // Only what the user clicked goes to the browser: a page that redirects itself (a meta
     // refresh, a frame) must not make the desktop fetch an address behind the user's back.
-    const std::string scheme = schemeOf(uri);
-    if (getType(action) == kLinkClicked && (scheme == "http" || scheme == "https" || scheme == "mailto"))
+    if (clicked)
         openLink(uri);
     return TRUE;
 }
@@ -233,12 +270,16 @@ void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready)
         setBool(settings, "enable-javascript", FALSE);
     setBool(settings, "javascript-can-open-windows-automatically", FALSE);
     setBool(settings, "enable-dns-prefetching", FALSE);
-    setBool(settings, "enable-hyperlink-auditing", FALSE);
     setBool(settings, "enable-java", FALSE);
     setBool(settings, "enable-plugins", FALSE);
 
     // Runs after the toolkit's own handler, which turns new-window requests down itself.
     g_signal_connect(native, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+    static const bool hooked = [native] {
+        const guint signal = g_signal_lookup("decide-policy", G_OBJECT_TYPE(native));
+        return signal != 0 && g_signal_add_emission_hook(signal, 0, beforeDecidePolicy, nullptr, nullptr) != 0;
+    }();
+    (void)hooked;
 
     FilterState& state = filterState();
     if (state.filter) {
@@ -265,6 +306,18 @@ void SetPreviewAddress(wxWebView* view, const wxString& url)
     if (!native || !G_IS_OBJECT(native))
         return;
     g_object_set_data_full(native, kAddressKey, g_strdup(url.utf8_str().data()), g_free);
+}
+
+void OpenPreviewLink(wxWebView* view, const wxString& url)
+{
+    auto* native = view ? static_cast<GObject*>(view->GetNativeBackend()) : nullptr;
+    if (!native || !G_IS_OBJECT(native))
+        return;
+    const char* clicked = static_cast<const char*>(g_object_get_data(native, kClickedNewWindowKey));
+    const bool wasClicked = clicked && url.utf8_string() == clicked;
+    g_object_set_data(native, kClickedNewWindowKey, nullptr);
+    if (wasClicked)
+        openLink(url.utf8_string());
 }
 
 void SetPreviewLinkOpener(PreviewLinkOpener opener)

@@ -25,6 +25,11 @@ void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready = {
 // until the next call. Call before loading it.
 void SetPreviewAddress(wxWebView* view, const wxString& url);
 
+// For the toolkit's new-window event of a preview: opens the address with the link opener
+// below when the user clicked a link for it and it is a web or mail address; anything else
+// (a page asking for a window by itself, a local file) is dropped.
+void OpenPreviewLink(wxWebView* view, const wxString& url);
+
 // What a link clicked in a preview is handed to. The default opens it with the desktop's
 // handler for its scheme (GIO), which for web addresses is the user's browser.
 using PreviewLinkOpener = std::function<void(const wxString& url)>;

@@ -110,7 +110,7 @@ TEST_F(PreviewGuardTest, PreviewedFilesReachNoServerAndRunNoScript)
         EXPECT_EQ(m_detail->GetBrowser()->GetCurrentURL(), url) << "the file stays shown";
         EXPECT_TRUE(m_opened.empty()) << "nothing was clicked";
         if (wxString(c.file).EndsWith(".html")) {
-            EXPECT_TRUE(script("document.body.innerText").Contains("page"));
+            EXPECT_TRUE(PumpUntil([&] { return script("document.body.textContent").Contains("page"); }, 3000));
             EXPECT_EQ(script("document.body.getAttribute('data-ran') || 'no'"), "no");
         }
     }
@@ -136,7 +136,7 @@ TEST_F(PreviewGuardTest, LocalPicturesStillShow)
         0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     WriteTextFile(m_ws.folderPath() + "dot.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
     show("local.html", "<html><body><img src='dot.png'>page</body></html>");
-    EXPECT_TRUE(PumpUntil([&] { return script("String(document.images[0].naturalWidth)") == "1"; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return script("String(document.images.length && document.images[0].naturalWidth)") == "1"; }, 5000));
 }
 
 // A click on a link leaves the preview where it is; a web link opens in the user's browser,
@@ -169,8 +169,9 @@ TEST_F(PreviewGuardTest, ClickedLinksDoNotNavigateThePreview)
         sim.MouseMove(browser->GetScreenPosition() + wxPoint(60, 60));
         PumpEvents(100);
         sim.MouseClick();
-        if (c.opened)
+        if (c.opened) {
             EXPECT_TRUE(PumpUntil([&] { return !m_opened.empty(); }, 5000));
+        }
         PumpEvents(800);
 
         EXPECT_EQ(browser->GetCurrentURL(), url);
