@@ -182,6 +182,9 @@ bool Kestrelmoor::CheckForUpdate()
     settings.appDatabasePath = GetAppDatabasePath();
     settings.today = wxDateTime::Today();
     settings.productName = m_productName;
+    // The new program opens what this run was asked to open.
+    for (int i = 1; i < argc; ++i)
+        settings.arguments.push_back(argv[i]);
 
     std::unique_ptr<wxBusyInfo> busy;
     Updater updater(settings, [&busy](const wxString& text) {

@@ -1,5 +1,6 @@
 #include "app/Updater.h"
 
+#include "app/UpdaterHttp.h"
 #include "platform/Signature.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
@@ -11,15 +12,15 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/protocol/http.h>
 #include <wx/uri.h>
-#include <wx/url.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 #include <wx/wxsqlite3.h>
 #include <wx/zipstrm.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -31,8 +32,6 @@ namespace {
 
 const char* const kLastChecked = "lastChecked";
 const char* const kVersionPath = "/update/version.txt";
-const long kVersionTimeout = 10;
-const long kArchiveTimeout = 120;
 // The version file is a number and a line end; anything longer is not read.
 const size_t kVersionMaxBytes = 2047;
 
@@ -63,21 +62,24 @@ void removeIfExists(const wxString& path)
         wxRemoveFile(path);
 }
 
-// Copies the whole input into the output. True only when the input ended normally (not with
-// a read error, which is how a damaged zip entry or a broken connection shows) and every
-// byte was written.
-bool copyAll(wxInputStream& in, wxOutputStream& out, wxFileOffset* copied = nullptr)
+// Copies the whole input into the output, stopping as soon as more than `cap` bytes came or
+// the time is up. True only when the input ended normally (not with a read error, which is
+// how a damaged zip entry shows) within both limits and every byte was written.
+bool copyCapped(wxInputStream& in, wxOutputStream& out, uint64_t cap,
+                const std::function<bool()>& pastDeadline)
 {
     char buf[64 * 1024];
-    wxFileOffset total = 0;
+    uint64_t total = 0;
     for (;;) {
         in.Read(buf, sizeof buf);
         const size_t n = in.LastRead();
         if (n > 0) {
+            total += n;
+            if (total > cap || pastDeadline())
+                return false;
             out.Write(buf, n);
             if (out.LastWrite() != n)
                 return false;
-            total += static_cast<wxFileOffset>(n);
         }
         if (in.Eof() || in.GetLastError() == wxSTREAM_EOF)
             break;
@@ -86,10 +88,13 @@ bool copyAll(wxInputStream& in, wxOutputStream& out, wxFileOffset* copied = null
         if (n == 0)
             break;
     }
-    if (copied)
-        *copied = total;
     return in.GetLastError() != wxSTREAM_READ_ERROR;
 }
+
+struct FileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 } // namespace
 
@@ -138,11 +143,19 @@ Updater::Source Updater::ReadSource(wxSQLite3Database& appDb)
     return source;
 }
 
-bool Updater::StartDetached(const wxString& path)
+bool Updater::StartDetached(const wxString& path, const std::vector<wxString>& args)
 {
-    const wxScopedCharBuffer file = path.fn_str();
-    const char* const argv[] = {file.data(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER) > 0;
+    // The arguments go back out as the bytes they came in as (a path that is not valid UTF-8
+    // included).
+    std::vector<wxCharBuffer> bytes;
+    bytes.push_back(path.fn_str());
+    for (const wxString& arg : args)
+        bytes.push_back(arg.fn_str());
+    std::vector<const char*> argv;
+    for (const wxCharBuffer& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    return wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER) > 0;
 }
 
 wxDateTime Updater::Today() const
@@ -150,10 +163,26 @@ wxDateTime Updater::Today() const
     return m_settings.today.IsValid() ? m_settings.today.GetDateOnly() : wxDateTime::Today();
 }
 
+bool Updater::PastDeadline() const
+{
+    return std::chrono::steady_clock::now() >= m_deadline;
+}
+
+uint64_t Updater::SizeCap() const
+{
+    if (m_settings.sizeCap != 0)
+        return m_settings.sizeCap;
+    const wxULongLong size = wxFileName::GetSize(ProgramPath());
+    const uint64_t program = size == wxInvalidSize ? 0 : size.GetValue();
+    return std::max<uint64_t>(4 * program, MinimumSizeCap);
+}
+
 bool Updater::CheckForUpdate()
 {
-    // Work out where updates come from before touching anything. Only plain http is spoken
-    // here; what makes the download trustworthy is the signature, not the transport.
+    m_deadline = std::chrono::steady_clock::now() + m_settings.deadline;
+
+    // Work out where updates come from before touching anything. What makes the download
+    // trustworthy is the signature; https only keeps what is asked for private.
     wxString server = m_settings.webServer;
     server.Trim(true).Trim(false);
     if (server.empty())
@@ -161,19 +190,21 @@ bool Updater::CheckForUpdate()
     if (!server.Contains("://"))
         server = "http://" + server;
     const wxURI uri(server);
-    if (uri.GetScheme().Lower() != "http" || uri.GetServer().empty())
+    const wxString scheme = uri.GetScheme().Lower();
+    if ((scheme != "http" && scheme != "https") || uri.GetServer().empty() || uri.HasQuery()
+        || uri.HasFragment() || uri.HasUserInfo())
         return false;
-    m_host = uri.GetServer();
-    m_port = 80;
+    wxString base = scheme + "://" + uri.GetServer();
     if (uri.HasPort()) {
         unsigned long port = 0;
         if (!uri.GetPort().ToULong(&port) || port == 0 || port > 65535)
             return false;
-        m_port = static_cast<unsigned short>(port);
+        base += wxString::Format(":%lu", port);
     }
-    m_basePath = uri.GetPath();
-    while (m_basePath.EndsWith("/"))
-        m_basePath.RemoveLast();
+    wxString path = uri.GetPath();
+    while (path.EndsWith("/"))
+        path.RemoveLast();
+    m_baseUrl = (base + path).utf8_string();
 
     // Without the maker's key no download could ever be trusted, so none is made.
     if (!Signature::IsPublicKey(m_settings.publicKey))
@@ -215,32 +246,21 @@ bool Updater::CheckForUpdate()
 
 bool Updater::ReadLatestVersion(long& version)
 {
-    wxLogNull quiet;  // an unreachable server is no reason to bother the user
-    wxURL url("http://" + m_host + wxString::Format(":%u", m_port) + m_basePath + kVersionPath);
-    if (url.GetError() != wxURL_NOERR)
+    UpdaterHttp::Request request;
+    request.url = m_baseUrl + kVersionPath;
+    request.userAgent = m_settings.productName.utf8_string();
+    request.deadline = m_deadline;
+    request.maxBytes = kVersionMaxBytes;
+    request.keepStart = true;
+    std::string text;
+    const auto result = UpdaterHttp::Get(request, [&text](const char* data, size_t size) {
+        text.append(data, size);
+        return true;
+    });
+    if (result != UpdaterHttp::Result::Ok)
         return false;
-    // Both requests go straight to the server; the archive request has no proxy either.
-    url.SetProxy(wxString());
-    url.GetProtocol().SetTimeout(kVersionTimeout);
-    std::unique_ptr<wxInputStream> in(url.GetInputStream());
-    if (!in)
-        return false;
-    if (auto* http = wxDynamicCast(&url.GetProtocol(), wxHTTP)) {
-        if (http->GetResponse() < 200 || http->GetResponse() > 299)
-            return false;
-    }
-    // A single read may return only the first part of what the server sent, so read until
-    // the limit or the end.
-    char buf[kVersionMaxBytes + 1] = {};
-    size_t total = 0;
-    while (total < kVersionMaxBytes) {
-        in->Read(buf + total, kVersionMaxBytes - total);
-        const size_t n = in->LastRead();
-        if (n == 0)
-            break;
-        total += n;
-    }
-    version = std::strtol(buf, nullptr, 10);
+    // strtol stops at the first byte that is not part of a number, a NUL included.
+    version = std::strtol(text.c_str(), nullptr, 10);
     return true;
 }
 
@@ -257,44 +277,41 @@ void Updater::RememberToday()
 bool Updater::DownloadAndInstall()
 {
     BusyGuard busy(m_busy, BusyText);
+    bool ok;
     {
-        // A broken download is not the user's concern: the toolkit's complaints about the
-        // connection or a damaged archive would otherwise pop up as error boxes.
+        // A broken download is not the user's concern: the toolkit's complaints about a
+        // damaged archive would otherwise pop up as error boxes.
         wxLogNull quiet;
-        if (!DownloadArchive() || !ExtractArchive())
-            return false;
+        ok = DownloadArchive() && ExtractArchive();
     }
-    return InstallNewProgram();
+    ok = ok && InstallNewProgram();
+    if (!ok) {
+        // Nothing of a refused or broken attempt stays behind.
+        removeIfExists(ArchivePath());
+        removeIfExists(NewProgramPath());
+    }
+    return ok;
 }
 
 bool Updater::DownloadArchive()
 {
-    wxHTTP http;
-    http.SetHeader("Accept", "text/*");
-    http.SetHeader("User-Agent", m_settings.productName);
-    http.SetTimeout(kArchiveTimeout);
-    if (!http.Connect(m_host, m_port))
-        return false;
-    const wxString path = m_basePath + "/update/" + m_settings.programName + ".zip";
-    std::unique_ptr<wxInputStream> in(http.GetInputStream(path));
-    if (!in || http.GetResponse() < 200 || http.GetResponse() > 299)
+    const wxString archive = ArchivePath();
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(archive.fn_str(), "wb"));
+    if (!out)
         return false;
 
-    bool ok;
-    {
-        wxFileOutputStream out(ArchivePath());
-        wxFileOffset copied = 0;
-        ok = out.IsOk() && copyAll(*in, out, &copied) && out.Close();
-        // A connection that broke off early leaves fewer bytes than announced (the size is 0
-        // or all ones when the server announced none).
-        const size_t announced = in->GetSize();
-        if (ok && announced != 0 && announced != static_cast<size_t>(-1)
-            && static_cast<size_t>(copied) != announced)
-            ok = false;
-    }
-    if (!ok)
-        removeIfExists(ArchivePath());
-    return ok;
+    UpdaterHttp::Request request;
+    request.url = m_baseUrl + "/update/" + m_settings.programName.utf8_string() + ".zip";
+    request.headers = {"Accept: text/*"};
+    request.userAgent = m_settings.productName.utf8_string();
+    request.deadline = m_deadline;
+    request.maxBytes = SizeCap();
+    std::FILE* file = out.get();
+    const auto result = UpdaterHttp::Get(request, [file](const char* data, size_t size) {
+        return std::fwrite(data, 1, size, file) == size;
+    });
+    const bool closed = std::fclose(out.release()) == 0;
+    return result == UpdaterHttp::Result::Ok && closed;
 }
 
 bool Updater::ExtractArchive()
@@ -303,6 +320,8 @@ bool Updater::ExtractArchive()
     // Whatever an earlier attempt left behind must never be mistaken for this download.
     removeIfExists(newPath);
 
+    const uint64_t cap = SizeCap();
+    const std::function<bool()> pastDeadline = [this] { return PastDeadline(); };
     bool written = false;
     bool ok = true;
     {
@@ -313,12 +332,16 @@ bool Updater::ExtractArchive()
         // Every entry goes to the same file, so the last one is what gets installed.
         for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry;
              entry.reset(zip.GetNextEntry())) {
-            if (!zip.OpenEntry(*entry) || !zip.IsOk()) {
+            // An entry that says it is larger than any program we would install is refused
+            // before a byte of it is unpacked; one that lies about it is stopped at the cap.
+            const wxFileOffset declared = entry->GetSize();
+            if ((declared > 0 && static_cast<uint64_t>(declared) > cap) || PastDeadline()
+                || !zip.OpenEntry(*entry) || !zip.IsOk()) {
                 ok = false;
                 break;
             }
             wxFileOutputStream out(newPath);
-            if (!out.IsOk() || !copyAll(zip, out) || !out.Close()) {
+            if (!out.IsOk() || !copyCapped(zip, out, cap, pastDeadline) || !out.Close()) {
                 ok = false;
                 break;
             }
@@ -342,14 +365,14 @@ bool Updater::InstallNewProgram()
     const wxString newPath = NewProgramPath();
     const wxString oldPath = OldProgramPath();
 
-    if (!Signature::VerifyFile(newPath, m_settings.publicKey)) {
-        removeIfExists(newPath);
+    // The signature binds the executable to its version: an older release, or this very
+    // one, signed by the maker long ago, is not installed again.
+    uint64_t signedVersion = 0;
+    if (!Signature::VerifyFile(newPath, m_settings.publicKey, &signedVersion)
+        || signedVersion <= static_cast<uint64_t>(versionNumber))
         return false;
-    }
-    if (!wxFileName(newPath).SetPermissions(0755)) {
-        removeIfExists(newPath);
+    if (!wxFileName(newPath).SetPermissions(0755))
         return false;
-    }
 
     // Keep the running program under its name until the new one replaces it in one step: a
     // hard link gives the previous version its "_old" name without moving it. Where links are
@@ -360,10 +383,8 @@ bool Updater::InstallNewProgram()
     const wxScopedCharBuffer newFn = newPath.fn_str();
     bool movedAside = false;
     if (::link(programFn.data(), oldFn.data()) != 0) {
-        if (::rename(programFn.data(), oldFn.data()) != 0) {
-            removeIfExists(newPath);
+        if (::rename(programFn.data(), oldFn.data()) != 0)
             return false;
-        }
         movedAside = true;
     }
     if (::rename(newFn.data(), programFn.data()) != 0) {
@@ -371,12 +392,11 @@ bool Updater::InstallNewProgram()
             ::rename(oldFn.data(), programFn.data());
         else
             ::unlink(oldFn.data());
-        removeIfExists(newPath);
         return false;
     }
 
     StartProgram start = m_start ? m_start : StartProgram(&Updater::StartDetached);
-    if (!start(program))
+    if (!start(program, m_settings.arguments))
         wxLogError(_("Execution of '%s' failed."), m_settings.programName);
     return true;
 }

@@ -19,7 +19,20 @@ DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_browser = wxWebView::New(this, kBrowserId, "about:blank", wxDefaultPosition, wxDefaultSize,
                                wxWebViewBackendDefault, 0, "panel");
-    SetupPreviewWebView(m_browser);
+    std::weak_ptr<bool> alive = m_alive;
+    SetupPreviewWebView(m_browser, [this, alive](bool ok) {
+        if (alive.expired())
+            return;
+        m_previewReady = ok;
+        if (ok)
+            ShowPreview(m_preview);  // a file asked for meanwhile
+    });
+    if (m_browser) {
+        // The toolkit turns every new window down itself; a link the user clicked that asked
+        // for one still opens, in the user's browser.
+        m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
+                        [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
+    }
     m_detailPanel = new DetailPanel(this, wxSize(400, 100));
     if (m_browser)
         sizer->Add(m_browser, 1, wxEXPAND, 0);
@@ -54,6 +67,10 @@ void DetailWindow::ShowPreview(const PreviewContent& content)
     m_preview = content;
     if (!m_browser)
         return;
+    // A file could load whatever it names from the network until the browser is set up.
+    if (content.kind == PreviewContent::Url && !m_previewReady)
+        return;
+    SetPreviewAddress(m_browser, content.address());
     if (content.kind == PreviewContent::Page)
         m_browser->SetPage(content.text, wxEmptyString);
     else

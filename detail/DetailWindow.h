@@ -5,6 +5,8 @@
 
 #include <wx/panel.h>
 
+#include <memory>
+
 class DetailPanel;
 class wxWebView;
 
@@ -25,6 +27,9 @@ public:
     wxWebView* GetBrowser() const { return m_browser; }
     // What the browser was last asked to show.
     const PreviewContent& GetPreview() const { return m_preview; }
+    // Whether the browser has been made a mere viewer (no scripts, no network) and so may be
+    // given files. Until then a file waits; should it fail, files are not previewed.
+    bool IsPreviewReady() const { return m_previewReady; }
 
     static constexpr int kBrowserId = 501;
 
@@ -35,6 +40,9 @@ private:
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
     PreviewContent m_preview;
+    bool m_previewReady = false;
+    // Lets the browser's set-up, which finishes later, tell whether this window still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -15,14 +15,20 @@
 namespace {
 
 // Marks the end of a signed file, so that a file without a signature is told apart from one
-// whose last 64 bytes merely fail to verify.
+// whose signature merely fails to verify. The earlier form ("...SG1") had no version field;
+// it is still recognised, so that signing such a file again replaces its trailer.
 const unsigned char kMarker[16] = {'\0', 'K', 'E', 'S', 'T', 'R', 'E', 'L',
-                                   'M', 'O', 'O', 'R', '-', 'S', 'G', '1'};
+                                   'M', 'O', 'O', 'R', '-', 'S', 'G', '2'};
+const unsigned char kOldMarker[16] = {'\0', 'K', 'E', 'S', 'T', 'R', 'E', 'L',
+                                      'M', 'O', 'O', 'R', '-', 'S', 'G', '1'};
+constexpr size_t kVersionBytes = 8;
 constexpr size_t kSignatureBytes = 64;
+constexpr size_t kOldTrailerSize = kSignatureBytes + sizeof(kOldMarker);
 constexpr size_t kPublicKeyBytes = 32;
 constexpr size_t kSecretKeyBytes = 64;
 
-static_assert(Signature::TrailerSize == kSignatureBytes + sizeof(kMarker), "trailer layout");
+static_assert(Signature::TrailerSize == kVersionBytes + kSignatureBytes + sizeof(kMarker),
+              "trailer layout");
 
 struct FileCloser
 {
@@ -73,34 +79,67 @@ std::string toHex(const unsigned char* data, size_t size)
     return hex;
 }
 
-// Size of the file and whether it ends with a trailer (then `content` excludes it).
-bool inspect(std::FILE* f, long& content, bool& hasTrailer, unsigned char* signature)
+void encodeVersion(uint64_t version, unsigned char* out)
+{
+    for (size_t i = 0; i < kVersionBytes; ++i)
+        out[i] = static_cast<unsigned char>(version >> (8 * i));
+}
+
+uint64_t decodeVersion(const unsigned char* in)
+{
+    uint64_t version = 0;
+    for (size_t i = 0; i < kVersionBytes; ++i)
+        version |= static_cast<uint64_t>(in[i]) << (8 * i);
+    return version;
+}
+
+// What the end of a file holds. `content` is the size of the bytes before any trailer.
+struct Trailer
+{
+    long content = 0;
+    bool current = false;  // a trailer of the present form, whose fields follow
+    bool old = false;      // a trailer of the earlier form without a version
+    unsigned char version[kVersionBytes] = {};
+    unsigned char signature[kSignatureBytes] = {};
+};
+
+bool readAt(std::FILE* f, long offset, unsigned char* out, size_t size)
+{
+    return std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, size, f) == size;
+}
+
+bool inspect(std::FILE* f, Trailer& t)
 {
     if (std::fseek(f, 0, SEEK_END) != 0)
         return false;
     const long size = std::ftell(f);
     if (size < 0)
         return false;
-    content = size;
-    hasTrailer = false;
-    if (size < static_cast<long>(Signature::TrailerSize))
+    t = Trailer();
+    t.content = size;
+    unsigned char marker[sizeof kMarker];
+    if (size < static_cast<long>(sizeof marker))
         return true;
-    unsigned char trailer[Signature::TrailerSize];
-    if (std::fseek(f, size - static_cast<long>(Signature::TrailerSize), SEEK_SET) != 0
-        || std::fread(trailer, 1, sizeof trailer, f) != sizeof trailer)
+    if (!readAt(f, size - static_cast<long>(sizeof marker), marker, sizeof marker))
         return false;
-    if (std::memcmp(trailer + kSignatureBytes, kMarker, sizeof kMarker) == 0) {
-        hasTrailer = true;
-        content = size - static_cast<long>(Signature::TrailerSize);
-        if (signature)
-            std::memcpy(signature, trailer, kSignatureBytes);
+    if (std::memcmp(marker, kMarker, sizeof kMarker) == 0
+        && size >= static_cast<long>(Signature::TrailerSize)) {
+        t.current = true;
+        t.content = size - static_cast<long>(Signature::TrailerSize);
+        return readAt(f, t.content, t.version, kVersionBytes)
+               && readAt(f, t.content + static_cast<long>(kVersionBytes), t.signature, kSignatureBytes);
+    }
+    if (std::memcmp(marker, kOldMarker, sizeof kOldMarker) == 0
+        && size >= static_cast<long>(kOldTrailerSize)) {
+        t.old = true;
+        t.content = size - static_cast<long>(kOldTrailerSize);
     }
     return true;
 }
 
-// Feeds the first `content` bytes of the file into the prehashed (streaming) Ed25519 state,
-// so that a large executable never has to be held in memory.
-bool hashContent(std::FILE* f, long content, crypto_sign_state& state)
+// Feeds the first `content` bytes of the file, then the version and the marker, into the
+// prehashed (streaming) Ed25519 state, so that a large executable is never held in memory.
+bool hashSigned(std::FILE* f, long content, const unsigned char* version, crypto_sign_state& state)
 {
     if (std::fseek(f, 0, SEEK_SET) != 0)
         return false;
@@ -115,6 +154,8 @@ bool hashContent(std::FILE* f, long content, crypto_sign_state& state)
         crypto_sign_update(&state, buf.data(), got);
         left -= static_cast<long>(got);
     }
+    crypto_sign_update(&state, version, kVersionBytes);
+    crypto_sign_update(&state, kMarker, sizeof kMarker);
     return true;
 }
 
@@ -162,11 +203,16 @@ bool Signature::IsPublicKey(const wxString& hex)
 #endif
 }
 
-bool Signature::SignFile(const wxString& path, const std::string& secretKeyHex, wxString* error)
+bool Signature::SignFile(const wxString& path, const std::string& secretKeyHex, uint64_t version,
+                         wxString* error)
 {
 #ifdef KM_HAVE_SODIUM
     if (!ready()) {
         setError(error, "libsodium could not be initialised");
+        return false;
+    }
+    if (version == 0) {
+        setError(error, "the version must be a number above 0");
         return false;
     }
     std::string hex = trimmed(wxString::FromUTF8(secretKeyHex)).utf8_string();
@@ -179,12 +225,12 @@ bool Signature::SignFile(const wxString& path, const std::string& secretKeyHex, 
     }
 
     FilePtr f = openFile(path, "r+b");
-    long content = 0;
-    bool hasTrailer = false;
+    Trailer t;
+    unsigned char versionBytes[kVersionBytes];
+    encodeVersion(version, versionBytes);
     crypto_sign_state state;
     unsigned char sig[kSignatureBytes];
-    bool ok = f && inspect(f.get(), content, hasTrailer, nullptr)
-              && hashContent(f.get(), content, state)
+    bool ok = f && inspect(f.get(), t) && hashSigned(f.get(), t.content, versionBytes, state)
               && crypto_sign_final_create(&state, sig, nullptr, sk) == 0;
     sodium_memzero(sk, sizeof sk);
     if (!ok) {
@@ -192,8 +238,9 @@ bool Signature::SignFile(const wxString& path, const std::string& secretKeyHex, 
         return false;
     }
     // Drop an earlier trailer so that the new signature covers exactly the same bytes.
-    ok = std::fflush(f.get()) == 0 && ftruncate(fileno(f.get()), content) == 0
-         && std::fseek(f.get(), content, SEEK_SET) == 0
+    ok = std::fflush(f.get()) == 0 && ftruncate(fileno(f.get()), t.content) == 0
+         && std::fseek(f.get(), t.content, SEEK_SET) == 0
+         && std::fwrite(versionBytes, 1, sizeof versionBytes, f.get()) == sizeof versionBytes
          && std::fwrite(sig, 1, sizeof sig, f.get()) == sizeof sig
          && std::fwrite(kMarker, 1, sizeof kMarker, f.get()) == sizeof kMarker;
     ok = (std::fclose(f.release()) == 0) && ok;
@@ -203,28 +250,31 @@ bool Signature::SignFile(const wxString& path, const std::string& secretKeyHex, 
 #else
     (void)path;
     (void)secretKeyHex;
+    (void)version;
     setError(error, "this build has no signature support (libsodium)");
     return false;
 #endif
 }
 
-bool Signature::VerifyFile(const wxString& path, const wxString& publicKeyHex)
+bool Signature::VerifyFile(const wxString& path, const wxString& publicKeyHex, uint64_t* version)
 {
 #ifdef KM_HAVE_SODIUM
     unsigned char pk[kPublicKeyBytes];
     if (!ready() || !fromHex(trimmed(publicKeyHex).utf8_string(), pk, sizeof pk))
         return false;
     FilePtr f = openFile(path, "rb");
-    long content = 0;
-    bool hasTrailer = false;
-    unsigned char sig[kSignatureBytes];
+    Trailer t;
     crypto_sign_state state;
-    return f && inspect(f.get(), content, hasTrailer, sig) && hasTrailer
-           && hashContent(f.get(), content, state)
-           && crypto_sign_final_verify(&state, sig, pk) == 0;
+    if (!f || !inspect(f.get(), t) || !t.current || !hashSigned(f.get(), t.content, t.version, state)
+        || crypto_sign_final_verify(&state, t.signature, pk) != 0)
+        return false;
+    if (version)
+        *version = decodeVersion(t.version);
+    return true;
 #else
     (void)path;
     (void)publicKeyHex;
+    (void)version;
     return false;
 #endif
 }

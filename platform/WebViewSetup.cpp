@@ -1,29 +1,328 @@
 #include "platform/WebViewSetup.h"
 
 #include <dlfcn.h>
+#include <gio/gio.h>
 #include <glib-object.h>
 #include <glib.h>
 
 #include <wx/webview.h>
 
-void SetupPreviewWebView(wxWebView* view)
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The engine's functions are looked up in the WebKit library that the toolkit has already
+// loaded, so no WebKit headers or link flags are needed here. Values of its enums:
+constexpr int kDecisionNavigation = 0;  // WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION
+constexpr int kDecisionNewWindow = 1;   // WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+constexpr int kLinkClicked = 0;         // WEBKIT_NAVIGATION_TYPE_LINK_CLICKED
+
+const char* const kAddressKey = "kestrelmoor-preview-address";
+
+// Every load is blocked, then loads of local and inline addresses are let through again. The
+// rule syntax has no alternation, hence one rule per scheme.
+const char* const kBlockNetworkRules = R"([
+ {"trigger": {"url-filter": ".*"}, "action": {"type": "block"}},
+ {"trigger": {"url-filter": "^file:"}, "action": {"type": "ignore-previous-rules"}},
+ {"trigger": {"url-filter": "^about:"}, "action": {"type": "ignore-previous-rules"}},
+ {"trigger": {"url-filter": "^data:"}, "action": {"type": "ignore-previous-rules"}}
+])";
+
+template <typename F>
+F webkit(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+std::string schemeOf(const std::string& uri)
+{
+    gchar* scheme = g_uri_parse_scheme(uri.c_str());
+    std::string s = scheme ? scheme : "";
+    g_free(scheme);
+    for (char& c : s)
+        c = static_cast<char>(g_ascii_tolower(c));
+    return s;
+}
+
+PreviewLinkOpener& linkOpener()
+{
+    static PreviewLinkOpener opener;
+    return opener;
+}
+
+void openLink(const std::string& uri)
+{
+    // Only what the user clicked comes here; a web or mail address is what a browser or a
+    // mail program is for, anything else (a local file, a program) is not started.
+    const std::string scheme = schemeOf(uri);
+    if (scheme != "http" && scheme != "https" && scheme != "mailto")
+        return;
+    if (linkOpener()) {
+        linkOpener()(wxString::FromUTF8(uri));
+        return;
+    }
+    // The desktop's handler for the scheme; a failure leaves nothing to do but not navigate.
+    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+}
+
+// The address without a "#fragment": jumping within the shown page is not leaving it.
+std::string withoutFragment(const std::string& uri)
+{
+    return uri.substr(0, uri.find('#'));
+}
+
+// Whether two addresses name the same thing; file addresses are compared as the paths they
+// stand for, since the engine may escape a character differently from us.
+bool sameAddress(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    gchar* fa = g_filename_from_uri(a.c_str(), nullptr, nullptr);
+    gchar* fb = g_filename_from_uri(b.c_str(), nullptr, nullptr);
+    const bool same = fa && fb && std::strcmp(fa, fb) == 0;
+    g_free(fa);
+    g_free(fb);
+    return same;
+}
+
+// The address a navigation decision is about, and whether the user clicked a link for it.
+bool navigationOf(GObject* decision, std::string& uri, bool& linkClicked)
+{
+    using GetAction = gpointer (*)(gpointer);
+    using GetRequest = gpointer (*)(gpointer);
+    using GetUri = const gchar* (*)(gpointer);
+    using GetType = int (*)(gpointer);
+    static const auto getAction = webkit<GetAction>("webkit_navigation_policy_decision_get_navigation_action");
+    static const auto getRequest = webkit<GetRequest>("webkit_navigation_action_get_request");
+    static const auto getUri = webkit<GetUri>("webkit_uri_request_get_uri");
+    static const auto getType = webkit<GetType>("webkit_navigation_action_get_navigation_type");
+    if (!getAction || !getRequest || !getUri || !getType)
+        return false;
+    gpointer action = getAction(decision);
+    gpointer request = action ? getRequest(action) : nullptr;
+    const gchar* uriText = request ? getUri(request) : nullptr;
+    uri = uriText ? uriText : "";
+    linkClicked = action && getType(action) == kLinkClicked;
+    return action != nullptr;
+}
+
+const char* const kClickedNewWindowKey = "kestrelmoor-clicked-new-window";
+
+// Sees every decision before any handler does, the toolkit's included, which turns new
+// windows down without saying whether the user asked for one: remember the address of a
+// new window that a click asked for.
+gboolean beforeDecidePolicy(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count < 3 || !G_VALUE_HOLDS_OBJECT(&values[0]) || !G_VALUE_HOLDS_OBJECT(&values[1]))
+        return TRUE;
+    auto* webView = G_OBJECT(g_value_get_object(&values[0]));
+    auto* decision = G_OBJECT(g_value_get_object(&values[1]));
+    const int type = G_VALUE_HOLDS_ENUM(&values[2]) ? g_value_get_enum(&values[2]) : -1;
+    if (!webView || !decision || type != kDecisionNewWindow)
+        return TRUE;
+    std::string uri;
+    bool clicked = false;
+    if (navigationOf(decision, uri, clicked) && clicked)
+        g_object_set_data_full(webView, kClickedNewWindowKey, g_strdup(uri.c_str()), g_free);
+    else
+        g_object_set_data(webView, kClickedNewWindowKey, nullptr);
+    return TRUE;  // stay installed
+}
+
+gboolean onDecidePolicy(GObject* webView, GObject* decision, int type, gpointer)
+{
+    if (type != kDecisionNavigation && type != kDecisionNewWindow)
+        return FALSE;  // responses: the engine's default
+    using Ignore = void (*)(gpointer);
+    static const auto ignore = webkit<Ignore>("webkit_policy_decision_ignore");
+    std::string uri;
+    bool clicked = false;
+    if (!ignore || !navigationOf(decision, uri, clicked))
+        return FALSE;
+    const char* allowed = static_cast<const char*>(g_object_get_data(webView, kAddressKey));
+    if (!allowed)
+        allowed = "about:blank";  // the toolkit's first, empty page
+    if (type == kDecisionNavigation && sameAddress(withoutFragment(uri), withoutFragment(allowed)))
+        return FALSE;
+
+    ignore(decision);
+    // Only what the user clicked goes to the browser: a page that redirects itself (a meta
+    // refresh, a frame) must not make the desktop fetch an address behind the user's back.
+    if (clicked)
+        openLink(uri);
+    return TRUE;
+}
+
+void setBool(GObject* settings, const char* name, gboolean value)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(settings), name))
+        g_object_set(settings, name, value, nullptr);
+}
+
+// The compiled rule list, made once per process and shared by every preview.
+struct FilterState
+{
+    gpointer filter = nullptr;  // WebKitUserContentFilter*, never freed
+    bool failed = false;
+    bool compiling = false;
+    // Views waiting for the list: a weak reference each, and whom to tell.
+    struct Waiting
+    {
+        GWeakRef view;
+        std::function<void(bool)> ready;
+    };
+    std::vector<std::unique_ptr<Waiting>> waiting;
+};
+
+FilterState& filterState()
+{
+    static FilterState state;
+    return state;
+}
+
+bool addFilter(GObject* view)
+{
+    using GetManager = gpointer (*)(gpointer);
+    using AddFilter = void (*)(gpointer, gpointer);
+    static const auto getManager = webkit<GetManager>("webkit_web_view_get_user_content_manager");
+    static const auto add = webkit<AddFilter>("webkit_user_content_manager_add_filter");
+    gpointer manager = getManager ? getManager(view) : nullptr;
+    if (!manager || !add || !filterState().filter)
+        return false;
+    add(manager, filterState().filter);
+    return true;
+}
+
+void filterCompiled(GObject* store, GAsyncResult* result, gpointer)
+{
+    using SaveFinish = gpointer (*)(gpointer, GAsyncResult*, GError**);
+    static const auto finish = webkit<SaveFinish>("webkit_user_content_filter_store_save_finish");
+    FilterState& state = filterState();
+    GError* error = nullptr;
+    state.filter = finish ? finish(store, result, &error) : nullptr;
+    if (error)
+        g_error_free(error);
+    g_object_unref(store);
+    state.compiling = false;
+    state.failed = state.filter == nullptr;
+    auto waiting = std::move(state.waiting);
+    state.waiting.clear();
+    for (auto& w : waiting) {
+        GObject* view = static_cast<GObject*>(g_weak_ref_get(&w->view));
+        g_weak_ref_clear(&w->view);
+        if (!view)
+            continue;  // the preview went away meanwhile
+        const bool ok = addFilter(view);
+        g_object_unref(view);
+        if (w->ready)
+            w->ready(ok);
+    }
+}
+
+bool startCompiling()
+{
+    using StoreNew = gpointer (*)(const gchar*);
+    using Save = void (*)(gpointer, const gchar*, GBytes*, GCancellable*, GAsyncReadyCallback, gpointer);
+    static const auto storeNew = webkit<StoreNew>("webkit_user_content_filter_store_new");
+    static const auto save = webkit<Save>("webkit_user_content_filter_store_save");
+    if (!storeNew || !save)
+        return false;
+    gchar* dir = g_build_filename(g_get_user_cache_dir(), "kestrelmoor", "preview-filter", nullptr);
+    gpointer store = storeNew(dir);
+    g_free(dir);
+    if (!store)
+        return false;
+    GBytes* rules = g_bytes_new_static(kBlockNetworkRules, std::strlen(kBlockNetworkRules));
+    save(store, "block-network", rules, nullptr, filterCompiled, nullptr);
+    g_bytes_unref(rules);
+    filterState().compiling = true;
+    return true;
+}
+
+} // namespace
+
+void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready)
 {
     if (!view)
         return;
-    // The WebKitGTK backend hands out its WebKitWebView. Its settings object has no readable
-    // property, only a getter; that getter is looked up in the WebKit library the toolkit has
-    // already loaded, so no WebKit headers or link flags are needed here.
     auto* native = static_cast<GObject*>(view->GetNativeBackend());
     if (!native || !G_IS_OBJECT(native))
         return;
     using GetSettings = GObject* (*)(gpointer webView);
-    auto getSettings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "webkit_web_view_get_settings"));
+    auto getSettings = webkit<GetSettings>("webkit_web_view_get_settings");
     if (!getSettings)
         return;
     GObject* settings = getSettings(native);
-    if (settings && G_IS_OBJECT(settings) &&
-        g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "default-charset"))
+    if (!settings || !G_IS_OBJECT(settings))
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "default-charset"))
         g_object_set(settings, "default-charset", "UTF-8", nullptr);
+
+    // A page's own scripts (script elements, event attributes, javascript: addresses) are
+    // off; the program's calls into the page still work. An engine too old to tell the two
+    // apart has scripts off altogether.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(settings), "enable-javascript-markup"))
+        setBool(settings, "enable-javascript-markup", FALSE);
+    else
+        setBool(settings, "enable-javascript", FALSE);
+    setBool(settings, "javascript-can-open-windows-automatically", FALSE);
+    setBool(settings, "enable-dns-prefetching", FALSE);
+    setBool(settings, "enable-java", FALSE);
+    setBool(settings, "enable-plugins", FALSE);
+
+    // Runs after the toolkit's own handler, which turns new-window requests down itself.
+    g_signal_connect(native, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+    static const bool hooked = [native] {
+        const guint signal = g_signal_lookup("decide-policy", G_OBJECT_TYPE(native));
+        return signal != 0 && g_signal_add_emission_hook(signal, 0, beforeDecidePolicy, nullptr, nullptr) != 0;
+    }();
+    (void)hooked;
+
+    FilterState& state = filterState();
+    if (state.filter) {
+        const bool ok = addFilter(native);
+        if (ready)
+            ready(ok);
+        return;
+    }
+    if (!state.failed && (state.compiling || startCompiling())) {
+        auto w = std::make_unique<FilterState::Waiting>();
+        g_weak_ref_init(&w->view, native);
+        w->ready = std::move(ready);
+        state.waiting.push_back(std::move(w));
+        return;
+    }
+    state.failed = true;
+    if (ready)
+        ready(false);
+}
+
+void SetPreviewAddress(wxWebView* view, const wxString& url)
+{
+    auto* native = view ? static_cast<GObject*>(view->GetNativeBackend()) : nullptr;
+    if (!native || !G_IS_OBJECT(native))
+        return;
+    g_object_set_data_full(native, kAddressKey, g_strdup(url.utf8_str().data()), g_free);
+}
+
+void OpenPreviewLink(wxWebView* view, const wxString& url)
+{
+    auto* native = view ? static_cast<GObject*>(view->GetNativeBackend()) : nullptr;
+    if (!native || !G_IS_OBJECT(native))
+        return;
+    const char* clicked = static_cast<const char*>(g_object_get_data(native, kClickedNewWindowKey));
+    const bool wasClicked = clicked && url.utf8_string() == clicked;
+    g_object_set_data(native, kClickedNewWindowKey, nullptr);
+    if (wasClicked)
+        openLink(url.utf8_string());
+}
+
+void SetPreviewLinkOpener(PreviewLinkOpener opener)
+{
+    linkOpener() = std::move(opener);
 }
 
 wxString FileUrlFromPath(const wxString& path)

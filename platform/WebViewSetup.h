@@ -3,12 +3,37 @@
 // the engine's settings, so the engine-specific part lives here, out of the windows' code.
 #include <wx/string.h>
 
+#include <functional>
+
 class wxWebView;
 
-// Makes the view read pages that declare no character set (plain text files above all) as
-// UTF-8 instead of the engine's Latin-1 default. Does nothing for a null view or an engine
-// it does not know.
-void SetupPreviewWebView(wxWebView* view);
+// Makes the view a viewer of local files, not a browser:
+// - pages that declare no character set (plain text files above all) read as UTF-8 instead
+//   of the engine's Latin-1 default;
+// - no script of a page runs, and no page opens a window;
+// - nothing is loaded from the network: every load other than a file:, about: or data:
+//   address is blocked, in every frame and for every kind of file (HTML, SVG, ...);
+// - the main frame shows only the address last given to SetPreviewAddress. A link the user
+//   clicks opens in the user's browser (http, https and mailto links) or nowhere.
+// Blocking network loads needs a rule list that the engine compiles first; `ready` is called
+// on the GUI thread once it is in place (true), or could not be set up (false). Until then,
+// and after a failure, the caller must not show a file in the view. Does nothing, and never
+// calls `ready`, for a null view or an engine it does not know.
+void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready = {});
+
+// The one address the view's main frame may show (a page given as text shows "about:blank"),
+// until the next call. Call before loading it.
+void SetPreviewAddress(wxWebView* view, const wxString& url);
+
+// For the toolkit's new-window event of a preview: opens the address with the link opener
+// below when the user clicked a link for it and it is a web or mail address; anything else
+// (a page asking for a window by itself, a local file) is dropped.
+void OpenPreviewLink(wxWebView* view, const wxString& url);
+
+// What a link clicked in a preview is handed to. The default opens it with the desktop's
+// handler for its scheme (GIO), which for web addresses is the user's browser.
+using PreviewLinkOpener = std::function<void(const wxString& url)>;
+void SetPreviewLinkOpener(PreviewLinkOpener opener);
 
 // The "file://" address of an absolute path, with every character that means something in
 // a URL ("#", "%", "?", blanks, non-ASCII bytes) percent-escaped, so that the browser opens

@@ -1,7 +1,9 @@
 #include "tests/app/TestHttpServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -73,6 +75,8 @@ TestHttpServer::~TestHttpServer()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    for (std::thread& t : m_clients)
+        t.join();
     if (m_listen >= 0)
         ::close(m_listen);
 }
@@ -118,21 +122,31 @@ void TestHttpServer::run()
         const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        serve(client);
-        ::close(client);
+        m_clients.emplace_back([this, client] {
+            serve(client);
+            ::close(client);
+        });
     }
 }
 
 void TestHttpServer::serve(int client)
 {
-    timeval tv{5, 0};
+    // Short waits, so that a client that never finishes its request does not hold up the
+    // server's end.
+    timeval tv{0, 200000};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     std::string head;
     char buf[4096];
+    int idle = 0;
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
         const ssize_t n = ::recv(client, buf, sizeof buf, 0);
-        if (n <= 0)
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             return;
+        if (n < 0) {
+            if (m_stop || ++idle > 25)
+                return;
+            continue;
+        }
         head.append(buf, static_cast<size_t>(n));
     }
 
@@ -161,10 +175,28 @@ void TestHttpServer::serve(int client)
                                                      : static_cast<long>(response.body.size());
     std::ostringstream out;
     out << "HTTP/1.0 " << response.status << (response.status == 200 ? " OK" : " Error") << "\r\n"
-        << "Content-Type: application/octet-stream\r\n"
-        << "Content-Length: " << length << "\r\n"
-        << "Connection: close\r\n\r\n";
-    if (sendAll(client, out.str()))
-        sendAll(client, response.body);
+        << "Content-Type: application/octet-stream\r\n";
+    if (!response.endless)
+        out << "Content-Length: " << length << "\r\n";
+    for (const std::string& h : response.headers)
+        out << h << "\r\n";
+    out << "Connection: close\r\n\r\n";
+    if (!sendAll(client, out.str()))
+        return;
+    // A client that gives up makes send fail, which ends even an endless body.
+    do {
+        if (response.trickleMs > 0) {
+            for (char c : response.body) {
+                if (m_stop || !sendAll(client, std::string(1, c)))
+                    return;
+                m_bytesSent += 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(response.trickleMs));
+            }
+        } else {
+            if (!sendAll(client, response.body))
+                return;
+            m_bytesSent += response.body.size();
+        }
+    } while (response.endless && !m_stop && !response.body.empty());
     ::shutdown(client, SHUT_WR);
 }

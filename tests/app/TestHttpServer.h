@@ -9,8 +9,9 @@
 #include <wx/string.h>
 
 // A minimal HTTP/1.0 server on 127.0.0.1 and a free port, run on its own thread for the life
-// of the object. It answers GET requests from a table of canned responses (404 for anything
-// else) and records every request, so tests can tell whether the program asked at all.
+// of the object (each connection on one more). It answers GET requests from a table of canned
+// responses (404 for anything else) and records every request, so tests can tell whether the
+// program asked at all. A response can also misbehave: trickle, or never end.
 class TestHttpServer
 {
 public:
@@ -21,6 +22,12 @@ public:
         // Announced Content-Length; -1 announces body.size(). A larger value with a shorter
         // body imitates a connection that breaks off.
         long contentLength = -1;
+        // Further header lines, "Name: value".
+        std::vector<std::string> headers = {};
+        // Sends the body one byte at a time with this pause between bytes.
+        int trickleMs = 0;
+        // Sends the body again and again until the client goes (no Content-Length then).
+        bool endless = false;
     };
     struct Request
     {
@@ -36,6 +43,9 @@ public:
 
     bool ok() const { return m_listen >= 0; }
     unsigned short port() const { return m_port; }
+    // Bytes of response bodies sent so far, over all requests.
+    unsigned long long bytesSent() const { return m_bytesSent; }
+
     // "http://127.0.0.1:<port>"
     wxString url() const;
 
@@ -54,8 +64,10 @@ private:
     int m_listen = -1;
     unsigned short m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long long> m_bytesSent{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Response> m_responses;
     std::vector<Request> m_requests;
     std::thread m_thread;
+    std::vector<std::thread> m_clients;
 };

@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +32,12 @@ const char* const kVersionPath = "/update/version.txt";
 const char* const kArchivePath = "/update/kestrelmoor.zip";
 const std::string kRunningProgram = "#!/bin/sh\necho 'the running version'\n";
 
-// The new version: harmless, it only leaves a marker beside itself to show that it ran.
+// The new version: harmless, it only leaves a marker beside itself to show that it ran and
+// with which arguments.
 const std::string kNewProgram =
-    "#!/bin/sh\necho started > \"$(dirname \"$0\")/started.txt\"\nexit 0\n";
+    "#!/bin/sh\nprintf 'started\\n' > \"$(dirname \"$0\")/args.tmp\"\n"
+    "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$(dirname \"$0\")/args.tmp\"; done\n"
+    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/started.txt\"\nexit 0\n";
 
 bool runTool(const std::string& args)
 {
@@ -63,13 +67,13 @@ Keys& keys()
     return k;
 }
 
-// Signs the bytes with the maker's tool and returns the signed file's bytes.
-std::string signedWith(const std::string& bytes, const char* keyName)
+// Signs the bytes for a version with the maker's tool and returns the signed file's bytes.
+std::string signedWith(const std::string& bytes, const char* keyName, int version = 102)
 {
     const wxString path = keys().dir.file("to-sign");
     WriteTextFile(path, bytes);
     EXPECT_TRUE(runTool(std::string("sign '") + keys().dir.file(keyName).utf8_string() + "' '"
-                        + path.utf8_string() + "'"));
+                        + path.utf8_string() + "' " + std::to_string(version)));
     return ReadTextFile(path);
 }
 
@@ -150,9 +154,9 @@ protected:
     {
         Updater updater(
             s, [this](const wxString& text) { busy.push_back(text); },
-            [this](const wxString& path) {
+            [this](const wxString& path, const std::vector<wxString>& args) {
                 started.push_back(path);
-                return !startFails && Updater::StartDetached(path);
+                return !startFails && Updater::StartDetached(path, args);
             });
         return updater.CheckForUpdate();
     }
@@ -218,7 +222,10 @@ TEST_F(UpdaterTest, NewerVersionIsDownloadedVerifiedSwappedAndStarted)
     server.set(kVersionPath, "102\n");
     server.set(kArchivePath, zipOf({{"kestrelmoor", newProgram}}));
 
-    EXPECT_TRUE(check(day(10)));
+    // The new program opens what the old one was asked to open.
+    Updater::Settings s = settings(day(10));
+    s.arguments = {"7", "two words", "--quick-note"};
+    EXPECT_TRUE(check(s));
 
     EXPECT_EQ(ReadTextFile(program()), newProgram);
     EXPECT_EQ(ReadTextFile(inProg("kestrelmoor_old")), kRunningProgram);
@@ -243,7 +250,7 @@ TEST_F(UpdaterTest, NewerVersionIsDownloadedVerifiedSwappedAndStarted)
     const wxString marker = inProg("started.txt");
     for (int i = 0; i < 100 && !wxFileExists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadTextFile(marker), "started\n");
+    EXPECT_EQ(ReadTextFile(marker), "started\n[7]\n[two words]\n[--quick-note]\n");
 
     // The same day nothing is asked again; the next day the leftovers of the update go.
     server.clearRequests();
@@ -330,6 +337,9 @@ TEST_F(UpdaterTest, BadDownloadsInstallNothing)
     const Case cases[] = {
         {"unsigned", {200, zipOf({{"kestrelmoor", kNewProgram}}), -1}},
         {"signed by another key", {200, zipOf({{"kestrelmoor", signedWith(kNewProgram, "other.key")}}), -1}},
+        // A genuine older release, or this very one, signed by the maker long ago: a replay.
+        {"older signed release", {200, zipOf({{"kestrelmoor", signedWith(kNewProgram, "maker.key", 100)}}), -1}},
+        {"the running release signed again", {200, zipOf({{"kestrelmoor", signedWith(kNewProgram, "maker.key", 101)}}), -1}},
         {"signed, then altered",
          {200, zipOf({{"kestrelmoor", std::string(good).replace(good.find("started"), 7, "STARTED")}}), -1}},
         {"signed entry, then an unsigned one", {200, zipOf({{"a", good}, {"b", kNewProgram}}), -1}},
@@ -364,6 +374,7 @@ TEST_F(UpdaterTest, BadDownloadsInstallNothing)
         EXPECT_FALSE(check(day(10)));
         EXPECT_TRUE(log.messages.empty()) << log.messages[0];
         expectNothingInstalled();
+        EXPECT_FALSE(wxFileExists(inProg("kestrelmoor.zip"))) << "a refused archive is removed";
         EXPECT_EQ(lastChecked(), "03/10/24");
         EXPECT_EQ(busy, (std::vector<wxString>{Updater::BusyText, ""}));
     }
@@ -402,7 +413,8 @@ TEST_F(UpdaterTest, NothingIsAskedWithoutServerKeyOrSomethingToReplace)
     };
     const Case cases[] = {
         {"no web server", [](Updater::Settings& s) { s.webServer = ""; }},
-        {"https, which is not spoken", [](Updater::Settings& s) { s.webServer.Replace("http://", "https://"); }},
+        {"a scheme other than http and https", [](Updater::Settings& s) { s.webServer.Replace("http://", "ftp://"); }},
+        {"credentials in the address", [](Updater::Settings& s) { s.webServer.Replace("http://", "http://user:pw@"); }},
         {"no key", [](Updater::Settings& s) { s.publicKey = ""; }},
         {"key that is no key", [](Updater::Settings& s) { s.publicKey = "00ff"; }},
         {"program under another name", [](Updater::Settings& s) { s.programName = "renamed"; }},
@@ -449,6 +461,173 @@ TEST_F(UpdaterTest, SourceComesFromPrefsWithBuildDefaults)
     source = Updater::ReadSource(conn.db());
     EXPECT_EQ(source.webServer, "http://updates.example:8080");
     EXPECT_EQ(source.publicKey, "abcd");
+}
+
+// A server that answers slowly or never stops cannot hold up the start-up past the deadline:
+// the check gives up, and nothing it received is kept.
+TEST_F(UpdaterTest, SlowOrEndlessServersAreCutOffAtTheDeadline)
+{
+    const std::string good = signedWith(kNewProgram, "maker.key");
+    const std::string goodZip = zipOf({{"kestrelmoor", good}});
+    struct Case
+    {
+        const char* name;
+        TestHttpServer::Response version;
+        TestHttpServer::Response archive;
+        bool versionRead;  // whether the check got as far as the archive
+    };
+    const Case cases[] = {
+        {"version file trickles forever", {200, "1", -1, {}, 200, true}, {200, goodZip, -1}, false},
+        {"version file trickles, then ends too late", {200, "102\n", -1, {}, 900}, {200, goodZip, -1}, false},
+        {"archive trickles", {200, "102\n", -1}, {200, goodZip, -1, {}, 50}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastChecked("03/09/24");
+        server.set(kVersionPath, c.version);
+        server.set(kArchivePath, c.archive);
+        Updater::Settings s = settings();
+        s.deadline = std::chrono::milliseconds(1500);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(check(s));
+        const auto took = std::chrono::steady_clock::now() - start;
+        // The deadline plus room for a loaded machine; the server alone would take minutes.
+        EXPECT_LT(took, std::chrono::milliseconds(4500));
+        expectNothingInstalled();
+        EXPECT_FALSE(wxFileExists(inProg("kestrelmoor.zip")));
+        EXPECT_EQ(lastChecked(), c.versionRead ? "03/10/24" : "03/09/24");
+    }
+    EXPECT_EQ(Updater::DefaultDeadline, std::chrono::seconds(15));
+}
+
+TEST_F(UpdaterTest, DownloadLargerThanTheCapIsStoppedAndRemoved)
+{
+    server.set(kVersionPath, "102\n");
+    Updater updater(settings());
+    // The running program here is a short script: the floor applies.
+    ASSERT_EQ(updater.SizeCap(), Updater::MinimumSizeCap);
+
+    struct Case
+    {
+        const char* name;
+        TestHttpServer::Response archive;
+    };
+    const Case cases[] = {
+        {"archive that never ends", {200, std::string(64 * 1024, 'z'), -1, {}, 0, true}},
+        {"archive that announces more than the cap", {200, std::string(64 * 1024, 'z'), 1L << 40}},
+        {"archive one byte over the cap", {200, std::string(Updater::MinimumSizeCap + 1, 'z'), -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastChecked("03/09/24");
+        server.set(kArchivePath, c.archive);
+        const unsigned long long before = server.bytesSent();
+        EXPECT_FALSE(check());
+        expectNothingInstalled();
+        EXPECT_FALSE(wxFileExists(inProg("kestrelmoor.zip")));
+        // What the server got out before the program hung up: the cap and what the socket
+        // buffers hold, not the endless rest.
+        EXPECT_LT(server.bytesSent() - before, 16ull * Updater::MinimumSizeCap);
+    }
+
+    // The cap follows the size of the running executable.
+    WriteTextFile(program(), std::string(Updater::MinimumSizeCap, 'p'));
+    EXPECT_EQ(Updater(settings()).SizeCap(), 4 * Updater::MinimumSizeCap);
+}
+
+// Sets the uncompressed size that a zip archive's headers announce for its (only) entry.
+void claimSize(std::string& zip, uint32_t size)
+{
+    const auto put = [&zip, size](size_t at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>((size >> (8 * i)) & 0xff);
+    };
+    for (size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 4))
+        put(at + 22);
+    for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4))
+        put(at + 24);
+    for (size_t at = zip.find("PK\x07\x08"); at != std::string::npos; at = zip.find("PK\x07\x08", at + 4))
+        put(at + 12);
+}
+
+// A small archive that unpacks to far more than any program: refused before it is unpacked
+// when its headers say so, stopped at the cap when they lie. A child process with a file-size
+// limit a little above the cap runs the check: writing past the limit would kill it.
+TEST_F(UpdaterTest, ZipBombIsRefusedBeforeTheDiskFills)
+{
+    const std::string bomb = zipOf({{"kestrelmoor", std::string(64u << 20, '\0')}});
+    ASSERT_LT(bomb.size(), Updater::MinimumSizeCap);
+    std::string liar = bomb;
+    claimSize(liar, 1000);
+
+    struct Case
+    {
+        const char* name;
+        std::string archive;
+    };
+    const Case cases[] = {{"announced size", bomb}, {"size that lies", liar}};
+    server.set(kVersionPath, "102\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastChecked("03/09/24");
+        server.set(kArchivePath, c.archive);
+        const auto checkWithLimit = [this] {
+            const rlim_t limit = 3 * Updater::MinimumSizeCap;
+            const rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+            std::_Exit(check() ? 1 : 0);
+        };
+        EXPECT_EXIT(checkWithLimit(), testing::ExitedWithCode(0), "");
+        expectNothingInstalled();
+        EXPECT_FALSE(wxFileExists(inProg("kestrelmoor.zip")));
+    }
+}
+
+// A redirect may move the files on the same server, never to another one.
+TEST_F(UpdaterTest, RedirectsStayOnTheSameHost)
+{
+    const std::string good = signedWith(kNewProgram, "maker.key");
+    const std::string other = wxString::Format("http://localhost:%u", server.port()).utf8_string();
+    struct Case
+    {
+        const char* name;
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"same host, another path", "/moved/version.txt", true},
+        {"same host, absolute", server.url().utf8_string() + "/moved/version.txt", true},
+        {"another host name", other + "/moved/version.txt", false},
+        {"another scheme", "file:///etc/passwd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastChecked("03/09/24");
+        server.clearRequests();
+        server.set(kVersionPath, TestHttpServer::Response{302, "", -1, {"Location: " + c.location}});
+        server.set("/moved/version.txt", "101\n");
+        EXPECT_FALSE(check());
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), c.followed ? 2u : 1u);
+        if (c.followed) {
+            EXPECT_EQ(requests[1].path, "/moved/version.txt");
+        }
+        EXPECT_EQ(lastChecked(), c.followed ? "03/10/24" : "03/09/24");
+    }
+}
+
+// Proxy settings come from the environment, as for other programs on the system.
+TEST_F(UpdaterTest, ProxyFromTheEnvironmentIsUsed)
+{
+    server.set("http://updates.invalid/update/version.txt", "101\n");
+    ::setenv("http_proxy", server.url().utf8_string().c_str(), 1);
+    Updater::Settings s = settings();
+    s.webServer = "http://updates.invalid";
+    EXPECT_FALSE(check(s));
+    ::unsetenv("http_proxy");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].path, "http://updates.invalid/update/version.txt");
+    EXPECT_EQ(lastChecked(), "03/10/24");
 }
 
 } // namespace
