@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <cstdlib>
+
 wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
 
 namespace {
@@ -34,6 +36,9 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 int main(int argc, char** argv)
 {
+    // Whatever goes to the Trash or to ~/.local/share lands here, not in the user's own.
+    TempDir userData;
+    setenv("XDG_DATA_HOME", userData.path().utf8_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new Kestrelmoor);
     if (!wxEntryStart(argc, argv)) {
