@@ -1,5 +1,6 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FolderModel.h"
+#include "tagging/AttributeMirror.h"
 #include "tests/filelist/FolderFixture.h"
 
 #include <wx/filename.h>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <sys/mount.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -31,6 +33,13 @@ public:
 private:
     std::string m_point;
 };
+
+// Whether the file carries any extended attribute (as the kernel has it).
+bool hasAttributes(const wxString& path)
+{
+    char names[256];
+    return ::llistxattr(path.fn_str(), names, sizeof names) > 0;
+}
 
 // Answers questions from a script and records what was asked.
 struct ScriptedQuestions
@@ -282,6 +291,30 @@ TEST_F(FileCommandsTest, DeleteRemovesALinkNotItsTargetAndKeepsRowsOfFilesItCann
     EXPECT_TRUE(wxFileName::Exists(trashed("link.txt"), wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
     EXPECT_EQ("in", content("sub/inside.txt"));
     EXPECT_EQ("described", doc("sub").getDescription());
+}
+
+// A file moved back out of the Trash by a file manager gets a new row, and its tags and
+// description with it: they travelled in the file's extended attributes.
+TEST_F(FileCommandsTest, AFileRestoredFromTheTrashIsListedWithItsTagsAgain)
+{
+    put("restored.txt", "r");
+    const int id = listed("restored.txt");
+    describe(id, "mine");
+    tagDocument(id, "Work");
+    mirrorDocumentAttributes(id);
+    if (!hasAttributes(path("restored.txt")))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+
+    questions.answers = {true};
+    ASSERT_EQ((std::vector<int>{id}), deleteDocuments(folder, {id}, questions.ask()).deletedIds);
+    EXPECT_TRUE(documentNames().empty());
+    ASSERT_TRUE(wxRenameFile(trashed("restored.txt"), path("restored.txt"), false));
+
+    const int newId = listed("restored.txt");
+    ASSERT_NE(0, newId);
+    EXPECT_EQ("mine", doc("restored.txt").getDescription());
+    EXPECT_EQ("Work", doc("restored.txt").getTags());
+    EXPECT_EQ(1u, linkCount(newId));
 }
 
 // Where the file system has no Trash (here a tmpfs), a second question decides between
