@@ -26,6 +26,23 @@ CommandLine CommandLine::Parse(const std::vector<wxString>& args)
     return cmd;
 }
 
+std::vector<wxString> CommandLine::ToHandOverArguments(const wxString& workingDirectory) const
+{
+    std::vector<wxString> args;
+    if (quickNote)
+        args.push_back("--quick-note");
+    if (!hasFolder)
+        return args;
+    args.push_back("--"); // the folder argument may look like an option
+    args.push_back(folderArgument);
+    wxString base = workingDirectory;
+    if (!base.EndsWith("/"))
+        base += "/";
+    for (const wxString& path : paths)
+        args.push_back(path.StartsWith("/") ? path : base + path);
+    return args;
+}
+
 wxString CommandLine::Usage()
 {
     return "Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"

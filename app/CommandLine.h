@@ -17,5 +17,10 @@ struct CommandLine
 
     // `args` without the program name.
     static CommandLine Parse(const std::vector<wxString>& args);
+
+    // The request as arguments that Parse reads back to the same request (help and version
+    // aside), with every relative path taken from `workingDirectory`: what a second start
+    // hands to the running program, whose working directory is another.
+    std::vector<wxString> ToHandOverArguments(const wxString& workingDirectory) const;
     static wxString Usage();
 };

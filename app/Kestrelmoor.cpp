@@ -2,11 +2,15 @@
 
 #include "app/CommandLine.h"
 #include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
 #include "app/Updater.h"
+#include "filelist/DnDFile.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/TransferDialogs.h"
 #include "folders/FolderCommands.h"
 #include "tagging/QuickNoteDialog.h"
+#include "platform/InstanceBus.h"
+#include "platform/WindowActivation.h"
 #include "search/SearchProvider.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -18,6 +22,8 @@
 #include "storage/Version.h"
 
 #include <wx/busyinfo.h>
+#include <wx/filefn.h>
+#include <wx/modalhook.h>
 #include <wx/display.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -57,7 +63,40 @@ wxString DescribeCurrentException(bool* reported)
     }
 }
 
+// Keys of the options a start hands over with its arguments.
+const char* const kOptionCopy = "copy";             // "1": Ctrl was held, copy instead of move
+const char* const kOptionStartupId = "startup-id";  // the launcher's startup notification id
+
 } // namespace
+
+// Counts our open modal dialogs: a handed-over request waits until none is open, so that
+// it never switches the folder under a dialog that works on the current one.
+class Kestrelmoor::ModalTracker : public wxModalDialogHook
+{
+public:
+    explicit ModalTracker(Kestrelmoor& app) : m_app(app) { Register(); }
+    ~ModalTracker() override { Unregister(); }
+    int OpenCount() const { return m_open; }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++m_open;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override
+    {
+        if (--m_open == 0 && !m_app.m_handedOver.empty())
+            m_app.CallAfter(&Kestrelmoor::RunHandedOverRequests);
+    }
+
+private:
+    Kestrelmoor& m_app;
+    int m_open = 0;
+};
+
+Kestrelmoor::Kestrelmoor() = default;
+Kestrelmoor::~Kestrelmoor() = default;
 
 bool Kestrelmoor::OnInit()
 {
@@ -83,8 +122,12 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         wxMessageBox(text, caption, wxOK | wxICON_INFORMATION);
     });
 
+    const bool preparedCore = m_core != nullptr;
     if (!m_core)
         m_core = std::make_unique<AppCore>(AppCore::DetectEnvironment());
+    // A core prepared by a test is not the program the user started: no hand-over then.
+    if (!preparedCore && HandOverToRunningProgram(cmd))
+        return false;
     if (!InitPaths())
         return false;
 
@@ -124,8 +167,114 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         return false;
 
     LoadPreviewExclusions();
+    if (m_instanceBus) {
+        // From here on, later starts come to this program. Another start may have got
+        // there first since we looked: then it is the program, and this one hands over.
+        wxString error;
+        const InstanceBus::OwnResult owned =
+            m_instanceBus->Own([this](const InstanceRequest& request) { QueueHandedOverRequest(request); }, &error);
+        if (owned == InstanceBus::OwnResult::Taken && HandOverToRunningProgram(cmd))
+            return false;
+        if (owned == InstanceBus::OwnResult::Failed)
+            std::fprintf(stderr, "Kestrelmoor: later starts will open their own window: %s\n", error.utf8_str().data());
+    }
     ShowMainWindow();
     return true;
+}
+
+bool Kestrelmoor::HandOverToRunningProgram(const CommandLine& cmd)
+{
+    if (!m_instanceBus)
+        m_instanceBus = std::make_unique<InstanceBus>(m_core->GetDataDirectory());
+    if (!m_instanceBus->IsConnected()) {
+        // No session bus: this start runs on its own, as it always could.
+        m_instanceBus.reset();
+        return false;
+    }
+    InstanceRequest request;
+    CommandLine handed = cmd;
+    // Keys are read here, where the user holds them, not when the running program gets to it.
+    if (wxGetKeyState(static_cast<wxKeyCode>('N')))
+        handed.quickNote = true;
+    request.arguments = handed.ToHandOverArguments(wxGetCwd());
+    if (wxGetKeyState(WXK_CONTROL))
+        request.options[kOptionCopy] = "1";
+    const wxString startupId = StartupNotificationId();
+    if (!startupId.empty())
+        request.options[kOptionStartupId] = startupId;
+
+    wxString error;
+    switch (m_instanceBus->Send(request, &error)) {
+    case InstanceBus::SendResult::Delivered:
+        return true;
+    case InstanceBus::SendResult::NoInstance:
+        return false;
+    case InstanceBus::SendResult::Failed:
+        break;
+    }
+    // The running program did not answer (busy or hung): better a second window than none.
+    std::fprintf(stderr, "Kestrelmoor: the running program did not take the request: %s\n", error.utf8_str().data());
+    return false;
+}
+
+void Kestrelmoor::QueueHandedOverRequest(const InstanceRequest& request)
+{
+    m_handedOver.push_back(request);
+    if (!m_modalTracker)
+        m_modalTracker = std::make_unique<ModalTracker>(*this);
+    if (m_modalTracker->OpenCount() == 0)
+        CallAfter(&Kestrelmoor::RunHandedOverRequests);
+}
+
+void Kestrelmoor::RunHandedOverRequests()
+{
+    // A request may open dialogs; the ones that arrive meanwhile wait for the next round.
+    while (!m_handedOver.empty() && (!m_modalTracker || m_modalTracker->OpenCount() == 0)) {
+        const InstanceRequest request = m_handedOver.front();
+        m_handedOver.erase(m_handedOver.begin());
+        RunHandedOverRequest(request);
+    }
+}
+
+void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
+{
+    KestrelmoorFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    const CommandLine cmd = CommandLine::Parse(request.arguments);
+    const auto option = [&request](const char* key) {
+        const auto it = request.options.find(key);
+        return it == request.options.end() ? wxString() : it->second;
+    };
+
+    if (cmd.hasFolder) {
+        const int wanted = AppCore::ParseLeadingInt(cmd.folderArgument);
+        const int folderId = m_core->ChooseFolderId(&cmd.folderArgument);
+        if (folderId != wanted) {
+            PresentWindow(frame, option(kOptionStartupId));
+            if (!cmd.paths.empty())
+                ShowError(wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
+                                           "The files were left where they are.", cmd.folderArgument));
+            return;
+        }
+        if (folderId != GetCurrentFolderId()) {
+            frame->SwitchFolder(AccountDAOBase::findByPrimaryKey(folderId).getName(), folderId);
+            frame->BuildFoldersMenu(); // moves the check mark to the folder switched to
+        }
+    }
+    PresentWindow(frame, option(kOptionStartupId));
+
+    if (!cmd.paths.empty()) {
+        // As if the files had been dropped on the window.
+        if (auto* drop = dynamic_cast<DnDFile*>(frame->GetDropTarget())) {
+            wxArrayString paths;
+            for (const wxString& path : cmd.paths)
+                paths.Add(path);
+            drop->ImportFiles(paths, option(kOptionCopy) != "1");
+        }
+    } else if (cmd.quickNote) {
+        frame->QuickNote();
+    }
 }
 
 bool Kestrelmoor::InitPaths()

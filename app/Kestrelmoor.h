@@ -7,6 +7,8 @@
 #include <vector>
 
 struct CommandLine;
+class InstanceBus;
+struct InstanceRequest;
 
 // The application object: start-up, the window-less modes, and the paths and current
 // folder that every window reads (kept in an AppCore).
@@ -51,14 +53,30 @@ public:
     // the environment.
     void SetCore(std::unique_ptr<AppCore> core) { m_core = std::move(core); }
 
+    // What a later start of the program handed over (switch folder, import, quick note):
+    // run once no dialog of ours is open, then the main window comes to the front.
+    void QueueHandedOverRequest(const InstanceRequest& request);
+
+    Kestrelmoor();
+    ~Kestrelmoor() override;
+
 private:
     bool Start(const CommandLine& cmd);
+    // Hands the start's request to a running program of the same data directory; true when
+    // that one took it and this start should end.
+    bool HandOverToRunningProgram(const CommandLine& cmd);
+    void RunHandedOverRequests();
+    void RunHandedOverRequest(const InstanceRequest& request);
     // First start: asks for the first folder's name; 0 when the user cancels.
     int CreateFirstFolder();
     void ShowMainWindow();
 
     std::unique_ptr<AppCore> m_core;
     wxString m_productName = "Kestrelmoor";
+    std::unique_ptr<InstanceBus> m_instanceBus;
+    std::vector<InstanceRequest> m_handedOver;
+    class ModalTracker;
+    std::unique_ptr<ModalTracker> m_modalTracker;
 };
 
 wxDECLARE_APP(Kestrelmoor);

@@ -29,10 +29,23 @@ bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
     // Ctrl and the selected tag count as they are at the drop, even for a drop that waits.
     m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()),
                          GetTagWindow() ? GetTagWindow()->GetSelectedTag() : 0, !wxGetKeyState(WXK_CONTROL)});
+    RunWaiting();
+    return true;
+}
+
+void DnDFile::ImportFiles(const wxArrayString& filenames, bool move)
+{
+    // Files dropped on a folder's launcher: no tag ticked beforehand, as without a window.
+    m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()), 0, move});
+    RunWaiting();
+}
+
+void DnDFile::RunWaiting()
+{
     if (m_importing) {
         // An import is waiting in one of its dialogs (their event loop brought this drop):
         // starting a second one inside it would interleave two sets of questions.
-        return true;
+        return;
     }
     struct Running
     {
@@ -45,7 +58,6 @@ bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
         m_waiting.pop_front();
         Import(drop);
     }
-    return true;
 }
 
 void DnDFile::Import(const Drop& drop)

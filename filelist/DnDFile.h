@@ -18,6 +18,10 @@ public:
 
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
 
+    // Imports as a drop does (waiting its turn the same way), with no tag ticked beforehand:
+    // files that another start of the program handed over.
+    void ImportFiles(const wxArrayString& filenames, bool move);
+
     // Drops waiting for the running import.
     size_t GetWaitingDrops() const { return m_waiting.size(); }
 
@@ -29,6 +33,8 @@ private:
         bool move;
     };
     void Import(const Drop& drop);
+    // Imports the waiting drops one after the other, unless an import is already running.
+    void RunWaiting();
 
     ListPanel* m_listPanel;
     bool m_importing = false;

@@ -2,6 +2,7 @@
 
 #include "filelist/FileOps.h"
 #include "platform/OpenDocument.h"
+#include "platform/Trash.h"
 #include "storage/Connection.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
@@ -13,6 +14,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -140,6 +142,30 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
     return {RenameStatus::Renamed, wxString()};
 }
 
+wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames)
+{
+    // A long list would push the buttons off the screen.
+    const size_t shown = std::min<size_t>(fileNames.size(), 10);
+    wxString list;
+    for (size_t i = 0; i < shown; ++i)
+        list << fileNames[i] << "\n";
+    if (fileNames.size() > shown)
+        list << wxString::Format("... and %zu more\n", fileNames.size() - shown);
+    return "These files cannot be moved to the Trash (their file system has none):\n\n" + list
+           + "\nDelete them permanently? They cannot be restored afterwards.";
+}
+
+namespace {
+
+// errno of removing a file for good; unlink(2) removes a link itself and refuses
+// directories, so nothing is followed or recursed into.
+int unlinkFile(const wxString& path)
+{
+    return ::unlink(path.fn_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask)
 {
     DeleteResult result;
@@ -147,20 +173,50 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
         return result;
     result.confirmed = true;
 
+    std::vector<DocumentDO> withoutTrash;
     for (int id : docIds) {
         std::optional<DocumentDO> doc = findDocument(id);
         if (!doc)
             continue;
         const wxString path = folderPath + doc->getName();
-        // unlink(2) removes a link itself and refuses directories: nothing is followed or
-        // recursed into. Deleting is permanent; there is no trash here.
-        const int err = ::unlink(path.fn_str()) == 0 ? 0 : errno;
-        if (err != 0 && err != ENOENT) {
-            result.errors.push_back(wxString::Format("Cannot delete \"%s\": %s", doc->getName(), wxSysErrorMsgStr(err)));
+        // A row can carry the name of a subfolder; a folder is not one of the list's files.
+        if (isRealDirectory(path)) {
+            result.errors.push_back(wxString::Format("Cannot delete \"%s\": %s", doc->getName(), wxSysErrorMsgStr(EISDIR)));
             continue;
         }
-        removeDocument(id);
-        result.deletedIds.push_back(id);
+        const TrashResult trash = moveToTrash(path);
+        switch (trash.status) {
+        case TrashStatus::Trashed:
+        case TrashStatus::Gone:
+            // The file's own tags and description went with it (extended attributes), so a
+            // file restored from the Trash is listed with them again.
+            removeDocument(id);
+            result.deletedIds.push_back(id);
+            break;
+        case TrashStatus::NotSupported:
+            withoutTrash.push_back(*doc);
+            break;
+        case TrashStatus::Failed:
+            result.errors.push_back(wxString::Format("Cannot move \"%s\" to the Trash: %s", doc->getName(), trash.message));
+            break;
+        }
+    }
+
+    if (withoutTrash.empty())
+        return result;
+    std::vector<wxString> names;
+    for (const DocumentDO& doc : withoutTrash)
+        names.push_back(doc.getName());
+    if (!ask(deleteForGoodQuestion(names), kDeleteCaption))
+        return result; // kept, with their rows: the user said no
+    for (const DocumentDO& doc : withoutTrash) {
+        const int err = unlinkFile(folderPath + doc.getName());
+        if (err != 0 && err != ENOENT) {
+            result.errors.push_back(wxString::Format("Cannot delete \"%s\": %s", doc.getName(), wxSysErrorMsgStr(err)));
+            continue;
+        }
+        removeDocument(doc.getId());
+        result.deletedIds.push_back(doc.getId());
     }
     return result;
 }

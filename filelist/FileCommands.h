@@ -71,13 +71,18 @@ extern const char* const kDeleteCaption;  // "Confirm File Delete"
 struct DeleteResult
 {
     bool confirmed = false;      // the question was answered Yes
-    std::vector<int> deletedIds; // documents whose file and row are gone
+    std::vector<int> deletedIds; // documents whose file (to the Trash or for good) and row are gone
     std::vector<wxString> errors;// one text per file that could not be deleted
 };
 
-// Asks once (nothing for an empty list), then deletes each document's file permanently
-// (a link is removed, never what it points to) and its row and links. A file that cannot be
-// deleted keeps its row, so it keeps its description and tags; a file already gone loses it.
+// The second question, for files whose file system has no Trash (caption kDeleteCaption).
+wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames);
+
+// Asks once (nothing for an empty list), then moves each document's file to the Trash (a
+// link itself, never what it points to) and deletes its row and links. Files whose file
+// system has no Trash are deleted for good only after deleteForGoodQuestion was answered Yes;
+// on No they stay with their rows. A file that cannot be deleted keeps its row, so it keeps
+// its description and tags; a file already gone loses it.
 DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask);
 
 // Opens a document's file with the desktop's default application. Returns the error text

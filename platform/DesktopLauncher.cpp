@@ -28,16 +28,26 @@ wxString SystemError(int code)
     return wxString::FromUTF8(std::strerror(code));
 }
 
-// Desktop environments that honour it (GNOME's desktop icons) refuse to start a launcher
-// the user has not trusted; one the user asked us to make is trusted. Elsewhere the attribute
-// is not supported, which is fine.
-void MarkTrusted(const wxString& path)
+// Desktop environments that honour them refuse to start a launcher the user has not trusted;
+// one the user asked us to make is trusted. GNOME reads metadata::trusted; Thunar trusts a
+// launcher only while metadata::xfce-exe-checksum matches the file's SHA-256, so an edited
+// file loses its trust there. Without a metadata store (no gvfs) neither can be set, which
+// is fine: such desktops ask before running the launcher.
+void MarkTrusted(const wxString& path, const std::string& bytes)
 {
     GFile* file = g_file_new_for_path(path.fn_str());
-    GError* error = nullptr;
-    if (!g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr, &error)) {
-        wxLogDebug("Launcher %s not marked trusted: %s", path, wxString::FromUTF8(error ? error->message : "?"));
-        g_clear_error(&error);
+    const std::string checksum = DesktopLauncher::Sha256Hex(bytes).utf8_string();
+    const char* const attributes[][2] = {
+        {"metadata::trusted", "true"},
+        {"metadata::xfce-exe-checksum", checksum.c_str()},
+    };
+    for (const auto& attribute : attributes) {
+        GError* error = nullptr;
+        if (!g_file_set_attribute_string(file, attribute[0], attribute[1], G_FILE_QUERY_INFO_NONE, nullptr, &error)) {
+            wxLogDebug("Launcher %s: %s not set: %s", path, attribute[0],
+                       wxString::FromUTF8(error ? error->message : "?"));
+            g_clear_error(&error);
+        }
     }
     g_object_unref(file);
 }
@@ -161,8 +171,17 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error) const
         *error = wxString::Format("The launcher %s cannot be written: %s", finalPath, SystemError(code));
         return false;
     }
-    MarkTrusted(finalPath);
+    MarkTrusted(finalPath, bytes);
     return true;
+}
+
+wxString DesktopLauncher::Sha256Hex(const std::string& bytes)
+{
+    gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()),
+                                             bytes.size());
+    const wxString result = wxString::FromAscii(hex);
+    g_free(hex);
+    return result;
 }
 
 wxString DesktopLauncher::UserDesktopDirectory()

@@ -3,6 +3,7 @@
 // fixed arguments; files dropped on it arrive as further arguments.
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 class DesktopLauncher
@@ -30,13 +31,17 @@ public:
 
     // Writes GetFileName() into directory (created when missing), replacing a launcher of
     // that name only once the new one is complete; makes it executable and asks the desktop
-    // to trust it where it can. On failure returns false with a message in *error and leaves
+    // to trust it where it can (metadata::trusted, and metadata::xfce-exe-checksum holding
+    // Sha256Hex of the file). On failure returns false with a message in *error and leaves
     // any earlier launcher as it was.
     bool Write(const wxString& directory, wxString* error) const;
 
     // The user's desktop directory: $KESTRELMOOR_DESKTOP_DIR when set, else the XDG desktop
     // directory. No trailing "/"; empty when none is known.
     static wxString UserDesktopDirectory();
+
+    // Lower-case hex SHA-256 of the bytes.
+    static wxString Sha256Hex(const std::string& bytes);
 
     // One argument of an Exec line, quoted and escaped so that it reaches the program
     // unchanged (quoting, field codes and the file's own backslash escapes).

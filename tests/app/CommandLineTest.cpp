@@ -31,3 +31,29 @@ TEST(CommandLine, SplitsOptionsFolderAndPaths)
         EXPECT_EQ(cmd.paths.size(), c.paths);
     }
 }
+
+// A second start hands its request over; the running program, elsewhere, reads the same.
+TEST(CommandLine, HandOverArgumentsKeepTheRequestAndMakePathsAbsolute)
+{
+    struct Case {
+        std::vector<wxString> args;
+        std::vector<wxString> handedOver;
+    } cases[] = {
+        {{}, {}},
+        {{"--quick-note"}, {"--quick-note"}},
+        {{"--quick-note", "3"}, {"--quick-note", "--", "3"}},
+        {{"--", "--version"}, {"--", "--version"}},
+        {{"5", "a b.txt", "/abs/c", "../d", "--help"}, {"--", "5", "/home/u/a b.txt", "/abs/c", "/home/u/../d", "/home/u/--help"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cmd = CommandLine::Parse(c.args);
+        const std::vector<wxString> out = cmd.ToHandOverArguments("/home/u");
+        EXPECT_EQ(out, c.handedOver);
+        const CommandLine back = CommandLine::Parse(out);
+        EXPECT_EQ(back.quickNote, cmd.quickNote);
+        EXPECT_EQ(back.hasFolder, cmd.hasFolder);
+        EXPECT_EQ(back.folderArgument, cmd.folderArgument);
+        EXPECT_EQ(back.paths.size(), cmd.paths.size());
+    }
+    EXPECT_EQ(CommandLine::Parse({"1", "x"}).ToHandOverArguments("/"), (std::vector<wxString>{"--", "1", "/x"}));
+}

@@ -1,10 +1,45 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FolderModel.h"
+#include "tagging/AttributeMirror.h"
 #include "tests/filelist/FolderFixture.h"
 
+#include <wx/filename.h>
+
+#include <cstdlib>
 #include <deque>
+#include <sys/mount.h>
+#include <sys/xattr.h>
 
 namespace {
+
+// A tmpfs mounted for the test's lifetime (the tests run as root); unmounted when it goes.
+class MountGuard
+{
+public:
+    ~MountGuard()
+    {
+        if (!m_point.empty())
+            ::umount2(m_point.c_str(), MNT_DETACH);
+    }
+    bool tmpfs(const wxString& at, const char* size)
+    {
+        const std::string opts = std::string("size=") + size;
+        if (::mount("tmpfs", at.utf8_string().c_str(), "tmpfs", 0, opts.c_str()) != 0)
+            return false;
+        m_point = at.utf8_string();
+        return true;
+    }
+
+private:
+    std::string m_point;
+};
+
+// Whether the file carries any extended attribute (as the kernel has it).
+bool hasAttributes(const wxString& path)
+{
+    char names[256];
+    return ::llistxattr(path.fn_str(), names, sizeof names) > 0;
+}
 
 // Answers questions from a script and records what was asked.
 struct ScriptedQuestions
@@ -45,6 +80,11 @@ protected:
         d.setDescription(description);
         DocumentDAOBase::update(d);
     }
+
+    // Where the Trash keeps a trashed file (the test main points XDG_DATA_HOME at a temp dir).
+    static wxString trashed(const wxString& name) { return trashDir() + "/files/" + name; }
+    static wxString trashInfo(const wxString& name) { return trashDir() + "/info/" + name + ".trashinfo"; }
+    static wxString trashDir() { return wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/Trash"; }
 
     ScriptedQuestions questions;
 };
@@ -215,6 +255,10 @@ TEST_F(FileCommandsTest, DeleteAsksOnceAndRemovesFilesRowsAndLinks)
     EXPECT_FALSE(exists("a.txt"));
     EXPECT_FALSE(exists("b's.txt"));
     EXPECT_TRUE(exists("c.txt"));
+    // In the Trash, where a file manager can restore them from.
+    EXPECT_EQ("x", ReadTextFile(trashed("b's.txt")));
+    EXPECT_TRUE(ReadTextFile(trashInfo("b's.txt")).find("Path=" + path("b%27s.txt").utf8_string()) != std::string::npos)
+        << ReadTextFile(trashInfo("b's.txt"));
     EXPECT_EQ(0u, linkCount(b));
     EXPECT_EQ((std::vector<wxString>{"c.txt"}), documentNames());
     EXPECT_EQ(c, doc("c.txt").getId());
@@ -244,8 +288,76 @@ TEST_F(FileCommandsTest, DeleteRemovesALinkNotItsTargetAndKeepsRowsOfFilesItCann
     EXPECT_TRUE(r.errors[0].Contains("sub")) << r.errors[0].utf8_string();
     EXPECT_FALSE(exists("link.txt"));
     EXPECT_EQ("precious", ReadTextFile(root.file("target.txt")));
+    EXPECT_TRUE(wxFileName::Exists(trashed("link.txt"), wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
     EXPECT_EQ("in", content("sub/inside.txt"));
     EXPECT_EQ("described", doc("sub").getDescription());
+}
+
+// A file moved back out of the Trash by a file manager gets a new row, and its tags and
+// description with it: they travelled in the file's extended attributes.
+TEST_F(FileCommandsTest, AFileRestoredFromTheTrashIsListedWithItsTagsAgain)
+{
+    put("restored.txt", "r");
+    const int id = listed("restored.txt");
+    describe(id, "mine");
+    tagDocument(id, "Work");
+    mirrorDocumentAttributes(id);
+    if (!hasAttributes(path("restored.txt")))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+
+    questions.answers = {true};
+    ASSERT_EQ((std::vector<int>{id}), deleteDocuments(folder, {id}, questions.ask()).deletedIds);
+    EXPECT_TRUE(documentNames().empty());
+    ASSERT_TRUE(wxRenameFile(trashed("restored.txt"), path("restored.txt"), false));
+
+    const int newId = listed("restored.txt");
+    ASSERT_NE(0, newId);
+    EXPECT_EQ("mine", doc("restored.txt").getDescription());
+    EXPECT_EQ("Work", doc("restored.txt").getTags());
+    EXPECT_EQ(1u, linkCount(newId));
+}
+
+// Where the file system has no Trash (here a tmpfs), a second question decides between
+// keeping the files and deleting them for good.
+TEST_F(FileCommandsTest, FilesWithoutATrashAreDeletedForGoodOnlyAfterASecondYes)
+{
+    MountGuard mounts;
+    if (!mounts.tmpfs(folder, "1m"))
+        GTEST_SKIP() << "mounting needs root";
+    put("kept.txt", "a");
+    put("other.txt", "b");
+    const int a = listed("kept.txt");
+    const int b = doc("other.txt").getId();
+    describe(a, "kept");
+
+    questions.answers = {true, false};
+    DeleteResult r = deleteDocuments(folder, {a, b}, questions.ask());
+    ASSERT_EQ(2u, questions.asked.size());
+    EXPECT_EQ(deleteForGoodQuestion({"kept.txt", "other.txt"}), questions.asked[1].first);
+    EXPECT_EQ("Confirm File Delete", questions.asked[1].second);
+    EXPECT_TRUE(r.deletedIds.empty());
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ("a", content("kept.txt"));
+    EXPECT_EQ("kept", doc("kept.txt").getDescription());
+
+    questions.answers = {true, true};
+    r = deleteDocuments(folder, {a, b}, questions.ask());
+    EXPECT_EQ((std::vector<int>{a, b}), r.deletedIds);
+    EXPECT_FALSE(exists("kept.txt"));
+    EXPECT_FALSE(exists("other.txt"));
+    EXPECT_TRUE(documentNames().empty());
+    EXPECT_FALSE(wxFileName::Exists(trashed("kept.txt")));
+}
+
+TEST_F(FileCommandsTest, ForGoodQuestionListsAtMostTenNames)
+{
+    std::vector<wxString> names;
+    for (int i = 1; i <= 12; ++i)
+        names.push_back(wxString::Format("f%d.txt", i));
+    const wxString q = deleteForGoodQuestion(names);
+    EXPECT_TRUE(q.Contains("f10.txt\n... and 2 more\n")) << q.utf8_string();
+    EXPECT_FALSE(q.Contains("f11.txt"));
+    EXPECT_TRUE(deleteForGoodQuestion({"x.txt"}).Contains("\n\nx.txt\n\n"));
 }
 
 TEST_F(FileCommandsTest, RemoveDocumentAndForgetReplacedDocument)

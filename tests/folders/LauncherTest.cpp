@@ -6,6 +6,7 @@
 #include "tests/folders/ProcessRunner.h"
 #include "tests/support/TestSupport.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -163,6 +164,40 @@ TEST(FolderLauncher, WriteCreatesTheDirectoryAndAnExecutableFile)
     ASSERT_EQ(stat(path.fn_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);
     EXPECT_EQ(DirectoryEntries(desktop), std::vector<std::string>{"Projects.desktop"});
+}
+
+// Thunar runs a launcher without asking only while metadata::xfce-exe-checksum holds the
+// SHA-256 of the file as it is on disk.
+TEST(FolderLauncher, TrustChecksumIsTheSha256OfTheWrittenFile)
+{
+    EXPECT_EQ(DesktopLauncher::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(DesktopLauncher::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    TempDir tmp;
+    DesktopLauncher launcher(wxString::FromUTF8("Ünïcode ✓"), "/opt/my apps/kestrelmoor");
+    launcher.SetArguments({"7"});
+    wxString error;
+    ASSERT_TRUE(launcher.Write(tmp.path(), &error)) << Utf8(error);
+    const wxString path = tmp.file(wxString::FromUTF8("Ünïcode ✓.desktop"));
+    std::string out;
+    ASSERT_EQ(RunProgram({"sha256sum", Utf8(path)}, &out), 0);
+    const std::string checksum = Utf8(DesktopLauncher::Sha256Hex(ReadTextFile(path)));
+    EXPECT_EQ(out.substr(0, 64), checksum);
+
+    // Where the desktop keeps file metadata (gvfs), both marks are on the file.
+    GFile* file = g_file_new_for_path(path.fn_str());
+    GFileAttributeInfoList* spaces = g_file_query_writable_namespaces(file, nullptr, nullptr);
+    const bool metadata = spaces && g_file_attribute_info_list_lookup(spaces, "metadata");
+    if (spaces)
+        g_file_attribute_info_list_unref(spaces);
+    if (metadata) {
+        GFileInfo* info = g_file_query_info(file, "metadata::*", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(g_file_info_get_attribute_string(info, "metadata::trusted"), "true");
+        EXPECT_EQ(std::string(g_file_info_get_attribute_string(info, "metadata::xfce-exe-checksum")), checksum);
+        g_object_unref(info);
+    }
+    g_object_unref(file);
 }
 
 TEST(FolderLauncher, AnExistingLauncherIsReplacedNotAppendedTo)

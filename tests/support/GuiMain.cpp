@@ -7,6 +7,10 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
 
 namespace {
@@ -34,6 +38,13 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 int main(int argc, char** argv)
 {
+    // Whatever goes to the Trash or to ~/.local/share lands here, not in the user's own.
+    // (Unless a sandbox of the test program's own has pointed it into the temp dir already.)
+    TempDir userData;
+    const char* current = getenv("XDG_DATA_HOME");
+    const std::string temp = std::filesystem::temp_directory_path().string() + "/";
+    if (!current || std::string(current).rfind(temp, 0) != 0)
+        setenv("XDG_DATA_HOME", userData.path().utf8_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new Kestrelmoor);
     if (!wxEntryStart(argc, argv)) {

@@ -1,0 +1,62 @@
+#include "platform/WindowActivation.h"
+
+#include <wx/toplevel.h>
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include <cstdlib>
+
+namespace {
+
+// "..._TIME<n>" at the end of a startup id carries the X time of the user's action.
+guint32 TimeOfStartupId(const wxString& startupId)
+{
+    const int at = startupId.Find("_TIME");
+    if (at == wxNOT_FOUND)
+        return 0;
+    unsigned long time = 0;
+    return startupId.Mid(at + 5).ToULong(&time) ? static_cast<guint32>(time) : 0;
+}
+
+} // namespace
+
+wxString StartupNotificationId()
+{
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        // GDK takes DESKTOP_STARTUP_ID out of the environment when it opens the display.
+        const gchar* id = gdk_x11_display_get_startup_notification_id(display);
+        if (id && *id)
+            return wxString::FromUTF8(id);
+    }
+#endif
+    const char* id = std::getenv("DESKTOP_STARTUP_ID");
+    return id ? wxString::FromUTF8(id) : wxString();
+}
+
+void PresentWindow(wxTopLevelWindow* window, const wxString& startupId)
+{
+    if (!window)
+        return;
+    if (window->IsIconized())
+        window->Iconize(false);
+    window->Show();
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget)) {
+        window->Raise();
+        return;
+    }
+    guint32 time = TimeOfStartupId(startupId);
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (time == 0 && gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+        time = gdk_x11_get_server_time(gdkWindow);
+#endif
+    gtk_window_present_with_time(GTK_WINDOW(widget), time ? time : GDK_CURRENT_TIME);
+    if (!startupId.empty())
+        gdk_notify_startup_complete_with_id(startupId.utf8_str());
+}

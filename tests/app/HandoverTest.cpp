@@ -1,0 +1,146 @@
+// A second start of the real program, for the same data directory, while the first runs:
+// it hands its request over the session bus (a private dbus-daemon here) and ends, and the
+// running program switches folder, imports the files and writes the quick note.
+#include "app/Kestrelmoor.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "tests/search/PrivateBus.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+{
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : -1;
+}
+
+// The process's exit status once it ended, or -1 when it was still running after `limit`
+// (it is killed then) or died of a signal.
+int waitFor(pid_t pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+std::string output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// The first visible window whose title matches the regular expression; empty after 30 s.
+std::string findWindow(const std::string& title)
+{
+    return output("timeout 30 xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
+{
+    AppWorkspace ws("Alpha");
+    const int beta = ws.addFolder("Beta");
+    TempDir busDir;
+    PrivateBus bus(busDir.path(), EnvironmentWith({}), false);
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon cannot be started";
+    const std::vector<std::string> env =
+        EnvironmentWith({"KESTRELMOOR_DATA_DIR=" + s(wxGetApp().GetDataDirectory()), "HOME=" + s(ws.dir().path()),
+                         "XDG_CONFIG_HOME=" + s(ws.dir().file("config")),
+                         "DBUS_SESSION_BUS_ADDRESS=" + s(bus.address())});
+
+    const pid_t running = spawn({KESTRELMOOR_PATH}, env);
+    ASSERT_GT(running, 0);
+    struct Stop
+    {
+        pid_t pid;
+        ~Stop() { waitFor(pid, std::chrono::seconds(0)); }
+    } stop{running};
+    const std::string window = findWindow("^Kestrelmoor: Alpha$");
+    ASSERT_FALSE(window.empty()) << "the first start shows its main window";
+
+    // Files dropped on Beta's launcher: that start ends at once, without a window of its own.
+    TempDir outside;
+    const wxString dropped = outside.file("handed over.txt");
+    ASSERT_TRUE(WriteTextFile(dropped, "from the second start"));
+    const pid_t second = spawn({KESTRELMOOR_PATH, std::to_string(beta), s(dropped)}, env);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(waitFor(second, std::chrono::seconds(30)), -1) << "the second start ends by itself";
+
+    // The running program asks for the file's tags (the second start is gone by now).
+    const std::string tagDialog = findWindow("^Tag this file$");
+    ASSERT_FALSE(tagDialog.empty()) << "the running program imports the files";
+    output("xdotool windowfocus --sync " + tagDialog + " && sleep 0.3 && xdotool type --delay 30 'Handed'"
+           " && sleep 0.3 && xdotool key --clearmodifiers Return");
+    wxGetApp().SelectFolder(beta);
+    const wxString imported = wxGetApp().GetCurrentFolderPath() + "handed over.txt";
+    EXPECT_TRUE(waitUntil([&] { return ReadTextFile(imported) == "from the second start"; }, std::chrono::seconds(20)))
+        << s(imported);
+    struct stat st;
+    EXPECT_NE(::lstat(dropped.fn_str(), &st), 0) << "moved, as Ctrl was not held at the second start";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            try {
+                return DocumentDAOBase::findByName("handed over.txt").getTags() == "Handed";
+            } catch (const DBNotFound&) {
+                return false;
+            }
+        },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(output("xdotool getwindowname " + window), "Kestrelmoor: Beta");
+
+    // A start for the quick note only: the running program opens the dialog.
+    const pid_t third = spawn({KESTRELMOOR_PATH, "--quick-note"}, env);
+    ASSERT_GT(third, 0);
+    EXPECT_NE(waitFor(third, std::chrono::seconds(30)), -1);
+    const std::string note = findWindow("^Add a Quick Note$");
+    EXPECT_FALSE(note.empty()) << "the running program shows the quick note dialog";
+}
+
+} // namespace
