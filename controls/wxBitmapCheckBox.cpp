@@ -34,7 +34,7 @@ wxBitmap LoadPiece(const wxString& name, int width, const wxColour& fill)
 
 wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, int pointSize,
                                    bool value, const wxPoint& pos)
-    : m_size(0, 0), m_value(value)
+    : m_size(0, 0), m_value(value), m_pointSize(pointSize)
 {
     const wxColour grey(200, 200, 200);
     const wxColour blue(105, 150, 209);
@@ -64,6 +64,15 @@ std::unique_ptr<wxBitmap> wxBitmapCheckBox::ComposeBitmap(const wxString& label,
                                                           int pointSize, const wxColour& textColour,
                                                           const wxColour& textBackground)
 {
+    return ComposeBitmap(label, left, right, middle, middle, 0, pointSize, textColour, textBackground);
+}
+
+std::unique_ptr<wxBitmap> wxBitmapCheckBox::ComposeBitmap(const wxString& label, const wxBitmap& left,
+                                                          const wxBitmap& right, const wxBitmap& firstMiddle,
+                                                          const wxBitmap& middle, int split, int pointSize,
+                                                          const wxColour& textColour,
+                                                          const wxColour& textBackground)
+{
     const wxFont font(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString,
                       wxFONTENCODING_DEFAULT);
 
@@ -91,7 +100,7 @@ std::unique_ptr<wxBitmap> wxBitmapCheckBox::ComposeBitmap(const wxString& label,
     dc.DrawBitmap(left, 0, 0, false);
     dc.DrawBitmap(right, leftWidth + tw, 0, false);
     for (int i = 0; i < tw; ++i)
-        dc.DrawBitmap(middle, leftWidth + i, 0, false);
+        dc.DrawBitmap(i < split ? firstMiddle : middle, leftWidth + i, 0, false);
     // One pixel above centre, where the pill's highlight makes the text look centred.
     dc.DrawText(label, leftWidth, (height - th) / 2 - 1);
 
@@ -99,26 +108,81 @@ std::unique_ptr<wxBitmap> wxBitmapCheckBox::ComposeBitmap(const wxString& label,
     return bitmap;
 }
 
+const wxBitmap& wxBitmapCheckBox::UndeterminedBitmap()
+{
+    if (!m_undeterminedBitmap) {
+        const wxColour grey(200, 200, 200);
+        const wxColour blue(105, 150, 209);
+        // Half blue, half grey: the body is blue up to the middle of the label (the two caps
+        // are 10 pixels wide each).
+        const int split = (m_size.x - 20) / 2;
+        m_undeterminedBitmap =
+            ComposeBitmap(GetLabel(), LoadPiece("blueleft", 10, blue), LoadPiece("whiteright", 10, grey),
+                          LoadPiece("bluemiddle", 1, blue), LoadPiece("whitemiddle", 1, grey), split, m_pointSize,
+                          *wxBLACK, *wxWHITE);
+    }
+    return *m_undeterminedBitmap;
+}
+
+const wxBitmap& wxBitmapCheckBox::DisabledBitmap()
+{
+    if (!m_disabledBitmap)
+        m_disabledBitmap = std::make_unique<wxBitmap>(m_uncheckedBitmap->ConvertToDisabled());
+    return *m_disabledBitmap;
+}
+
 void wxBitmapCheckBox::SetValue(bool value)
 {
-    if (value == m_value)
+    Set3StateValue(value ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+}
+
+wxCheckBoxState wxBitmapCheckBox::Get3StateValue() const
+{
+    if (m_undetermined)
+        return wxCHK_UNDETERMINED;
+    return m_value ? wxCHK_CHECKED : wxCHK_UNCHECKED;
+}
+
+void wxBitmapCheckBox::Set3StateValue(wxCheckBoxState state)
+{
+    if (state == Get3StateValue())
         return;
-    m_value = value;
+    m_undetermined = state == wxCHK_UNDETERMINED;
+    m_value = state == wxCHK_CHECKED;
     Refresh(true);
+}
+
+bool wxBitmapCheckBox::Enable(bool enable)
+{
+    if (!wxControl::Enable(enable))
+        return false;
+    Refresh(true);
+    return true;
 }
 
 void wxBitmapCheckBox::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    dc.DrawBitmap(m_value ? *m_checkedBitmap : *m_uncheckedBitmap, 0, 0, false);
+    const wxBitmap* image = m_value ? m_checkedBitmap.get() : m_uncheckedBitmap.get();
+    if (m_undetermined)
+        image = &UndeterminedBitmap();
+    else if (!IsEnabled() && !m_value)
+        image = &DisabledBitmap();
+    dc.DrawBitmap(*image, 0, 0, false);
 }
 
 void wxBitmapCheckBox::OnLeftDown(wxMouseEvent& event)
 {
-    if (event.GetEventType() != wxEVT_LEFT_DOWN)
+    if (event.GetEventType() != wxEVT_LEFT_DOWN || !IsEnabled())
         return;
-    SetValue(!m_value);
-    SendClicked(m_value);
+    // Undetermined -> checked -> unchecked (-> undetermined, when allowed) -> checked.
+    wxCheckBoxState next = wxCHK_CHECKED;
+    if (Get3StateValue() == wxCHK_CHECKED)
+        next = wxCHK_UNCHECKED;
+    else if (Get3StateValue() == wxCHK_UNCHECKED && m_allowThirdStateForUser)
+        next = wxCHK_UNDETERMINED;
+    Set3StateValue(next);
+    SendClicked(GetValue());
 }
 
 void wxBitmapCheckBox::SendClicked(bool value)

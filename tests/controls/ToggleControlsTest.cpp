@@ -1,7 +1,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "controls/wxBitmapRadioGroup.h"
-#include "tests/support/GuiTestSupport.h"
+#include "tests/support/DialogScripts.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -232,6 +232,64 @@ TEST_F(ToggleControls, PaintingFollowsTheState)
 
     Click(box, 1);
     EXPECT_TRUE(isGrey(ScreenPixel(box, face))) << "a click repaints too";
+}
+
+// A box standing for several files: undetermined shows half blue, half grey; clicks go
+// checked, unchecked and back to undetermined only when the third state is allowed.
+TEST_F(ToggleControls, UndeterminedBoxIsHalfBlueAndClicksCycleThroughItsStates)
+{
+    auto* box = new wxBitmapCheckBox(m_panel, 7, "Some of them", 10, false, wxPoint(10, 10));
+    box->Set3StateValue(wxCHK_UNDETERMINED);
+    EXPECT_FALSE(box->GetValue());
+    EXPECT_EQ(wxCHK_UNDETERMINED, box->Get3StateValue());
+    auto isGrey = [](const wxColour& c) { return c.IsOk() && std::abs(c.Red() - c.Blue()) < 12 && c.Red() < 230; };
+    auto isBlue = [](const wxColour& c) { return c.IsOk() && c.Blue() > c.Red() + 60; };
+    const int right = box->GetSize().x - 5;
+    EXPECT_TRUE(isBlue(ScreenPixel(box, wxPoint(4, 12))));
+    EXPECT_TRUE(isGrey(ScreenPixel(box, wxPoint(right, 12))));
+    EXPECT_TRUE(seen().empty());
+
+    box->AllowThirdStateForUser(true);
+    const wxCheckBoxState cycle[] = {wxCHK_CHECKED, wxCHK_UNCHECKED, wxCHK_UNDETERMINED, wxCHK_CHECKED};
+    for (size_t i = 0; i < 4; ++i) {
+        Click(box, i + 1);
+        EXPECT_EQ(cycle[i], box->Get3StateValue()) << i;
+        ASSERT_EQ(i + 1, seen().size());
+        EXPECT_EQ(cycle[i] == wxCHK_CHECKED, seen()[i].value) << i;
+    }
+
+    // Without the third state for the user, an undetermined box is left for good.
+    box->AllowThirdStateForUser(false);
+    box->Set3StateValue(wxCHK_UNDETERMINED);
+    Click(box, 5);
+    EXPECT_EQ(wxCHK_CHECKED, box->Get3StateValue());
+    Click(box, 6);
+    EXPECT_EQ(wxCHK_UNCHECKED, box->Get3StateValue());
+    Click(box, 7);
+    EXPECT_EQ(wxCHK_CHECKED, box->Get3StateValue());
+    box->Set3StateValue(wxCHK_UNDETERMINED);
+    box->SetValue(false);
+    EXPECT_EQ(wxCHK_UNCHECKED, box->Get3StateValue());
+}
+
+TEST_F(ToggleControls, ADisabledBoxLooksFadedAndIgnoresClicks)
+{
+    auto* box = new wxBitmapCheckBox(m_panel, 8, "Off", 10, false, wxPoint(10, 10));
+    const wxPoint face(4, 12);
+    const wxColour enabled = ScreenPixel(box, face);
+    box->Disable();
+    const wxColour disabled = ScreenPixel(box, face);
+    ASSERT_TRUE(enabled.IsOk() && disabled.IsOk());
+    EXPECT_GT(disabled.GetLuminance(), enabled.GetLuminance()) << "faded";
+
+    Click(box, 0);
+    ClickDown(box);
+    EXPECT_FALSE(box->GetValue());
+    EXPECT_TRUE(seen().empty()) << Describe(seen());
+
+    box->Enable();
+    Click(box, 1);
+    EXPECT_TRUE(box->GetValue());
 }
 
 TEST_F(ToggleControls, RadioClicksSendChangingOldChangingNewThenClicked)
