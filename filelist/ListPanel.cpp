@@ -264,10 +264,16 @@ void ListPanel::PropertiesOfSelection()
     else if (!findDocument(currentDocId))
         return; // the menu was opened over empty space, or the file went meanwhile
 
-    TagDialog dlg(currentDocId, 0, several, false);
-    if (dlg.ShowModal() != 1)
-        return;
-    const TagDialogResults results = dlg.GetResults();
+    // Several files: the dialog shows which tags all or some of them carry, so that OK
+    // changes only what the user changed.
+    TagDialogResults results;
+    {
+        const auto dlg = several ? std::make_unique<TagDialog>(selected)
+                                 : std::make_unique<TagDialog>(currentDocId, 0, false, false);
+        if (dlg->ShowModal() != 1)
+            return;
+        results = dlg->GetResults();
+    }
     if (several)
         applyTagResults(results, selected);
     else

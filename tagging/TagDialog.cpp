@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 wxBEGIN_EVENT_TABLE(TagDialog, wxDialog)
@@ -32,6 +33,14 @@ const int kDescriptionMaxLength = 200;
 } // namespace
 
 TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName)
+    : TagDialog(docId, preselectedTag, multiple, oneOfMany, fileName, {})
+{
+}
+
+TagDialog::TagDialog(const std::vector<int>& docIds) : TagDialog(0, 0, true, false, wxString(), docIds) {}
+
+TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
+                     const std::vector<int>& selection)
     : wxDialog(nullptr, wxID_ANY, "Tag this file", wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_docId(docId)
@@ -59,6 +68,25 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         for (const TagDocDO& link : TagDocDAO::findByType(docId))
             docTags.insert(link.getTagId());
 
+    // For several files: how many of them carry each tag, and their description when they
+    // all share one.
+    std::map<int, size_t> carriers;
+    size_t found = 0;
+    for (size_t i = 0; i < selection.size(); ++i) {
+        try {
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(selection[i]);
+            if (found == 0)
+                description = doc.getDescription();
+            else if (description != doc.getDescription())
+                description.clear();
+            ++found;
+        } catch (const DBNotFound&) {
+            continue; // gone meanwhile: it counts for nothing
+        }
+        for (const TagDocDO& link : TagDocDAO::findByType(selection[i]))
+            ++carriers[link.getTagId()];
+    }
+
     auto* fileText = new wxStaticText(this, wxID_ANY, "File: " + m_fileLabel, wxPoint(kMargin, 10),
                                       wxSize(kWidth - 2 * kMargin, -1), wxST_ELLIPSIZE_MIDDLE, "staticText");
 
@@ -67,6 +95,21 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         [&](int tagId) { return tagId == preselectedTag || docTags.count(tagId) != 0; },
         std::max(35, fileText->GetPosition().y + fileText->GetSize().y + 8), kWidth);
     const int lastRow = m_tagBoxes->GetLastRowTop();
+    if (found > 0) {
+        for (wxBitmapCheckBox* box : m_tagBoxes->GetBoxes()) {
+            const auto it = carriers.find(box->GetId());
+            if (it == carriers.end())
+                continue;
+            if (it->second >= found) {
+                box->SetValue(true);
+            } else {
+                box->Set3StateValue(wxCHK_UNDETERMINED);
+                box->AllowThirdStateForUser(true);
+                box->SetToolTip(wxString::Format("%zu of the %zu files have this tag", it->second, found));
+            }
+        }
+    }
+    m_initialDescription = description;
 
     // GTK entries are taller than the classic 20 pixels: stack the rows by the controls'
     // real heights, keeping the gaps between them.
@@ -81,7 +124,9 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     y = AddFieldLabel(this, "Description", kMargin, y);
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, description, wxPoint(kMargin, y),
                                        wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
-    m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
+    // A longer description (from an older version or another program) is shown whole: a
+    // field that cut it would store the cut text.
+    m_descriptionCtrl->SetMaxLength(std::max<int>(kDescriptionMaxLength, description.length()));
     y += fieldHeight + 4;
 
     m_saveRestCheck = new wxCheckBox(this, wxID_ANY, "Save rest of files with same info", wxPoint(kMargin, y),
@@ -141,8 +186,15 @@ void TagDialog::OnCharHook(wxKeyEvent& event)
 void TagDialog::FillResults()
 {
     m_results.checkedTagIds = m_tagBoxes->CheckedTagIds();
+    m_results.keptTagIds.clear();
+    for (const wxBitmapCheckBox* box : m_tagBoxes->GetBoxes())
+        if (box->Get3StateValue() == wxCHK_UNDETERMINED)
+            m_results.keptTagIds << box->GetId() << ",";
     m_results.docId = m_docId;
-    m_results.description = m_descriptionCtrl->GetValue();
+    // An untouched field changes nothing; one the user changed is stored as it stands, so
+    // a description cleared on purpose is cleared.
+    m_results.descriptionEdited = m_descriptionCtrl->GetValue() != m_initialDescription;
+    m_results.description = m_results.descriptionEdited ? m_descriptionCtrl->GetValue() : wxString();
     m_results.newTags = m_newTagsCtrl->GetValue();
     m_results.saveRest = m_saveRestCheck->GetValue();
     m_results.fileName.clear();

@@ -26,6 +26,11 @@ public:
     // for each file of a multi-file drop, with "Save rest of files with same info";
     // fileName: the name shown for a file that has no row yet (one being brought in).
     TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName = wxString());
+    // Properties of several files at once: a tag that all of them carry starts checked, one
+    // that some carry starts undetermined and stays as each file has it unless the user
+    // decides; a description common to all is shown. OK then changes only what the user
+    // changed.
+    explicit TagDialog(const std::vector<int>& docIds);
     ~TagDialog() override;
 
     // Filled on OK. Callers copy it to keep it past the dialog.
@@ -49,6 +54,9 @@ public:
     wxButton* GetOkButton() const { return m_okButton; }
 
 private:
+    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
+              const std::vector<int>& selection);
+
     void OnOK(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -56,6 +64,8 @@ private:
 
     int m_docId;
     wxString m_fileLabel;
+    // What the description field showed at first: the field is stored only when changed.
+    wxString m_initialDescription;
     wxTextCtrl* m_newTagsCtrl = nullptr;
     wxTextCtrl* m_descriptionCtrl = nullptr;
     wxCheckBox* m_saveRestCheck = nullptr;

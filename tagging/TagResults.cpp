@@ -13,6 +13,7 @@
 #include "tagging/AttributeMirror.h"
 
 #include <cstdlib>
+#include <set>
 
 std::vector<wxString> splitTagPieces(const wxString& text)
 {
@@ -102,7 +103,19 @@ void applyTagResults(const TagDialogResults& results)
 void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
 {
     const int docId = results.docId;
-    TagDocDAO::removeByDocId(docId, db);
+    const std::vector<wxString> kept = splitTagPieces(results.keptTagIds);
+    if (kept.empty()) {
+        TagDocDAO::removeByDocId(docId, db);
+    } else {
+        // Several files answered at once: a tag the user left undecided stays as each
+        // file has it.
+        std::set<long> keptIds;
+        for (const wxString& piece : kept)
+            keptIds.insert(std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10));
+        for (const TagDocDO& old : TagDocDAO::findByType(docId, db))
+            if (keptIds.count(old.getTagId()) == 0)
+                TagDocDAO::remove(old, db);
+    }
 
     for (const wxString& piece : splitTagPieces(results.newTags))
         link(tagIdForName(trimmed(piece), db), docId, db);
@@ -117,7 +130,7 @@ void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
     if (doc.getId() != docId)
         throw DBError("document lookup failed"); // reported by the lookup
     doc.setTags(tagsText(docId, db));
-    if (!results.description.empty())
+    if (results.descriptionEdited || !results.description.empty())
         doc.setDescription(results.description);
     DocumentDAOBase::update(doc, db);
 }

@@ -22,8 +22,9 @@ int firstTooLongTagPiece(const wxString& newTags);
 wxString tagLengthMessage();
 
 // Replaces the tag links of results.docId by the typed and the checked tags (typed names
-// are trimmed and created as tags when new; letter case matters), recomputes the
-// document's `tags` text and stores a non-empty description. All of it in one transaction:
+// are trimmed and created as tags when new; letter case matters), keeping the document's
+// links to the kept tags, recomputes the document's `tags` text and stores the description
+// when it was edited or is not empty. All of it in one transaction:
 // when a statement fails ("SQL Error" is reported, DBError thrown) the document keeps its
 // previous links, tags text and description. A docId without a row throws DBNotFound.
 // Once stored, the file's attributes get the same (mirrorDocumentAttributes).

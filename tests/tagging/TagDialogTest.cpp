@@ -179,6 +179,75 @@ TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
     EXPECT_TRUE(TagDocDAO::findByType(doc).empty());
 }
 
+TEST_F(TagDialogTest, SeveralFilesShowWhichTagsAllOrSomeCarry)
+{
+    const int all = AddTag("all");
+    const int some = AddTag("some");
+    const int none = AddTag("none");
+    const int a = AddDocumentRow("a.txt", "same");
+    const int b = AddDocumentRow("b.txt", "same");
+    const int c = AddDocumentRow("c.txt", "other");
+    for (int doc : {a, b, c})
+        TagDocDAO::insert(TagDocDO(all, doc));
+    TagDocDAO::insert(TagDocDO(some, b));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> docs;
+        wxCheckBoxState someState;
+        std::string description;
+    } cases[] = {
+        {"two with one description", {a, b}, wxCHK_UNDETERMINED, "same"},
+        {"three with two descriptions", {a, b, c}, wxCHK_UNDETERMINED, ""},
+        {"a row gone meanwhile counts for nothing", {b, 999}, wxCHK_CHECKED, "same"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TagDialog dlg(k.docs);
+        EXPECT_EQ(s(dlg.GetFileLabel()), "multiple files");
+        EXPECT_EQ(boxFor(dlg, all)->Get3StateValue(), wxCHK_CHECKED);
+        EXPECT_EQ(boxFor(dlg, some)->Get3StateValue(), k.someState);
+        EXPECT_EQ(boxFor(dlg, none)->Get3StateValue(), wxCHK_UNCHECKED);
+        EXPECT_EQ(s(dlg.GetDescriptionCtrl()->GetValue()), k.description);
+    }
+
+    // OK untouched changes nothing: the undecided tag is kept, the description left alone.
+    TagDialog dlg(std::vector<int>{a, b});
+    wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog(pressOK));
+    EXPECT_EQ(s(dlg.GetResults().checkedTagIds), wxString::Format("%d,", all).utf8_string());
+    EXPECT_EQ(s(dlg.GetResults().keptTagIds), wxString::Format("%d,", some).utf8_string());
+    EXPECT_FALSE(dlg.GetResults().descriptionEdited);
+    EXPECT_TRUE(dlg.GetResults().description.empty());
+
+    // Deciding the undecided tag and clearing the shared description are both answers.
+    TagDialog decided(std::vector<int>{a, b});
+    wxTEST_DIALOG(EXPECT_EQ(decided.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
+                      ClickDown(boxFor(d, some)); // undetermined -> checked
+                      d.GetDescriptionCtrl()->ChangeValue("");
+                      pressOK(d);
+                  }));
+    EXPECT_EQ(s(decided.GetResults().checkedTagIds), wxString::Format("%d,%d,", all, some).utf8_string());
+    EXPECT_TRUE(decided.GetResults().keptTagIds.empty());
+    EXPECT_TRUE(decided.GetResults().descriptionEdited);
+}
+
+TEST_F(TagDialogTest, OneFilesDescriptionClearedOnPurposeIsAnAnswerUntouchedIsNot)
+{
+    const int doc = AddDocumentRow("a.txt", "old text");
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "untouched");
+        TagDialog dlg(doc, 0, false, false);
+        wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
+                          if (clear)
+                              d.GetDescriptionCtrl()->ChangeValue("");
+                          pressOK(d);
+                      }));
+        EXPECT_EQ(dlg.GetResults().descriptionEdited, clear);
+        EXPECT_TRUE(dlg.GetResults().description.empty());
+    }
+}
+
 TEST_F(TagDialogTest, TooLongANameIsRefusedAndTheDialogStaysOpen)
 {
     const int doc = AddDocumentRow("a.txt");

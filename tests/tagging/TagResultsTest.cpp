@@ -176,6 +176,37 @@ TEST_F(TagStoreTest, OneAnswerForSeveralDocumentsGivesEachTheSameTags)
     EXPECT_EQ(tagsColumn(other), "gone");
 }
 
+TEST_F(TagStoreTest, DescriptionEditedToEmptyIsStored)
+{
+    const int doc = AddDocumentRow("a.txt", "first");
+    TagDialogResults r;
+    r.docId = doc;
+    r.descriptionEdited = true;
+    applyTagResults(r);
+    EXPECT_EQ(description(doc), "");
+}
+
+// Several files answered at once: each keeps its own link to a tag left undecided, while
+// checked, unchecked and typed tags apply to all.
+TEST_F(TagStoreTest, KeptTagsStayAsEachDocumentHasThem)
+{
+    const int a = AddDocumentRow("a.txt");
+    const int b = AddDocumentRow("b.txt");
+    tagDoc(a, "some,all,dropped");
+    tagDoc(b, "all,dropped");
+    const int some = TagDAO::findByName("some").getId();
+    const int all = TagDAO::findByName("all").getId();
+    const int more = AddTag("more");
+    TagDialogResults r;
+    r.checkedTagIds = wxString::Format("%d,%d,", all, more);
+    r.keptTagIds = wxString::Format("%d,", some);
+    r.newTags = "typed";
+    applyTagResults(r, {a, b});
+    EXPECT_EQ(tagsColumn(a), "all,more,some,typed");
+    EXPECT_EQ(tagsColumn(b), "all,more,typed");
+    EXPECT_TRUE(reports.texts().empty());
+}
+
 TEST_F(TagStoreTest, AFailedWriteKeepsTheOldLinksAndText)
 {
     const int doc = AddDocumentRow("a.txt", "old description");
