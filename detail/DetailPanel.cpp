@@ -50,6 +50,15 @@ DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
                                        wxSize(360, -1), 0, wxDefaultValidator, "text");
     m_descriptionCtrl->SetMaxLength(kDescriptionLimit);
     RebuildTagBoxes();
+    EnableFields(false);
+}
+
+void DetailPanel::EnableFields(bool enable)
+{
+    m_showing = enable;
+    m_descriptionCtrl->Enable(enable);
+    for (wxBitmapCheckBox* box : m_tagBoxes)
+        box->Enable(enable);
 }
 
 int DetailPanel::TagRowsTop() const
@@ -66,9 +75,11 @@ void DetailPanel::ShowDetails(int docId)
 
     wxString description;
     std::vector<TagDocDO> links;
+    bool found = false;
     try {
         const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
         if (doc.getId() == docId) {
+            found = true;
             description = doc.getDescription();
             links = TagDocDAO::findByType(docId);
         }
@@ -86,6 +97,7 @@ void DetailPanel::ShowDetails(int docId)
         for (wxBitmapCheckBox* box : m_tagBoxes)
             if (box->GetId() == link.getTagId())
                 box->SetValue(true);
+    EnableFields(found);
 }
 
 void DetailPanel::RebuildTagBoxes()
@@ -93,8 +105,11 @@ void DetailPanel::RebuildTagBoxes()
     for (wxBitmapCheckBox* box : m_tagBoxes)
         box->Destroy();
     m_tagBoxes.clear();
-    for (const TagDO& tag : TagDAO::findByAll())
-        m_tagBoxes.push_back(new wxBitmapCheckBox(this, tag.getId(), tag.getName(), 10, false, wxPoint(0, 0)));
+    for (const TagDO& tag : TagDAO::findByAll()) {
+        auto* box = new wxBitmapCheckBox(this, tag.getId(), tag.getName(), 10, false, wxPoint(0, 0));
+        box->Enable(m_showing);
+        m_tagBoxes.push_back(box);
+    }
 }
 
 void DetailPanel::LayoutTagBoxes(int width)
@@ -126,8 +141,8 @@ void DetailPanel::LayoutTagBoxes(int width)
 
 void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
 {
-    if (m_docId == 0)
-        return; // no document: the box only changes its look
+    if (m_docId == 0 || !m_showing)
+        return; // no document: nothing to store
     const int docId = m_docId;
     try {
         Connection connection(StorageContext::folderDatabasePath());
@@ -163,7 +178,7 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
 {
-    if (event.GetEventObject() != m_descriptionCtrl || m_docId == 0)
+    if (event.GetEventObject() != m_descriptionCtrl || m_docId == 0 || !m_showing)
         return;
     const int docId = m_docId;
     try {

@@ -17,10 +17,14 @@ public:
     DetailPanel(wxWindow* parent, const wxSize& size);
 
     // Shows the description and tag links of docId and edits that document from now on.
-    // A missing document (or 0) shows an empty description and no checked box.
+    // A missing document (or 0) shows an empty description and no checked box, and the
+    // fields are disabled: there is nothing an edit could be stored for.
     void ShowDetails(int docId);
-    // Recreates the tag boxes from the folder's tags, all unchecked, in name order.
+    // Recreates the tag boxes from the folder's tags, all unchecked, in name order; they
+    // can be clicked only while a document is shown.
     void RebuildTagBoxes();
+    // Whether a document is shown, so that the fields take edits.
+    bool IsShowingDocument() const { return m_showing; }
     // Places the boxes in rows that wrap at `width` and sizes the panel to hold them.
     void LayoutTagBoxes(int width);
 
@@ -38,8 +42,10 @@ private:
     // The row where the tag boxes start: below the description field, whatever height the
     // toolkit gives the field.
     int TagRowsTop() const;
+    void EnableFields(bool enable);
 
     int m_docId = 0;
+    bool m_showing = false;
     wxStaticText* m_label = nullptr;
     wxTextCtrl* m_descriptionCtrl = nullptr;
     std::vector<wxBitmapCheckBox*> m_tagBoxes;

@@ -198,17 +198,39 @@ TEST_F(DetailWindowTest, ClickingATagBoxAddsOrRemovesThatLinkAndTheTagsText)
     EXPECT_EQ(1u, TagDocDAO::findByType(other).size());
 }
 
-TEST_F(DetailWindowTest, ClickingATagBoxWithoutADocumentOnlyTogglesTheBox)
+// Nothing shown (at start, after a search, a tag click, a folder switch, or for a file
+// that is gone): the fields take no edits, which would be thrown away.
+TEST_F(DetailWindowTest, WithNoDocumentShownTheFieldsAreDisabled)
 {
     const int alpha = AddTag("alpha");
-    const int doc = addDocument("a.txt");
+    const int doc = addDocument("a.txt", "x", "kept");
     m_detail->ReloadTags(0);
-    m_detail->ShowDocument(0);
+    auto enabled = [&] {
+        std::vector<bool> states{description()->IsEnabled()};
+        for (wxBitmapCheckBox* b : panel()->GetTagBoxes())
+            states.push_back(b->IsEnabled());
+        return states;
+    };
+    const std::vector<bool> off{false, false}, on{true, true};
+    EXPECT_EQ(off, enabled()) << "at start";
 
+    m_detail->ShowDocument(doc);
+    EXPECT_EQ(on, enabled());
+    m_detail->ReloadTags(0); // the same file is still shown
+    EXPECT_EQ(on, enabled());
+
+    m_detail->ShowDocument(0);
+    EXPECT_EQ(off, enabled());
     click(box(alpha));
-    EXPECT_TRUE(box(alpha)->GetValue());
+    EXPECT_FALSE(box(alpha)->GetValue());
+    AddTag("beta");
+    m_detail->ReloadTags(0); // new boxes while nothing is shown
+    EXPECT_EQ((std::vector<bool>{false, false, false}), enabled());
     EXPECT_TRUE(TagDocDAO::findByType(doc).empty());
-    EXPECT_TRUE(TagDocDAO::findByType(0).empty());
+    EXPECT_EQ("kept", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+
+    m_detail->ShowDocument(doc + 100);
+    EXPECT_FALSE(description()->IsEnabled());
 }
 
 TEST_F(DetailWindowTest, ATagBoxOfALinkMadeElsewhereStaysConsistent)
