@@ -2,7 +2,9 @@
 
 #include "app/Kestrelmoor.h"
 #include "folders/FolderDialog.h"
+#include "folders/FolderNameRules.h"
 #include "folders/FolderShortcut.h"
+#include "storage/AccountDAOBase.h"
 
 #include <wx/log.h>
 
@@ -13,16 +15,26 @@ void ReportShortcutFailure(const wxString& name, const wxString& error)
     wxLogError("The desktop icon \"%s\" could not be created.\n%s", name, error);
 }
 
-} // namespace
-
-bool RunFolderDialog(const wxString& initialName, wxString* name, int* iconIndex)
+bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 {
-    FolderDialog dialog(initialName);
     if (dialog.ShowModal() != 1)
         return false;
     *name = dialog.GetFolderName();
     *iconIndex = dialog.GetIconIndex();
     return true;
+}
+
+} // namespace
+
+bool RunNewFolderDialog(wxString* name, int* iconIndex)
+{
+    FolderDialog dialog(wxEmptyString, "Create new folder", [](const wxString& typed) {
+        std::vector<wxString> names;
+        for (const AccountDO& folder : AccountDAOBase::findAll())
+            names.push_back(folder.getName());
+        return FolderNameRules::NewFolderProblems(typed, names, wxGetApp().Core().GetBaseDirectory());
+    });
+    return RunDialog(dialog, name, iconIndex);
 }
 
 bool CreateFolderShortcut(const wxString& name, int folderId, int iconIndex, wxString* error)
@@ -42,7 +54,7 @@ int CreateNewFolder(const wxString& name, int iconIndex, int width, int height)
 int RunCreateNewFolder(wxString* name)
 {
     int iconIndex = 0;
-    if (!RunFolderDialog(wxGetApp().GetCurrentFolderName(), name, &iconIndex))
+    if (!RunNewFolderDialog(name, &iconIndex))
         return 0;
     return CreateNewFolder(*name, iconIndex);
 }
@@ -51,7 +63,10 @@ bool RunCreateDesktopIcon()
 {
     wxString name;
     int iconIndex = 0;
-    if (!RunFolderDialog(wxGetApp().GetCurrentFolderName(), &name, &iconIndex))
+    // The name only names the launcher: the folder keeps its own.
+    FolderDialog dialog(wxGetApp().GetCurrentFolderName(),
+                        "Create desktop icon for \"" + wxGetApp().GetCurrentFolderName() + "\"");
+    if (!RunDialog(dialog, &name, &iconIndex))
         return false;
     wxString error;
     if (!CreateFolderShortcut(name, wxGetApp().GetCurrentFolderId(), iconIndex, &error)) {
@@ -65,7 +80,7 @@ int RunFirstStartFolder()
 {
     wxString name;
     int iconIndex = 0;
-    if (!RunFolderDialog(wxEmptyString, &name, &iconIndex))
+    if (!RunNewFolderDialog(&name, &iconIndex))
         return 0;
     return CreateNewFolder(name, iconIndex, 800, 570);
 }

@@ -3,9 +3,10 @@
 // own refresh. They work on the application object's current folder and data directory.
 #include <wx/string.h>
 
-// Shows the folder dialog pre-filled with initialName. True when the user accepted it; then
-// *name and *iconIndex hold the answer.
-bool RunFolderDialog(const wxString& initialName, wxString* name, int* iconIndex);
+// Shows the folder dialog for a new folder, its name field empty at first: it refuses the
+// name of a folder that exists already. True when the user accepted it; then *name and
+// *iconIndex hold the answer.
+bool RunNewFolderDialog(wxString* name, int* iconIndex);
 
 // Creates (or replaces) the desktop launcher "<name>.desktop" that opens folder folderId with
 // icon iconIndex. False with a message for the user in *error when it cannot be made.
@@ -16,7 +17,7 @@ bool CreateFolderShortcut(const wxString& name, int folderId, int iconIndex, wxS
 // record is width x height (0 x 0: none saved yet).
 int CreateNewFolder(const wxString& name, int iconIndex, int width = 0, int height = 0);
 
-// "Create New Folder": the dialog, then CreateNewFolder. Returns the new id and its name in
+// "Create New Folder": the dialog (name empty), then CreateNewFolder. Returns the new id and its name in
 // *name, or 0 when the user cancelled. Making it current and listing it in the Folders menu
 // is the caller's.
 int RunCreateNewFolder(wxString* name);

@@ -19,9 +19,10 @@ wxBEGIN_EVENT_TABLE(FolderDialog, wxDialog)
     EVT_CLOSE(FolderDialog::OnClose)
 wxEND_EVENT_TABLE()
 
-FolderDialog::FolderDialog(const wxString& initialName)
-    : wxDialog(nullptr, wxID_ANY, "Create new folder", wxDefaultPosition, wxSize(400, 300),
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog")
+FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, NameCheck check)
+    : wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
+               "dialog"),
+      m_check(check ? std::move(check) : NameCheck(&FolderNameRules::Problems))
 {
     SetBackgroundColour(*wxWHITE);
     SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
@@ -77,7 +78,7 @@ FolderDialog::FolderDialog(const wxString& initialName)
 
 bool FolderDialog::Validate()
 {
-    const wxString message = FolderNameRules::Problems(m_nameCtrl->GetValue());
+    const wxString message = m_check(m_nameCtrl->GetValue());
     if (message.empty())
         return true;
     m_nameCtrl->SetFocus();

@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/dialog.h>
 
+#include <functional>
+
 class wxBitmapComboBox;
 class wxButton;
 class wxTextCtrl;
@@ -17,8 +19,14 @@ public:
         ID_IconCombo = 1,
     };
 
-    // initialName pre-fills the name field (the current folder's name; empty on a first start).
-    explicit FolderDialog(const wxString& initialName);
+    // What the name field must satisfy: the text of the "Input error" box for a name, empty
+    // when it is fine.
+    using NameCheck = std::function<wxString(const wxString& name)>;
+
+    // initialName pre-fills the name field; title says what OK will make; check defaults to
+    // the rules every folder name follows.
+    explicit FolderDialog(const wxString& initialName, const wxString& title = "Create new folder",
+                          NameCheck check = NameCheck());
 
     // The OK check: shows "Input error" with every problem of the name and keeps the dialog
     // open with the focus in the name field.
@@ -41,6 +49,7 @@ private:
 
     int m_iconIndex = 0;
     wxString m_folderName;
+    NameCheck m_check;
     wxTextCtrl* m_nameCtrl = nullptr;
     wxBitmapComboBox* m_iconCombo = nullptr;
     wxButton* m_okButton = nullptr;

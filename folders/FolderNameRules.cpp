@@ -2,6 +2,9 @@
 
 #include "platform/DesktopLauncher.h"
 
+#include <wx/filename.h>
+
+#include <algorithm>
 #include <cstring>
 
 const wxString FolderNameRules::kRequiredMessage = "Folder name is required\n";
@@ -9,6 +12,7 @@ const wxString FolderNameRules::kForbiddenCharactersMessage =
     "A folder name cannot contain any of the following characters:\n\t\\ / : * ? \" < > |\n";
 const wxString FolderNameRules::kDotNameMessage = "A folder name cannot be \".\" or \"..\"\n";
 const wxString FolderNameRules::kTooLongMessage = "Folder name is too long\n";
+const wxString FolderNameRules::kExistsMessage = "A folder with this name already exists\n";
 
 size_t FolderNameRules::MaxNameBytes()
 {
@@ -29,5 +33,20 @@ wxString FolderNameRules::Problems(const wxString& name)
         message += kDotNameMessage;
     if (std::strlen(name.utf8_str()) > MaxNameBytes())
         message += kTooLongMessage;
+    return message;
+}
+
+wxString FolderNameRules::NewFolderProblems(const wxString& name, const std::vector<wxString>& folderNames,
+                                            const wxString& baseDirectory)
+{
+    wxString message = Problems(name);
+    if (!message.empty())
+        return message; // not a usable name: whether it exists means nothing
+    // A second record for a name would share the first one's directory and database.
+    const bool recorded = std::find(folderNames.begin(), folderNames.end(), name) != folderNames.end();
+    const bool onDisk = !baseDirectory.empty() &&
+                        wxFileName::Exists(baseDirectory + name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW);
+    if (recorded || onDisk)
+        message += kExistsMessage;
     return message;
 }

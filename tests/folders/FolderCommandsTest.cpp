@@ -5,6 +5,7 @@
 #include "app/AppCore.h"
 #include "app/Kestrelmoor.h"
 #include "folders/FolderCommands.h"
+#include "folders/FolderNameRules.h"
 #include "platform/DesktopLauncher.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/DBNotFound.h"
@@ -13,6 +14,8 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +61,8 @@ TEST_F(FolderCommandsTest, CreateNewFolderAddsTheRecordAndItsLauncher)
     wxString name;
     int id = 0;
     wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog([](FolderDialog& d) {
-                      EXPECT_EQ(d.GetNameCtrl()->GetValue(), "Test"); // the current folder's name
+                      EXPECT_EQ(d.GetTitle(), "Create new folder");
+                      EXPECT_EQ(d.GetNameCtrl()->GetValue(), ""); // a new name, not the current one
                       Answer(" Reports ", 4)(d);
                   }));
     ASSERT_NE(id, 0);
@@ -76,6 +80,38 @@ TEST_F(FolderCommandsTest, CreateNewFolderAddsTheRecordAndItsLauncher)
     EXPECT_TRUE(Has(text, "Icon=" + icon)) << text;
     EXPECT_TRUE(Has(text, wxString::Format("Exec=%s %d %%F", DesktopLauncher::QuoteExecArgument(exec), id))) << text;
     EXPECT_TRUE(wxFileName::FileExists(icon));
+}
+
+// A second folder of an existing name would share its directory and database.
+TEST_F(FolderCommandsTest, ANameThatIsTakenIsRefused)
+{
+    const wxString base = wxGetApp().Core().GetBaseDirectory();
+    ASSERT_TRUE(wxFileName::Mkdir(base + "Unrecorded", 0777));
+    ASSERT_TRUE(WriteTextFile(base + "plain file", "x"));
+    ASSERT_EQ(0, symlink("/nonexistent/target", (base + "dangling").utf8_str()));
+    const size_t before = AccountDAOBase::findAll().size();
+    for (const char* taken : {"Test", "Unrecorded", "plain file", "dangling"}) {
+        SCOPED_TRACE(taken);
+        wxString name;
+        int id = 0;
+        wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog([&](FolderDialog& d) {
+                          Answer(taken)(d);
+                          EXPECT_EQ(d.GetReturnCode(), 0);
+                          d.Close();
+                      }),
+                      ExpectInputError(FolderNameRules::kExistsMessage));
+        EXPECT_EQ(id, 0);
+    }
+    EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+
+    // Names differ as the file system tells them apart: by letter case, by blanks.
+    for (const char* fresh : {"test", "Test "}) {
+        SCOPED_TRACE(fresh);
+        wxString name;
+        int id = 0;
+        wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog(Answer(fresh)));
+        EXPECT_NE(id, 0);
+    }
 }
 
 TEST_F(FolderCommandsTest, ClosingTheDialogCreatesNothing)
@@ -97,7 +133,12 @@ TEST_F(FolderCommandsTest, CreateDesktopIconReplacesTheLauncherOfThatName)
     ASSERT_TRUE(WriteTextFile(desktop.file("Test.desktop"), "old launcher"));
     const size_t before = AccountDAOBase::findAll().size();
     bool made = false;
-    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(Answer("Test", 2)));
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog([](FolderDialog& d) {
+                      // Says what it makes; the folder's own name is free to use for it.
+                      EXPECT_EQ(d.GetTitle(), "Create desktop icon for \"Test\"");
+                      EXPECT_EQ(d.GetNameCtrl()->GetValue(), "Test");
+                      Answer("Test", 2)(d);
+                  }));
     EXPECT_TRUE(made);
     const std::string text = launcher("Test");
     EXPECT_TRUE(Has(text, wxString::Format("Exec=%s %d %%F", DesktopLauncher::QuoteExecArgument(exec),
