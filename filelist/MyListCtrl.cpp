@@ -6,6 +6,8 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
+
 wxBEGIN_EVENT_TABLE(MyListCtrl, wxListView)
     EVT_KEY_DOWN(MyListCtrl::OnKeyDown)
     EVT_CONTEXT_MENU(MyListCtrl::OnContextMenu)
@@ -15,6 +17,20 @@ wxEND_EVENT_TABLE()
 MyListCtrl::MyListCtrl(ListPanel* panel, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxListView(panel, id, pos, size, style | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"), m_panel(panel)
 {
+    // The list's own handling of a right press may change the selection before the
+    // context menu arrives, so whether the row was selected is noted first. Our handlers
+    // bound on the row area run before the list's own.
+    for (wxWindow* child : GetChildren())
+        child->Bind(wxEVT_RIGHT_DOWN, &MyListCtrl::OnRightDown, this);
+}
+
+void MyListCtrl::OnRightDown(wxMouseEvent& event)
+{
+    event.Skip();
+    const auto* from = static_cast<wxWindow*>(event.GetEventObject());
+    m_pressedItem = from ? ItemAtPoint(ScreenToClient(from->ClientToScreen(event.GetPosition()))) : -1;
+    m_pressedWasSelected = m_pressedItem >= 0 && IsSelected(m_pressedItem);
+    m_pressed = true;
 }
 
 int MyListCtrl::GetItemDocId(long item) const
@@ -70,17 +86,68 @@ void MyListCtrl::OnKeyDown(wxKeyEvent& event)
     event.Skip();
 }
 
+long MyListCtrl::ItemAtPoint(const wxPoint& pos) const
+{
+    // HitTest wants a point in the row area below the header, while the context menu's
+    // position is in our own client coordinates; item rectangles are in ours, so compare
+    // with those. Only the visible rows can be under the pointer.
+    if (pos.x < 0 || pos.x >= GetClientSize().x)
+        return -1;
+    const long count = GetItemCount();
+    const long top = std::max(0L, GetTopItem());
+    const long last = std::min(count - 1, top + GetCountPerPage() + 1);
+    for (long item = top; item <= last; ++item) {
+        wxRect rect;
+        if (GetItemRect(item, rect) && pos.y >= rect.GetTop() && pos.y <= rect.GetBottom())
+            return item;
+    }
+    return -1;
+}
+
+void MyListCtrl::TargetItem(long item, bool keepSelection)
+{
+    if (item >= 0 && keepSelection && IsSelected(item)) {
+        Focus(item);
+        return;
+    }
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    if (item >= 0) {
+        Select(item);
+        Focus(item);
+    }
+}
+
 void MyListCtrl::OnContextMenu(wxContextMenuEvent& event)
 {
     wxPoint pos = event.GetPosition();
+    long item = -1;
+    bool keepSelection = false;
     if (pos == wxDefaultPosition) {
-        const wxSize size = GetSize();
-        pos = wxPoint(size.x / 2, size.y / 2);
+        // From the keyboard (Menu key, Shift+F10): the focused row, the menu just below it.
+        item = GetFocusedItem();
+        wxRect rect;
+        if (item >= 0 && item < GetItemCount()) {
+            keepSelection = IsSelected(item);
+            EnsureVisible(item);
+            GetItemRect(item, rect);
+            pos = wxPoint(rect.GetLeft() + 20, rect.GetBottom());
+        } else {
+            item = -1;
+            pos = GetItemCount() > 0 && GetItemRect(GetTopItem(), rect) ? rect.GetTopLeft() : wxPoint(0, 0);
+        }
     } else {
+        // GTK may deliver the menu of one press a second time once a menu closed without
+        // the list being refilled: one press, one menu.
+        if (!m_pressed)
+            return;
         pos = ScreenToClient(pos);
+        item = ItemAtPoint(pos);
+        // A row of a selection keeps the selection (Properties or Delete on several files).
+        keepSelection = item >= 0 && item == m_pressedItem && m_pressedWasSelected;
     }
-    int flags = 0;
-    const long item = HitTest(pos, flags);
+    m_pressedItem = -1;
+    m_pressed = false;
+    TargetItem(item, keepSelection);
     currentDocId = item >= 0 ? GetItemDocId(item) : 0;
     ShowContextMenu(pos);
 }

@@ -19,6 +19,14 @@ public:
     long FindItemByDocId(int docId) const;
     void ShowContextMenu(const wxPoint& pos);
 
+    // The item whose row holds a point given in this control's client coordinates (the
+    // header included), -1 when the point is on no row.
+    long ItemAtPoint(const wxPoint& pos) const;
+    // The row the commands of the context menu act on: it becomes the selection, unless it
+    // belongs to it and keepSelection is set, and it takes the focus. -1 clears the
+    // selection, so that Delete acts on nothing the user did not point at.
+    void TargetItem(long item, bool keepSelection);
+
 protected:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;
@@ -28,8 +36,13 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnRightDown(wxMouseEvent& event);
 
     ListPanel* m_panel;
+    // The row under the last right press and whether it was selected before the press.
+    long m_pressedItem = -1;
+    bool m_pressedWasSelected = false;
+    bool m_pressed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -14,7 +14,9 @@
 #include "detail/DetailWindow.h"
 #include "search/TopPanel.h"
 #include "storage/TagDAO.h"
+#include "controls/wxBitmapCheckBox.h"
 #include "tagging/TagDialog.h"
+#include "tagging/TagResults.h"
 #include "tagging/TagWindow.h"
 #include "tests/support/DialogScripts.h"
 #include "tests/support/GuiTestSupport.h"
@@ -25,6 +27,10 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
 
 namespace {
 
@@ -308,6 +314,201 @@ TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
     ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     currentDocId = 0;
     list()->PropertiesOfSelection();
+}
+
+TEST_F(MainFrameTest, PropertiesOnSeveralRowsChangesOnlyWhatTheUserChanged)
+{
+    open();
+    const int alpha = docIdOf("Alpha.txt"), beta = docIdOf("beta.txt");
+    auto tag = [](int doc, const wxString& typed, const wxString& description) {
+        TagDialogResults r;
+        r.docId = doc;
+        r.newTags = typed;
+        r.description = description;
+        applyTagResults(r);
+    };
+    tag(alpha, "home,work", "about alpha");
+    tag(beta, "work", "about beta");
+    MyListCtrl* ctrl = list()->GetListCtrl();
+    auto selectBoth = [&] {
+        ctrl->Select(0);
+        ctrl->Select(1);
+    };
+    auto box = [](TagDialog& dlg, const wxString& name) {
+        for (wxBitmapCheckBox* b : dlg.GetTagBoxes())
+            if (b->GetLabel() == name)
+                return b;
+        return static_cast<wxBitmapCheckBox*>(nullptr);
+    };
+
+    // OK without a change keeps every tag and description.
+    selectBoth();
+    wxTEST_DIALOG(list()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
+                      EXPECT_EQ(box(dlg, "work")->Get3StateValue(), wxCHK_CHECKED);
+                      EXPECT_EQ(box(dlg, "home")->Get3StateValue(), wxCHK_UNDETERMINED);
+                      ClickButton(dlg.GetOkButton());
+                  }));
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getTags(), "home,work");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getTags(), "work");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getDescription(), "about alpha");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getDescription(), "about beta");
+
+    // Unchecking one tag removes only that one, everywhere.
+    selectBoth();
+    wxTEST_DIALOG(list()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
+                      ClickDown(box(dlg, "work"));
+                      ClickButton(dlg.GetOkButton());
+                  }));
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getTags(), "home");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getTags(), "");
+    EXPECT_EQ(ctrl->GetItemText(0, 5), "home");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getDescription(), "about alpha");
+
+    // A shared description cleared on purpose is cleared for both.
+    tag(alpha, "home", "shared");
+    tag(beta, "", "shared");
+    selectBoth();
+    wxTEST_DIALOG(list()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
+                      EXPECT_EQ(dlg.GetDescriptionCtrl()->GetValue(), "shared");
+                      dlg.GetDescriptionCtrl()->ChangeValue("");
+                      ClickButton(dlg.GetOkButton());
+                  }));
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getDescription(), "");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getDescription(), "");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getTags(), "home");
+}
+
+// The row a command acts on, driven with the real mouse and keyboard: the menu is chosen
+// with the keys, as a user would, and the first dialog of the command tells which file
+// it took.
+class ContextMenuTest : public MainFrameTest
+{
+protected:
+    // Opens the list's menu with `open` and picks the item `downs` places down.
+    void ChooseFromMenu(const std::function<void()>& openMenu, int downs)
+    {
+        // The keys go once the menu is on screen: earlier, they would go to the list.
+        bool open = false, chosen = false;
+        MyListCtrl* ctrl = list()->GetListCtrl();
+        auto opened = [&](wxMenuEvent& event) {
+            open = true;
+            event.Skip();
+        };
+        ctrl->Bind(wxEVT_MENU_OPEN, opened);
+        wxTimer chooser;
+        chooser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!open || chosen)
+                return;
+            wxUIActionSimulator keys;
+            for (int i = 0; i < downs; ++i)
+                keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+            chosen = true;
+        });
+        chooser.Start(200);
+        openMenu();
+        EXPECT_TRUE(PumpUntil([&] { return chosen; }, 5000));
+        chooser.Stop();
+        ctrl->Unbind(wxEVT_MENU_OPEN, opened);
+        PumpEvents(300);
+    }
+
+    wxPoint RowCentre(long item)
+    {
+        MyListCtrl* ctrl = list()->GetListCtrl();
+        wxRect rect;
+        EXPECT_TRUE(ctrl->GetItemRect(item, rect));
+        return ctrl->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    }
+
+    void RightClickAt(const wxPoint& screen)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        PumpEvents(50);
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    }
+
+    // "Rename" is the second item: its dialog shows the name of the file it acts on.
+    wxString RenameTargetAfter(const std::function<void()>& openMenu, std::vector<int>* selected)
+    {
+        wxString shown = "(no rename dialog)";
+        wxTEST_DIALOG(ChooseFromMenu(openMenu, 2), ExpectScripted<wxTextEntryDialog>([&](wxTextEntryDialog& dlg) {
+                          shown = dlg.GetValue();
+                          *selected = list()->GetSelectedDocIds();
+                      }));
+        return shown;
+    }
+};
+
+TEST_F(ContextMenuTest, RightClickActsOnTheRowUnderThePointerWhichBecomesTheSelection)
+{
+    open();
+    MyListCtrl* ctrl = list()->GetListCtrl();
+    for (long row : {0L, 1L, 2L}) {
+        SCOPED_TRACE(row);
+        const wxString name = ctrl->GetItemText(row, 0);
+        ctrl->Select(row == 0 ? 2 : 0); // another row selected before
+        std::vector<int> selected;
+        EXPECT_EQ(RenameTargetAfter([&] { RightClickAt(RowCentre(row)); }, &selected), name);
+        EXPECT_EQ(currentDocId, docIdOf(name));
+        EXPECT_EQ(selected, std::vector<int>{docIdOf(name)});
+    }
+
+    // A row of a selection keeps the selection: Delete then asks once about both files.
+    ctrl->Select(0);
+    ctrl->Select(2);
+    PumpEvents(500); // not a double click with the last press
+    std::vector<int> asked;
+    wxTEST_DIALOG(ChooseFromMenu([&] { RightClickAt(RowCentre(2) + wxPoint(40, 0)); }, 3),
+                  ExpectScripted<wxMessageDialog>([&](wxMessageDialog& dlg) {
+                      asked = list()->GetSelectedDocIds();
+                      dlg.SetReturnCode(wxID_NO);
+                  }));
+    EXPECT_EQ(asked, (std::vector<int>{docIdOf("Alpha.txt"), docIdOf("gamma's.txt")}));
+    EXPECT_EQ(names().size(), 3u);
+}
+
+TEST_F(ContextMenuTest, RightClickBelowTheRowsActsOnNothing)
+{
+    open();
+    MyListCtrl* ctrl = list()->GetListCtrl();
+    ctrl->Select(0);
+    wxRect last;
+    ASSERT_TRUE(ctrl->GetItemRect(2, last));
+    const wxPoint below = ctrl->ClientToScreen(wxPoint(last.x + 30, last.GetBottom() + 40));
+    // "Delete" (third item) must ask about nothing: no row is under the pointer.
+    ChooseFromMenu([&] { RightClickAt(below); }, 3);
+    EXPECT_EQ(currentDocId, 0);
+    EXPECT_TRUE(list()->GetSelectedDocIds().empty());
+    EXPECT_EQ(names().size(), 3u);
+}
+
+TEST_F(ContextMenuTest, TheMenuKeyActsOnTheFocusedRow)
+{
+    open();
+    MyListCtrl* ctrl = list()->GetListCtrl();
+    struct Case
+    {
+        const char* keys;
+        int key;
+        int modifiers;
+    } cases[] = {{"Menu", WXK_MENU, wxMOD_NONE}, {"Shift+F10", WXK_F10, wxMOD_SHIFT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ctrl->Select(0);
+        ctrl->Focus(2);
+        // No window manager under Xvfb: the keyboard follows the pointer.
+        wxUIActionSimulator sim;
+        sim.MouseMove(RowCentre(1));
+        ctrl->SetFocus();
+        PumpEvents(100);
+        std::vector<int> selected;
+        const wxString shown = RenameTargetAfter([&] { sim.Char(c.key, c.modifiers); }, &selected);
+        EXPECT_EQ(shown, ctrl->GetItemText(2, 0));
+        EXPECT_EQ(currentDocId, docIdOf("gamma's.txt"));
+        EXPECT_EQ(selected, std::vector<int>{docIdOf("gamma's.txt")});
+    }
 }
 
 TEST(ApplicationExceptions, AFailedHandlerIsReportedOnceAndTheProgramCarriesOn)
