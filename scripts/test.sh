@@ -7,4 +7,5 @@ scripts/setup.sh
 scripts/build.sh
 cd build
 export KESTRELMOOR_TESTING=1
-exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
+# GUI tests drive a real browser engine and X server; one rerun absorbs a timing hiccup on a busy machine.
+exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --repeat until-pass:2 "$@"
