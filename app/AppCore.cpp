@@ -377,5 +377,15 @@ WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& 
     }
     const bool inside = g.x >= area.x && g.x < area.x + area.width && g.y >= area.y && g.y < area.y + area.height;
     g.defaultPosition = !inside;
+    // Saved on a larger screen or at another scale, the window must still fit this one:
+    // never larger than the work area, and moved back so that its far edges stay on it.
+    if (area.width > 0 && area.height > 0) {
+        g.width = std::min(g.width, area.width);
+        g.height = std::min(g.height, area.height);
+        if (!g.defaultPosition) {
+            g.x = std::max(area.x, std::min(g.x, area.x + area.width - g.width));
+            g.y = std::max(area.y, std::min(g.y, area.y + area.height - g.height));
+        }
+    }
     return g;
 }

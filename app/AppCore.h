@@ -115,5 +115,6 @@ struct ScreenArea
 };
 
 // Width/height 0 give 800 x 570; pos_x 0 gives (0, 0); a point outside the client area of
-// the primary display (right and bottom edges outside) gives the default position.
+// the primary display (right and bottom edges outside) gives the default position. The size
+// never exceeds the client area, and a kept position is moved so the window fits in it.
 WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& clientArea);

@@ -14,6 +14,7 @@
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -43,26 +44,29 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     SetMainFrame(this);
     SetIcons(LoadIconBundle("APPICON"));
 
+    // Every entry has a mnemonic, and each key does one thing: Ctrl+N stays with Quick Note
+    // and Ctrl+W with the preview; creating a folder and quitting take GNOME's Shift+Ctrl+N
+    // and Ctrl+Q.
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(ID_Exit, "E&xit", wxEmptyString);
+    fileMenu->Append(ID_Exit, "E&xit\tCtrl+Q", wxEmptyString);
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(ID_Forums, "Go to the forums", wxEmptyString);
-    helpMenu->Append(ID_Blog, "Go to the blog", wxEmptyString);
+    helpMenu->Append(ID_Forums, "Go to the &forums", wxEmptyString);
+    helpMenu->Append(ID_Blog, "Go to the &blog", wxEmptyString);
     helpMenu->AppendSeparator();
     helpMenu->Append(ID_About, "&About Kestrelmoor", wxEmptyString);
 
     auto* optionsMenu = new wxMenu;
-    optionsMenu->Append(ID_QuickNote, "Quick Note\tCtrl+N", wxEmptyString);
-    optionsMenu->Append(ID_Preview, "Preview\tCtrl+W", wxEmptyString);
+    optionsMenu->Append(ID_QuickNote, "&Quick Note\tCtrl+N", wxEmptyString);
+    optionsMenu->Append(ID_Preview, "&Preview\tCtrl+W", wxEmptyString);
     optionsMenu->AppendSeparator();
-    optionsMenu->Append(ID_PreviewExclude, "Preview Exclude...", wxEmptyString);
+    optionsMenu->Append(ID_PreviewExclude, "Preview &Exclude...", wxEmptyString);
 
     m_foldersMenu = new wxMenu;
 
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, "&File");
-    menuBar->Append(m_foldersMenu, "Folders");
+    menuBar->Append(m_foldersMenu, "Fol&ders");
     menuBar->Append(optionsMenu, "&Options");
     menuBar->Append(helpMenu, "&Help");
     SetMenuBar(menuBar);
@@ -79,7 +83,10 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     outer->Add(topPanel, 0, wxEXPAND, 0);
     outer->Add(inner, 1, wxEXPAND, 0);
 
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    // The tag strip and the rest share a sash, so a long tag name can be given room.
+    m_tagSplitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxSP_LIVE_UPDATE | wxSP_NOBORDER | wxCLIP_CHILDREN, "tagSplitter");
+    m_splitter = new wxSplitterWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxSP_LIVE_UPDATE | wxCLIP_CHILDREN, "splitter");
     m_splitter->SetSashGravity(1.0);
     auto* listPanel = new ListPanel(m_splitter, this);
@@ -93,14 +100,25 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter->SetSashGravity(1.0);
     m_splitter->Unsplit(detailWindow); // the preview starts hidden
 
-    auto* tagWindow = new TagWindow(this, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    auto* tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
     SetTagWindow(tagWindow);
+    m_tagSplitter->SetMinimumPaneSize(40);
+    m_tagSplitter->SetSashGravity(0.0); // a wider window widens the list, not the strip
+    m_tagSplitter->SplitVertically(tagWindow, m_splitter, tagWindow->GetBestSize().x);
 
-    inner->Add(tagWindow, 0, wxEXPAND, 0);
-    inner->Add(m_splitter, 1, wxEXPAND | wxALL, 0);
+    inner->Add(m_tagSplitter, 1, wxEXPAND | wxALL, 0);
     SetSizer(outer);
     SetAutoLayout(true);
     Layout();
+
+    // Keys GTK users reach for that have no menu entry: Ctrl+F goes to the search box.
+    // (F2, Ctrl+A and the menu key belong to the file list and work while it has the focus.)
+    const wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', ID_FindFocus}};
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) {
+        if (TopPanel* top = GetTopPanel())
+            top->FocusSearch();
+    }, ID_FindFocus);
 
     BuildFoldersMenu();
     SetTitle(wxGetApp().GetProductName() + ": " + wxGetApp().GetCurrentFolderName());
@@ -144,7 +162,9 @@ void KestrelmoorFrame::BuildFoldersMenu()
 
     int n = 1;
     for (const AccountDO& folder : folders) {
+        // A folder named "R&D" must not turn its D into a mnemonic.
         wxString label = folder.getName();
+        label.Replace("&", "&&");
         if (n <= 10)
             label += wxString::Format("\tCtrl+%d", n % 10);
         const int menuId = ID_FolderFirst + folder.getId();
@@ -156,8 +176,8 @@ void KestrelmoorFrame::BuildFoldersMenu()
         ++n;
     }
     m_foldersMenu->AppendSeparator();
-    m_foldersMenu->Append(ID_CreateFolder, "Create New Folder\tCtrl+N", wxEmptyString);
-    m_foldersMenu->Append(ID_CreateDesktopIcon, "Create Desktop Icon", wxEmptyString);
+    m_foldersMenu->Append(ID_CreateFolder, "Create &New Folder\tShift+Ctrl+N", wxEmptyString);
+    m_foldersMenu->Append(ID_CreateDesktopIcon, "Create &Desktop Icon", wxEmptyString);
 }
 
 void KestrelmoorFrame::OnMenuFolder(wxCommandEvent& event)

@@ -23,6 +23,7 @@ public:
         ID_FolderLast = 11000,
         ID_Exit = 5001,
         ID_About = 5014,
+        ID_FindFocus = 5100, // Ctrl+F: no menu entry
     };
 
     KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -58,6 +59,7 @@ private:
     void OpenWebPage(const wxString& path);
     void SaveGeometry();
 
+    wxSplitterWindow* m_tagSplitter = nullptr; // the tag strip | m_splitter
     wxSplitterWindow* m_splitter = nullptr;
     bool m_previewShown = false;
     wxMenu* m_foldersMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -30,11 +31,46 @@ int AddFieldLabel(wxWindow* parent, const wxString& text, int x, int y)
     return y + label->GetSize().y + 4;
 }
 
-wxButton* AddOkButton(wxWindow* parent, wxWindowID id, int clientWidth, int y)
+wxButton* MakeCancelButton(wxDialog* dialog)
 {
-    auto* ok = new wxButton(parent, id, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    const wxSize size(std::max(60, ok->GetBestSize().x), std::max(22, ok->GetBestSize().y));
-    ok->SetSize((clientWidth - size.x) / 2, y, size.x, size.y);
+    auto* cancel = new wxButton(dialog, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    // Handled on the button: the dialog's own handling of wxID_CANCEL would end it with
+    // that id, while these dialogs answer 0 when closed.
+    cancel->Bind(wxEVT_BUTTON, [dialog](wxCommandEvent&) { dialog->Close(); });
+    return cancel;
+}
+
+wxButton* AddOkCancelButtons(wxDialog* dialog, wxWindowID id, int clientWidth, int y)
+{
+    const int gap = 12;
+    auto* cancel = MakeCancelButton(dialog);
+    auto* ok = new wxButton(dialog, id, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    const wxSize best(std::max(ok->GetBestSize().x, cancel->GetBestSize().x),
+                      std::max(ok->GetBestSize().y, cancel->GetBestSize().y));
+    const wxSize size(std::max(60, best.x), std::max(22, best.y));
+    const int left = (clientWidth - 2 * size.x - gap) / 2;
+    cancel->SetSize(left, y, size.x, size.y);
+    ok->SetSize(left + size.x + gap, y, size.x, size.y);
+    // Tab goes from the fields to OK first.
+    cancel->MoveAfterInTabOrder(ok);
     ok->SetDefault();
     return ok;
+}
+
+void ShiftChildrenBelow(wxWindow* parent, int fromY, int dy)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        const wxPoint at = child->GetPosition();
+        if (at.y >= fromY)
+            child->Move(at.x, at.y - dy);
+    }
+}
+
+int AvailableDialogHeight(const wxWindow* dialog)
+{
+    const int index = wxDisplay::GetFromWindow(dialog);
+    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+    // Room for the title bar the window manager adds.
+    return display.GetClientArea().height - 40;
 }

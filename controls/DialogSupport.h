@@ -19,6 +19,16 @@ bool CloseOnEscape(wxDialog& dialog, const wxKeyEvent& event);
 // label's real height (GTK labels are taller than the classic 20 pixels) and 4 pixels below.
 int AddFieldLabel(wxWindow* parent, const wxString& text, int x, int y);
 
-// The "OK" button of a dialog laid out by hand: at least 60 x 22, centred across
-// `clientWidth` with its top at `y`, and the default button.
-wxButton* AddOkButton(wxWindow* parent, wxWindowID id, int clientWidth, int y);
+// "Cancel" and "OK" side by side (OK at the right, as GTK dialogs have them), each at least
+// 60 x 22, the pair centred across `clientWidth` with its top at `y`. OK (id `id`) is the
+// default button; Cancel closes the dialog as its close box and Escape do. Returns OK.
+wxButton* AddOkCancelButtons(wxDialog* dialog, wxWindowID id, int clientWidth, int y);
+
+// A "Cancel" button for a dialog laid out with sizers: closes it as the close box does.
+wxButton* MakeCancelButton(wxDialog* dialog);
+
+// Moves every child of `parent` whose top is at or below `fromY` up by `dy` pixels.
+void ShiftChildrenBelow(wxWindow* parent, int fromY, int dy);
+
+// The height, in the dialog's units, of the work area of the display the dialog will be on.
+int AvailableDialogHeight(const wxWindow* dialog);

@@ -1,135 +1,64 @@
 #include "controls/wxBitmapCheckBox.h"
 
-#include "platform/Resources.h"
+#include "controls/ThemeColours.h"
+#include "platform/Accessibility.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/font.h>
-#include <wx/log.h>
+#include <wx/settings.h>
 
 wxBEGIN_EVENT_TABLE(wxBitmapCheckBox, wxControl)
     EVT_LEFT_DOWN(wxBitmapCheckBox::OnLeftDown)
     EVT_PAINT(wxBitmapCheckBox::OnPaint)
+    EVT_KEY_DOWN(wxBitmapCheckBox::OnKeyDown)
+    EVT_SET_FOCUS(wxBitmapCheckBox::OnFocusChanged)
+    EVT_KILL_FOCUS(wxBitmapCheckBox::OnFocusChanged)
 wxEND_EVENT_TABLE()
 
 namespace {
-
-// A missing piece must not leave the control without a shape: fall back to a plain
-// block of the piece's size so the label stays readable.
-wxBitmap LoadPiece(const wxString& name, int width, const wxColour& fill)
-{
-    wxBitmap piece = LoadBitmapResource(name);
-    if (piece.IsOk())
-        return piece;
-    wxLogDebug("Toggle control piece \"%s\" missing; drawing a plain one", name);
-    wxBitmap plain(width, 24);
-    wxMemoryDC dc(plain);
-    dc.SetBackground(wxBrush(fill));
-    dc.Clear();
-    dc.SelectObject(wxNullBitmap);
-    return plain;
-}
-
+const int kCapWidth = 10; // each rounded end
+const int kHeight = 24;
 } // namespace
+
+wxFont wxBitmapCheckBox::LabelFont(int pointSize)
+{
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(pointSize);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    font.SetStyle(wxFONTSTYLE_NORMAL);
+    font.SetUnderlined(false);
+    return font;
+}
 
 wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, int pointSize,
                                    bool value, const wxPoint& pos)
-    : m_size(0, 0), m_value(value), m_pointSize(pointSize)
+    : m_size(0, 0), m_pointSize(pointSize), m_value(value)
 {
-    const wxColour grey(200, 200, 200);
-    const wxColour blue(105, 150, 209);
-    const wxBitmap whiteLeft = LoadPiece("whiteleft", 10, grey);
-    const wxBitmap whiteRight = LoadPiece("whiteright", 10, grey);
-    const wxBitmap whiteMiddle = LoadPiece("whitemiddle", 1, grey);
-    const wxBitmap blueLeft = LoadPiece("blueleft", 10, blue);
-    const wxBitmap blueRight = LoadPiece("blueright", 10, blue);
-    const wxBitmap blueMiddle = LoadPiece("bluemiddle", 1, blue);
-
-    m_uncheckedBitmap = ComposeBitmap(label, whiteLeft, whiteRight, whiteMiddle, pointSize, wxColour(100, 100, 100),
-                                      *wxWHITE);
-    m_checkedBitmap = ComposeBitmap(label, blueLeft, blueRight, blueMiddle, pointSize, *wxBLACK, *wxWHITE);
-    m_size = wxSize(m_checkedBitmap->GetWidth(), m_checkedBitmap->GetHeight());
+    // Measured on a scratch bitmap: a memory DC with nothing selected has no surface to
+    // measure with on GTK. Sizes are logical pixels; the drawing scales with the window.
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(LabelFont(pointSize));
+    const wxCoord tw = dc.GetTextExtent(label).x;
+    dc.SelectObject(wxNullBitmap);
+    m_size = wxSize(2 * kCapWidth + tw, kHeight);
 
     if (!wxControl::Create(parent, id, pos, m_size, wxBORDER_NONE, wxDefaultValidator, "control"))
         return;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetLabel(label);
     SetValidator(wxDefaultValidator);
     SetInitialSize(m_size);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        Refresh();
+        event.Skip();
+    });
+    // A radio button makes itself known as one in its own constructor.
+    MakeAccessibleToggle(this, AccessibleKind::ToggleButton, label,
+                         [this] { return GetValue(); }, [this] { Activate(); });
 }
 
 wxBitmapCheckBox::~wxBitmapCheckBox() = default;
-
-std::unique_ptr<wxBitmap> wxBitmapCheckBox::ComposeBitmap(const wxString& label, const wxBitmap& left,
-                                                          const wxBitmap& right, const wxBitmap& middle,
-                                                          int pointSize, const wxColour& textColour,
-                                                          const wxColour& textBackground)
-{
-    return ComposeBitmap(label, left, right, middle, middle, 0, pointSize, textColour, textBackground);
-}
-
-std::unique_ptr<wxBitmap> wxBitmapCheckBox::ComposeBitmap(const wxString& label, const wxBitmap& left,
-                                                          const wxBitmap& right, const wxBitmap& firstMiddle,
-                                                          const wxBitmap& middle, int split, int pointSize,
-                                                          const wxColour& textColour,
-                                                          const wxColour& textBackground)
-{
-    const wxFont font(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString,
-                      wxFONTENCODING_DEFAULT);
-
-    // Measure on a scratch bitmap: a memory DC with nothing selected has no surface to
-    // measure with on GTK.
-    wxBitmap scratch(1, 1);
-    wxMemoryDC dc(scratch);
-    dc.SetFont(font);
-    wxCoord tw = 0;
-    wxCoord th = 0;
-    dc.GetTextExtent(label, &tw, &th);
-    dc.SelectObject(wxNullBitmap);
-
-    const int leftWidth = left.GetWidth();
-    const int height = left.GetHeight();
-    auto bitmap = std::make_unique<wxBitmap>(leftWidth + right.GetWidth() + tw, height);
-    dc.SelectObject(*bitmap);
-    dc.SetFont(font);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(textColour);
-    dc.SetTextBackground(textBackground);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-
-    dc.DrawBitmap(left, 0, 0, false);
-    dc.DrawBitmap(right, leftWidth + tw, 0, false);
-    for (int i = 0; i < tw; ++i)
-        dc.DrawBitmap(i < split ? firstMiddle : middle, leftWidth + i, 0, false);
-    // One pixel above centre, where the pill's highlight makes the text look centred.
-    dc.DrawText(label, leftWidth, (height - th) / 2 - 1);
-
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-const wxBitmap& wxBitmapCheckBox::UndeterminedBitmap()
-{
-    if (!m_undeterminedBitmap) {
-        const wxColour grey(200, 200, 200);
-        const wxColour blue(105, 150, 209);
-        // Half blue, half grey: the body is blue up to the middle of the label (the two caps
-        // are 10 pixels wide each).
-        const int split = (m_size.x - 20) / 2;
-        m_undeterminedBitmap =
-            ComposeBitmap(GetLabel(), LoadPiece("blueleft", 10, blue), LoadPiece("whiteright", 10, grey),
-                          LoadPiece("bluemiddle", 1, blue), LoadPiece("whitemiddle", 1, grey), split, m_pointSize,
-                          *wxBLACK, *wxWHITE);
-    }
-    return *m_undeterminedBitmap;
-}
-
-const wxBitmap& wxBitmapCheckBox::DisabledBitmap()
-{
-    if (!m_disabledBitmap)
-        m_disabledBitmap = std::make_unique<wxBitmap>(m_uncheckedBitmap->ConvertToDisabled());
-    return *m_disabledBitmap;
-}
 
 void wxBitmapCheckBox::SetValue(bool value)
 {
@@ -147,9 +76,12 @@ void wxBitmapCheckBox::Set3StateValue(wxCheckBoxState state)
 {
     if (state == Get3StateValue())
         return;
+    const bool wasChecked = GetValue();
     m_undetermined = state == wxCHK_UNDETERMINED;
     m_value = state == wxCHK_CHECKED;
     Refresh(true);
+    if (GetValue() != wasChecked)
+        NotifyAccessibleChecked(this, GetValue());
 }
 
 bool wxBitmapCheckBox::Enable(bool enable)
@@ -163,17 +95,60 @@ bool wxBitmapCheckBox::Enable(bool enable)
 void wxBitmapCheckBox::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    const wxBitmap* image = m_value ? m_checkedBitmap.get() : m_uncheckedBitmap.get();
-    if (m_undetermined)
-        image = &UndeterminedBitmap();
-    else if (!IsEnabled() && !m_value)
-        image = &DisabledBitmap();
-    dc.DrawBitmap(*image, 0, 0, false);
+    const wxSize size = GetClientSize();
+    const wxColour ground = GetParent() ? GetParent()->GetBackgroundColour()
+                                        : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const double radius = (size.y - 2) / 2.0;
+    dc.SetBackground(wxBrush(ground));
+    dc.Clear();
+    dc.SetFont(LabelFont(m_pointSize));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxSize text = dc.GetTextExtent(GetLabel());
+
+    // The whole pill in one set of colours; clipped to the part of the width it covers.
+    auto drawPill = [&](PillColours colours, const wxRect& part) {
+        if (!IsEnabled()) {
+            // Faded toward the ground, as the theme shows an insensitive button.
+            colours.face = BlendColours(colours.face, ground, 0.5);
+            colours.border = BlendColours(colours.border, ground, 0.5);
+            colours.text = BlendColours(colours.text, ground, 0.5);
+        }
+        wxDCClipper clip(dc, part);
+        dc.SetPen(wxPen(colours.border, 1));
+        dc.SetBrush(wxBrush(colours.face));
+        dc.DrawRoundedRectangle(0, 0, size.x, size.y - 1, radius);
+        dc.SetTextForeground(colours.text);
+        // One pixel above centre, where the text looks centred in the pill.
+        dc.DrawText(GetLabel(), kCapWidth, (size.y - text.y) / 2 - 1);
+        return colours;
+    };
+    PillColours shown;
+    if (m_undetermined) {
+        // Left half checked, right half unchecked: "some of them".
+        const int split = size.x / 2;
+        shown = drawPill(PillColours::For(ground, true), wxRect(0, 0, split, size.y));
+        drawPill(PillColours::For(ground, false), wxRect(split, 0, size.x - split, size.y));
+    } else {
+        shown = drawPill(PillColours::For(ground, m_value), wxRect(size));
+    }
+    if (HasFocus()) {
+        // The theme's way of showing focus on a button: a thin ring inside the edge.
+        dc.SetPen(wxPen(shown.focus, 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRoundedRectangle(3, 3, size.x - 6, size.y - 7, radius - 3);
+    }
 }
 
 void wxBitmapCheckBox::OnLeftDown(wxMouseEvent& event)
 {
     if (event.GetEventType() != wxEVT_LEFT_DOWN || !IsEnabled())
+        return;
+    Activate();
+}
+
+void wxBitmapCheckBox::Activate()
+{
+    if (!IsEnabled())
         return;
     // Undetermined -> checked -> unchecked (-> undetermined, when allowed) -> checked.
     wxCheckBoxState next = wxCHK_CHECKED;
@@ -183,6 +158,60 @@ void wxBitmapCheckBox::OnLeftDown(wxMouseEvent& event)
         next = wxCHK_UNDETERMINED;
     Set3StateValue(next);
     SendClicked(GetValue());
+}
+
+void wxBitmapCheckBox::OnKeyDown(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_SPACE:
+        if (!event.HasAnyModifiers()) {
+            Activate();
+            return;
+        }
+        break;
+    case WXK_LEFT:
+    case WXK_UP:
+    case WXK_RIGHT:
+    case WXK_DOWN: {
+        const int code = event.GetKeyCode();
+        if (wxBitmapCheckBox* next = Neighbour(code == WXK_LEFT || code == WXK_UP ? -1 : 1))
+            next->SetFocus();
+        return;
+    }
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+wxBitmapCheckBox* wxBitmapCheckBox::Neighbour(int direction) const
+{
+    if (!GetParent())
+        return nullptr;
+    const wxWindowList& siblings = GetParent()->GetChildren();
+    wxBitmapCheckBox* previous = nullptr;
+    bool passedSelf = false;
+    for (wxWindow* w : siblings) {
+        auto* pill = dynamic_cast<wxBitmapCheckBox*>(w);
+        if (!pill || (pill != this && (!pill->IsShown() || !pill->IsEnabled())))
+            continue;
+        if (pill == this) {
+            if (direction < 0)
+                return previous;
+            passedSelf = true;
+            continue;
+        }
+        if (passedSelf)
+            return pill;
+        previous = pill;
+    }
+    return nullptr;
+}
+
+void wxBitmapCheckBox::OnFocusChanged(wxFocusEvent& event)
+{
+    Refresh();
+    event.Skip();
 }
 
 void wxBitmapCheckBox::SendClicked(bool value)

@@ -1,22 +1,22 @@
 #pragma once
-// A pill-shaped check box: grey pill with grey text when unchecked, blue pill with black
-// text when checked. Both images are composed once, at construction, from the label and
-// the "white*"/"blue*" bitmap resources, and the control keeps their size. A click toggles
-// the state and sends wxEVT_BMPCHECKBOX_CLICKED; SetValue changes it silently. The window
-// id is the caller's key (tag controls carry the tag id), so ids need not be unique.
+// A pill-shaped check box: a quiet pill when unchecked, a pill in the theme's selection
+// colours when checked, its label drawn in bold. It is painted from the desktop theme's
+// colours at the window's scale factor, so it follows light and dark themes and stays crisp
+// at scale 2. A click, or Space while it has the focus, toggles the state and sends
+// wxEVT_BMPCHECKBOX_CLICKED; SetValue changes it silently. Arrow keys move the focus to the
+// neighbouring pill. The window id is the caller's key (tag controls carry the tag id), so
+// ids need not be unique.
 //
 // A box that stands for several files at once can also be undetermined (some of them
-// have the tag): a pill half blue, half grey. Only Set3StateValue puts it there; a click
-// makes it checked, and, when the third state is allowed for the user, a click on the
-// unchecked box brings it back, so "leave each file as it is" can be chosen again.
-// A disabled box looks faded and ignores clicks.
+// have the tag): a pill half in the checked colours, half in the unchecked ones. Only
+// Set3StateValue puts it there; a click makes it checked, and, when the third state is
+// allowed for the user, a click on the unchecked box brings it back, so "leave each file
+// as it is" can be chosen again. A disabled box looks faded and ignores clicks and keys.
 #include "controls/wxBmpCheckBoxEvent.h"
 
-#include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/control.h>
-
-#include <memory>
+#include <wx/font.h>
 
 class wxBitmapCheckBox : public wxControl
 {
@@ -38,11 +38,17 @@ public:
 
     bool Enable(bool enable = true) override;
 
-    // Clicks are the only input: keyboard navigation passes these controls by.
-    bool AcceptsFocusFromKeyboard() const override { return false; }
+    bool AcceptsFocus() const override { return IsShown() && IsEnabled(); }
+    bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
 
     virtual void OnPaint(wxPaintEvent& event);
     virtual void OnLeftDown(wxMouseEvent& event);
+
+    // The font a label of that point size is drawn in: the theme's face, bold.
+    static wxFont LabelFont(int pointSize);
+    // What a click does: here, toggle and report. Also what Space and an assistive
+    // technology's "click" action do.
+    virtual void Activate();
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -51,31 +57,16 @@ protected:
     void SendClicked(bool value);
 
 private:
-    // The label drawn between the two caps of a pill whose body is the middle piece
-    // repeated once per pixel of text width.
-    static std::unique_ptr<wxBitmap> ComposeBitmap(const wxString& label, const wxBitmap& left,
-                                                   const wxBitmap& right, const wxBitmap& middle, int pointSize,
-                                                   const wxColour& textColour, const wxColour& textBackground);
-    // The same pill, its body drawn with `firstMiddle` up to column `split` of the label and
-    // with `middle` after it.
-    static std::unique_ptr<wxBitmap> ComposeBitmap(const wxString& label, const wxBitmap& left,
-                                                   const wxBitmap& right, const wxBitmap& firstMiddle,
-                                                   const wxBitmap& middle, int split, int pointSize,
-                                                   const wxColour& textColour, const wxColour& textBackground);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnFocusChanged(wxFocusEvent& event);
+    // The next (+1) or previous (-1) visible pill among the parent's children.
+    wxBitmapCheckBox* Neighbour(int direction) const;
 
-    // The images of the rarer looks, made when first needed.
-    const wxBitmap& UndeterminedBitmap();
-    const wxBitmap& DisabledBitmap();
-
-    std::unique_ptr<wxBitmap> m_checkedBitmap;
-    std::unique_ptr<wxBitmap> m_uncheckedBitmap;
-    std::unique_ptr<wxBitmap> m_undeterminedBitmap;
-    std::unique_ptr<wxBitmap> m_disabledBitmap;
     wxSize m_size;
+    int m_pointSize;
     bool m_value = false;
     bool m_undetermined = false;
     bool m_allowThirdStateForUser = false;
-    int m_pointSize = 10;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,11 +1,14 @@
 #include "controls/wxBitmapRadioButton.h"
 
 #include "controls/wxBitmapRadioGroup.h"
+#include "platform/Accessibility.h"
 
 wxBitmapRadioButton::wxBitmapRadioButton(wxWindow* parent, wxWindowID id, const wxString& label, int pointSize,
                                          bool value, wxBitmapRadioGroup* group, const wxPoint& pos)
     : wxBitmapCheckBox(parent, id, label, pointSize, false, pos), m_group(group)
 {
+    MakeAccessibleToggle(this, AccessibleKind::RadioButton, label, [this] { return GetValue(); },
+                         [this] { Activate(); });
     if (!m_group)
         return;
     m_group->Add(this);
@@ -32,7 +35,14 @@ void wxBitmapRadioButton::SetValueAndNotify(bool value)
 
 void wxBitmapRadioButton::OnLeftDown(wxMouseEvent& event)
 {
-    if (event.GetEventType() != wxEVT_LEFT_DOWN || GetValue())
+    if (event.GetEventType() != wxEVT_LEFT_DOWN || !IsEnabled())
+        return;
+    Activate();
+}
+
+void wxBitmapRadioButton::Activate()
+{
+    if (GetValue() || !IsEnabled())
         return;
     if (m_group)
         m_group->Select(this);

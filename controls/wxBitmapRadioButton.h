@@ -1,7 +1,8 @@
 #pragma once
 // A pill-shaped radio button. Its group keeps at most one button checked; a click on an
 // unchecked button sends wxEVT_BMPRADIOBUTTON_CHANGING for the old button, then for this
-// one, then wxEVT_BMPCHECKBOX_CLICKED. A click on the checked button does nothing.
+// one, then wxEVT_BMPCHECKBOX_CLICKED. A click on the checked button does nothing. Space does
+// what a click does.
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBmpRadioButtonEvent.h"
 
@@ -21,6 +22,9 @@ public:
     void SetValueAndNotify(bool value);
 
     void OnLeftDown(wxMouseEvent& event) override;
+    // Selects this button (a click, Space, or an assistive technology's "click"); nothing
+    // when it is already checked.
+    void Activate() override;
 
 private:
     friend class wxBitmapRadioGroup; // forgets itself in buttons that outlive it

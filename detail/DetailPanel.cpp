@@ -40,7 +40,6 @@ wxEND_EVENT_TABLE()
 DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE, "panel")
 {
-    SetBackgroundColour(*wxWHITE);
     m_label = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, kMargin), wxDefaultSize, 0,
                                "staticText");
     // The field keeps the height the toolkit needs for its font; GTK entries are taller

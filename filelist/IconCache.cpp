@@ -11,7 +11,6 @@ IconCache::IconCache(wxListCtrl* list) : m_list(list), m_images(new wxImageList(
     for (const char* name : {"uparrow", "downarrow"}) {
         wxImage image = LoadImageResource(name);
         if (image.IsOk()) {
-            image.SetMaskColour(255, 255, 255);
             if (image.GetWidth() != 16 || image.GetHeight() != 16)
                 image.Resize(wxSize(16, 16), wxPoint((16 - image.GetWidth()) / 2, (16 - image.GetHeight()) / 2), 255, 255, 255);
         } else {

@@ -9,6 +9,7 @@
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
 #include "detail/DetailWindow.h"
+#include "platform/Accessibility.h"
 #include "search/SearchProvider.h"
 #include "tagging/TagDialog.h"
 #include "tagging/TagWindow.h"
@@ -66,6 +67,15 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame)
         m_listCtrl->InsertColumn(c, kColumnHeaders[c], format);
     }
 
+    // A screen reader reads the rows the list draws itself as a table of texts.
+    AccessibleTableSource table;
+    table.rowCount = [this] { return m_model->fileCount(); };
+    table.columnCount = FolderModel::ColumnCount;
+    table.cellText = [this](int row, int column) { return m_listCtrl->GetItemText(row, column); };
+    table.columnHeader = [](int column) { return wxString(kColumnHeaders[column]); };
+    table.rowSelected = [this](int row) { return m_listCtrl->IsSelected(row); };
+    MakeAccessibleTable(m_listCtrl->GetTargetWindow(), "Files", std::move(table));
+
     m_iconCache = std::make_unique<IconCache>(m_listCtrl);
     m_model->setIconIndexer([this](const wxString& path) { return m_iconCache->iconIndexFor(path); });
     UpdateSortImages(-1);
@@ -115,6 +125,7 @@ void ListPanel::Fill()
     ShowStatus();
     m_selectedDocId = 0;
     Thaw();
+    NotifyAccessibleTableChanged(m_listCtrl->GetTargetWindow());
 }
 
 void ListPanel::ShowStatus()
@@ -245,7 +256,7 @@ void ListPanel::RenameCurrent()
     if (!doc)
         return; // the menu was opened over empty space, or the file went meanwhile
 
-    wxTextEntryDialog dlg(this, "Rename File", "Rename File", doc->getName(), wxOK);
+    wxTextEntryDialog dlg(this, "Rename File", "Rename File", doc->getName(), wxOK | wxCANCEL);
     if (dlg.ShowModal() == wxID_OK) {
         const RenameResult result = renameDocumentFile(wxGetApp().GetCurrentFolderPath(), currentDocId,
                                                        dlg.GetValue(), AskWithMessageBox);

@@ -83,6 +83,22 @@ void MyListCtrl::OnKeyDown(wxKeyEvent& event)
             list->DeleteSelected();
         return;
     }
+    // F2 renames the file with the keyboard focus, as in GTK file managers.
+    if (event.GetKeyCode() == WXK_F2 && !event.HasAnyModifiers()) {
+        long item = GetFocusedItem();
+        if (item < 0)
+            item = GetFirstSelected();
+        if (item >= 0) {
+            currentDocId = GetItemDocId(item);
+            m_panel->RenameCurrent();
+        }
+        return;
+    }
+    if (event.GetKeyCode() == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
+        for (long item = 0; item < GetItemCount(); ++item)
+            Select(item, true);
+        return;
+    }
     event.Skip();
 }
 

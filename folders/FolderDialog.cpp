@@ -24,8 +24,6 @@ FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, N
                "dialog"),
       m_check(check ? std::move(check) : NameCheck(&FolderNameRules::Problems))
 {
-    SetBackgroundColour(*wxWHITE);
-    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 
     auto* nameLabel = new wxStaticText(this, wxID_ANY, "Folder name", wxDefaultPosition, wxDefaultSize, 0, "staticText");
     m_nameCtrl = new wxTextCtrl(this, wxID_ANY, initialName, wxDefaultPosition, wxSize(200, -1), 0,
@@ -55,7 +53,10 @@ FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, N
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxEXPAND | wxALL, 15);
     outer->AddStretchSpacer(1);
-    outer->Add(m_okButton, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 15);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(MakeCancelButton(this), 0, wxRIGHT, 12);
+    buttons->Add(m_okButton);
+    outer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 15);
     SetSizer(outer);
 
     FitToContent();
@@ -102,7 +103,7 @@ void FolderDialog::OnClose(wxCloseEvent&)
 
 void FolderDialog::OnCharHook(wxKeyEvent& event)
 {
-    // No Cancel button, so the dialog would otherwise ignore Escape.
+    // Escape is Cancel, which closes as the close box does (the dialog answers 0).
     if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
         Close();
         return;

@@ -90,6 +90,14 @@ wxBitmap LoadBitmapResource(const wxString& name)
     return wxBitmap(image);
 }
 
+wxBitmapBundle LoadBitmapBundle(const wxString& name)
+{
+    const wxBitmap normal = LoadBitmapResource(name);
+    if (!normal.IsOk() || !HasResource(name + "_2x"))
+        return wxBitmapBundle(normal);
+    return wxBitmapBundle::FromBitmaps(normal, LoadBitmapResource(name + "_2x"));
+}
+
 wxIcon LoadIconResource(const wxString& name, int size)
 {
     if (size <= 0)

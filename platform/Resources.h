@@ -2,6 +2,7 @@
 // Bitmaps and icons compiled into the program (resources/*.png), looked up by file name
 // without ".png", ignoring case. Call from the GUI thread once the application exists.
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/image.h>
@@ -20,6 +21,10 @@ wxImage LoadImageResource(const wxString& name);
 
 // The decoded bitmap; wxNullBitmap (and a debug log line) for an unknown name.
 wxBitmap LoadBitmapResource(const wxString& name);
+
+// "<name>" with "<name>_2x" (drawn for scale 2) when that is compiled in too, so the
+// toolkit picks the sharp one for the window's scale factor.
+wxBitmapBundle LoadBitmapBundle(const wxString& name);
 
 // Icon "<name>" for size 32, "<name>_<size>" otherwise (so "<name>_16" for 16). When no
 // image of that size is compiled in, the nearest one is scaled, so a caller always gets

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   adwaita-icon-theme desktop-file-utils shared-mime-info python3
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

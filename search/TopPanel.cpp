@@ -23,8 +23,6 @@ wxEND_EVENT_TABLE()
 TopPanel::TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
-    SetBackgroundColour(*wxWHITE);
-
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(10, 10);
     // Without a web server there is no forum to point at.
@@ -58,6 +56,11 @@ void TopPanel::SetPreviewButtonLabel(const wxString& label)
 {
     m_previewButton->SetLabel(label);
     Layout(); // the two labels differ in width
+}
+
+void TopPanel::FocusSearch()
+{
+    m_searchBox->FocusEntry();
 }
 
 void TopPanel::OnSearch(VistaSearchButtonEvent&)

@@ -1,5 +1,5 @@
 #pragma once
-// The white strip across the top of the main window: the forum link (when a web server is
+// The strip across the top of the main window: the forum link (when a web server is
 // configured), the "Quick Note" and preview buttons, and the search box, whose every change
 // reloads the file list restricted to the search's result.
 #include <wx/panel.h>
@@ -16,6 +16,8 @@ public:
 
     // "Show Preview" or "Hide Preview": what a click on the button will do.
     void SetPreviewButtonLabel(const wxString& label);
+    // Ctrl+F: the keyboard's way into the search box.
+    void FocusSearch();
 
     wxButton* GetPreviewButton() const { return m_previewButton; }
     wxButton* GetQuickNoteButton() const { return m_quickNoteButton; }

@@ -1,20 +1,37 @@
 #include "search/VistaSearchCtrl.h"
 
+#include "controls/ThemeColours.h"
+#include "platform/Accessibility.h"
 #include "platform/Resources.h"
 #include "search/VistaSearchTextCtrl.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 
 namespace {
-const wxColour kCueColour(100, 100, 100);
 
+// The theme's entry font, upright or slanted for the cue.
 wxFont searchFont(wxFontStyle style)
 {
-    return wxFont(9, wxFONTFAMILY_SWISS, style, wxFONTWEIGHT_NORMAL, false);
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetStyle(style);
+    return font;
 }
+
+// The cue is the theme's "insensitive text" colour, kept readable on the entry.
+wxColour cueColour()
+{
+    const wxColour base = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    wxColour cue = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    for (int step = 0; step < 10 && ContrastRatio(cue, base) < 4.5; ++step)
+        cue = BlendColours(cue, text, 0.2);
+    return cue;
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(VistaSearchCtrl, wxPanel)
@@ -27,15 +44,23 @@ wxEND_EVENT_TABLE()
 VistaSearchCtrl::VistaSearchCtrl(wxWindow* parent, const wxSize& size)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_SIMPLE, "panel")
 {
-    m_magnifierBitmap = std::make_unique<wxBitmap>(LoadBitmapResource("magnifier"));
-    m_clearBitmap = std::make_unique<wxBitmap>(LoadBitmapResource("clear_reg"));
-    m_clearHoverBitmap = std::make_unique<wxBitmap>(LoadBitmapResource("clear_hover"));
-    m_clearDownBitmap = std::make_unique<wxBitmap>(LoadBitmapResource("clear_down"));
+    // The frame around the entry is part of the field: it takes the entry's colour.
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    // Each picture at the window's scale factor (sharp at scale 2).
+    const wxBitmapBundle magnifier = LoadBitmapBundle("magnifier");
+    const wxBitmapBundle clear = LoadBitmapBundle("clear_reg");
+    const wxBitmapBundle clearHover = LoadBitmapBundle("clear_hover");
+    const wxBitmapBundle clearDown = LoadBitmapBundle("clear_down");
+    m_magnifierBitmap = std::make_unique<wxBitmap>(magnifier.GetBitmapFor(parent));
+    m_clearBitmap = std::make_unique<wxBitmap>(clear.GetBitmapFor(parent));
+    m_clearHoverBitmap = std::make_unique<wxBitmap>(clearHover.GetBitmapFor(parent));
+    m_clearDownBitmap = std::make_unique<wxBitmap>(clearDown.GetBitmapFor(parent));
 
-    m_clearButton = new wxBitmapButton(this, kClearButtonId, *m_clearBitmap, wxPoint(0, 0), wxDefaultSize,
-                                       wxNO_BORDER, wxDefaultValidator, "button");
-    m_clearButton->SetBitmapHover(*m_clearHoverBitmap);
-    m_clearButton->SetBitmapPressed(*m_clearDownBitmap);
+    m_clearButton = new wxBitmapButton(this, kClearButtonId, clear, wxPoint(0, 0), wxDefaultSize, wxNO_BORDER,
+                                       wxDefaultValidator, "button");
+    m_clearButton->SetBitmapCurrent(clearHover);
+    m_clearButton->SetBitmapPressed(clearDown);
+    SetAccessibleName(m_clearButton, "Clear search", AccessibleRole::PushButton);
 
     m_text = new VistaSearchTextCtrl(this, kTextId, wxPoint(2, 3), wxDefaultSize);
     m_text->SetFont(searchFont(wxFONTSTYLE_ITALIC));
@@ -54,6 +79,15 @@ VistaSearchCtrl::VistaSearchCtrl(wxWindow* parent, const wxSize& size)
     ShowCueStyle();
     m_clearButton->Hide();
     m_text->ChangeValue("Search");
+    SetAccessibleName(m_text, "Search", AccessibleRole::Text);
+    m_text->Bind(wxEVT_KEY_DOWN, &VistaSearchCtrl::OnEntryKey, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+        m_text->SetForegroundColour(m_showingCue ? cueColour()
+                                                 : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        Refresh();
+        event.Skip();
+    });
 }
 
 VistaSearchCtrl::~VistaSearchCtrl() = default;
@@ -66,7 +100,7 @@ wxString VistaSearchCtrl::GetValue() const
 void VistaSearchCtrl::ShowCueStyle()
 {
     m_text->SetFont(searchFont(wxFONTSTYLE_ITALIC));
-    m_text->SetForegroundColour(kCueColour);
+    m_text->SetForegroundColour(cueColour());
 }
 
 void VistaSearchCtrl::StartEditing()
@@ -75,7 +109,7 @@ void VistaSearchCtrl::StartEditing()
         return;
     m_text->SetFont(searchFont(wxFONTSTYLE_NORMAL));
     m_text->ChangeValue(wxEmptyString);
-    m_text->SetForegroundColour(*wxBLACK);
+    m_text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     m_showingCue = false;
 }
 
@@ -96,7 +130,29 @@ void VistaSearchCtrl::OnTextChanged(wxCommandEvent&)
     SendChanged();
 }
 
+void VistaSearchCtrl::FocusEntry()
+{
+    StartEditing();
+    m_text->SetFocus();
+}
+
+void VistaSearchCtrl::OnEntryKey(wxKeyEvent& event)
+{
+    // Escape in a search field clears it, as the clear button does; with nothing to clear
+    // it goes on to whoever else wants it.
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && m_clearButton->IsShown()) {
+        Clear();
+        return;
+    }
+    event.Skip();
+}
+
 void VistaSearchCtrl::OnClear(wxCommandEvent&)
+{
+    Clear();
+}
+
+void VistaSearchCtrl::Clear()
 {
     ShowCueStyle();
     m_text->ChangeValue(wxEmptyString);
@@ -120,7 +176,7 @@ void VistaSearchCtrl::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (m_magnifierBitmap->IsOk()) {
         const wxSize client = GetClientSize();
-        dc.DrawBitmap(*m_magnifierBitmap, client.x - m_magnifierBitmap->GetWidth() - 2,
-                      std::max(0, (client.y - m_magnifierBitmap->GetHeight()) / 2), false);
+        const wxSize picture = m_magnifierBitmap->GetLogicalSize();
+        dc.DrawBitmap(*m_magnifierBitmap, client.x - picture.x - 2, std::max(0, (client.y - picture.y) / 2), true);
     }
 }

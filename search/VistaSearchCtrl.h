@@ -22,6 +22,9 @@ public:
     // The entry's text; "Search" while the untouched cue shows.
     wxString GetValue() const;
 
+    // Keyboard focus into the entry, leaving the cue as a click on it does.
+    void FocusEntry();
+
     // True while the entry shows the cue style (grey italic).
     bool IsShowingCue() const { return m_showingCue; }
     VistaSearchTextCtrl* GetTextCtrl() const { return m_text; }
@@ -32,6 +35,8 @@ public:
 
 private:
     void OnClear(wxCommandEvent& event);
+    void OnEntryKey(wxKeyEvent& event);
+    void Clear();
     void OnTextChanged(wxCommandEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnPaint(wxPaintEvent& event);

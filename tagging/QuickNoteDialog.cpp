@@ -28,6 +28,7 @@ namespace {
 const int kMargin = 15;
 const int kFieldWidth = 360;
 const int kNoteHeight = 120;
+const int kMinNoteHeight = 48;
 const int kDescriptionMaxLength = 200;
 const char* const kNameCaption = "Add a Quick Note";
 
@@ -60,8 +61,6 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
       m_folderPath(wxGetApp().GetCurrentFolderPath()),
       m_heldKeyTimer(this)
 {
-    SetBackgroundColour(*wxWHITE);
-    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 
     // GTK entries and labels are taller than the classic 20 pixels: every row is placed by
     // the real height of the one above, keeping the gaps between them.
@@ -92,7 +91,7 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
     m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
     y += fieldHeight + 20;
 
-    m_okButton = AddOkButton(this, kOkId, kWidth, y);
+    m_okButton = AddOkCancelButtons(this, kOkId, kWidth, y);
     y += m_okButton->GetSize().y + 18;
 
     // Started from a launcher with no window of its own yet, the dialog must come to the
@@ -104,6 +103,18 @@ QuickNoteDialog::QuickNoteDialog(int preselectedTag)
     });
 
     Bind(wxEVT_TIMER, &QuickNoteDialog::OnHeldKeyTimer, this, m_heldKeyTimer.GetId());
+
+    // With many tags (or a small screen at scale 2) the tag rows scroll, then the note field
+    // gives up height, so the fields and OK stay on the screen.
+    y -= m_tagBoxes->Shrink(y - AvailableDialogHeight(this));
+    const int excess = y - AvailableDialogHeight(this);
+    if (excess > 0) {
+        const int saved = std::min(excess, kNoteHeight - kMinNoteHeight);
+        const wxRect note = m_noteTextCtrl->GetRect();
+        ShiftChildrenBelow(this, note.GetBottom() + 1, saved);
+        m_noteTextCtrl->SetSize(note.width, note.height - saved);
+        y -= saved;
+    }
 
     m_fileNameCtrl->SetFocus();
     SetReturnCode(0);

@@ -29,7 +29,18 @@ public:
     // The ids of the checked boxes in display order, each followed by "," ("3,7,").
     wxString CheckedTagIds() const;
 
+    // Makes the rows up to `excess` pixels shorter (never less than one row) by moving the
+    // boxes into a scrolling area, and moves the parent's windows below them up by as
+    // much. Returns the pixels saved; 0 when the rows already fit.
+    int Shrink(int excess);
+    // The scrolling area after a Shrink that needed one, else null.
+    wxWindow* GetScrollArea() const { return m_scrollArea; }
+
 private:
-    std::vector<wxBitmapCheckBox*> m_boxes; // child windows of the parent
+    wxWindow* m_parent;
+    std::vector<wxBitmapCheckBox*> m_boxes; // child windows of the parent, or of the area
+    int m_top;
+    int m_width;
     int m_lastRowTop;
+    wxWindow* m_scrollArea = nullptr;
 };

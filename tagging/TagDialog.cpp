@@ -45,8 +45,6 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_docId(docId)
 {
-    SetBackgroundColour(*wxWHITE);
-    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 
     wxString description;
     if (multiple && !oneOfMany) {
@@ -136,8 +134,11 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     // The row is kept even while the box is hidden, so OK sits in the same place for every file.
     y += std::max(20, m_saveRestCheck->GetBestSize().y) + 20;
 
-    m_okButton = AddOkButton(this, kOkId, kWidth, y);
+    m_okButton = AddOkCancelButtons(this, kOkId, kWidth, y);
     y += m_okButton->GetSize().y + 18;
+
+    // With many tags the rows scroll, so the fields and OK stay on the screen.
+    y -= m_tagBoxes->Shrink(y - AvailableDialogHeight(this));
 
     m_newTagsCtrl->SetFocus();
     SetReturnCode(0);

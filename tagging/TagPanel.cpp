@@ -5,6 +5,7 @@
 #include "controls/wxBmpRadioButtonEvent.h"
 #include "detail/DetailWindow.h"
 #include "filelist/ListPanel.h"
+#include "platform/Accessibility.h"
 #include "storage/DBError.h"
 #include "storage/TagDAO.h"
 #include "tagging/MyBitmapRadioButton.h"
@@ -24,8 +25,8 @@ TagPanel::TagPanel(TagWindow* parent, const wxSize& size)
                        wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE | wxVSCROLL, "panel"),
       m_owner(parent), m_sizer(new wxBoxSizer(wxVERTICAL))
 {
-    SetBackgroundColour(*wxWHITE);
     SetScrollRate(50, 50);
+    SetAccessibleName(this, "Tags", AccessibleRole::Panel);
     SetSizer(m_sizer);
 }
 

@@ -259,25 +259,28 @@ def draw_arrows(out):
     grey = rgb(96, 96, 96)
     for name, pts in (("uparrow", [(4, 10.5), (12, 10.5), (8, 5)]),
                       ("downarrow", [(4, 5.5), (12, 5.5), (8, 11)])):
-        c = Canvas(16, 16, WHITE)
-        c.fill(polygon(pts), grey)
-        c.save(os.path.join(out, name + ".png"), alpha=False)
+        for suffix, k in (("", 1), ("_2x", 2)):
+            c = Canvas(16 * k, 16 * k, scale=k)
+            c.fill(polygon(pts), grey)
+            c.save(os.path.join(out, name + suffix + ".png"), alpha=True)
 
 
 def draw_search_bitmaps(out):
-    c = Canvas(22, 22, WHITE)
+    # Transparent ground, so the theme's entry colour shows through; "_2x" for scale 2.
     grey = rgb(110, 110, 110)
-    c.fill(ring(9.5, 9.5, 5.6, 1.8), grey)
-    c.fill(segment(13.6, 13.6, 17.6, 17.6, 2.6), grey)
-    c.save(os.path.join(out, "magnifier.png"), alpha=False)
+    for suffix, k in (("", 1), ("_2x", 2)):
+        c = Canvas(22 * k, 22 * k, scale=k)
+        c.fill(ring(9.5, 9.5, 5.6, 1.8), grey)
+        c.fill(segment(13.6, 13.6, 17.6, 17.6, 2.6), grey)
+        c.save(os.path.join(out, "magnifier" + suffix + ".png"), alpha=True)
 
-    for name, disc, cross in (("clear_reg", rgb(170, 170, 170), WHITE),
-                              ("clear_hover", rgb(110, 110, 110), WHITE),
-                              ("clear_down", rgb(60, 60, 60), rgb(225, 225, 225))):
-        c = Canvas(22, 22, WHITE)
-        c.fill(circle(11, 11, 7), disc)
-        c.fill(segment(8.3, 8.3, 13.7, 13.7, 1.7) | segment(13.7, 8.3, 8.3, 13.7, 1.7), cross)
-        c.save(os.path.join(out, name + ".png"), alpha=False)
+        for name, disc, cross in (("clear_reg", rgb(150, 150, 150), WHITE),
+                                  ("clear_hover", rgb(110, 110, 110), WHITE),
+                                  ("clear_down", rgb(60, 60, 60), rgb(225, 225, 225))):
+            c = Canvas(22 * k, 22 * k, scale=k)
+            c.fill(circle(11, 11, 7), disc)
+            c.fill(segment(8.3, 8.3, 13.7, 13.7, 1.7) | segment(13.7, 8.3, 8.3, 13.7, 1.7), cross)
+            c.save(os.path.join(out, name + suffix + ".png"), alpha=True)
 
 
 # ---------------------------------------------------------------- folder icons

@@ -90,6 +90,11 @@ TEST(AppCoreGeometry, SavedValuesOrDefaults)
         {-500, 50, 900, 600, -500, 50, 900, 600, true}, // off the display: default position
         {1280, 10, 0, 0, 1280, 10, 800, 570, true},     // the right edge is outside
         {10, 1000, 0, 0, 10, 1000, 800, 570, true},     // so is the bottom edge
+        // Saved at scale 1 on a 2560 x 2000 screen, restored here: never larger than the
+        // display, and pulled back so the far edges stay on it.
+        {100, 50, 2560, 2000, 0, 0, 1280, 1000, false},
+        {1000, 800, 640, 480, 640, 520, 640, 480, false},
+        {-500, 50, 3000, 600, 0, 0, 1280, 600, true},
     };
     for (const Case& c : cases) {
         AccountDO folder;

@@ -116,7 +116,7 @@ TEST_F(MainFrameTest, OpensOnTheCurrentFolderWithItsFilesSortedByName)
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "Folders");
+    EXPECT_EQ(bar->GetMenuLabel(1), "Fol&ders");
     EXPECT_EQ(bar->GetMenuLabel(2), "&Options");
     EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
 }

@@ -46,12 +46,19 @@ TEST(Resources, EveryBitmapTheProgramLoadsIsThereAtItsSize)
         const char* name;
         int width, height;
         bool whiteCorners; // drawn on white, which callers treat as background
+        bool transparent = false; // drawn on nothing, so the theme's colour shows through
     };
     const Case cases[] = {
-        {"uparrow", 16, 16, true},     {"downarrow", 16, 16, true},   {"whiteleft", 10, 24, true},
-        {"whitemiddle", 1, 24, false}, {"whiteright", 10, 24, true},  {"blueleft", 10, 24, true},
-        {"bluemiddle", 1, 24, false},  {"blueright", 10, 24, true},   {"magnifier", 22, 22, true},
-        {"clear_reg", 22, 22, true},   {"clear_hover", 22, 22, true}, {"clear_down", 22, 22, true},
+        {"whiteleft", 10, 24, true},   {"whitemiddle", 1, 24, false}, {"whiteright", 10, 24, true},
+        {"blueleft", 10, 24, true},    {"bluemiddle", 1, 24, false},  {"blueright", 10, 24, true},
+        // The pictures of the list header and the search box, each with a twice as large
+        // one for scale 2.
+        {"uparrow", 16, 16, false, true},     {"uparrow_2x", 32, 32, false, true},
+        {"downarrow", 16, 16, false, true},   {"downarrow_2x", 32, 32, false, true},
+        {"magnifier", 22, 22, false, true},   {"magnifier_2x", 44, 44, false, true},
+        {"clear_reg", 22, 22, false, true},   {"clear_reg_2x", 44, 44, false, true},
+        {"clear_hover", 22, 22, false, true}, {"clear_hover_2x", 44, 44, false, true},
+        {"clear_down", 22, 22, false, true},  {"clear_down_2x", 44, 44, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +67,10 @@ TEST(Resources, EveryBitmapTheProgramLoadsIsThereAtItsSize)
         EXPECT_EQ(c.width, bitmap.GetWidth());
         EXPECT_EQ(c.height, bitmap.GetHeight());
         wxImage image = LoadImageResource(c.name);
-        EXPECT_FALSE(image.HasAlpha()) << "drawn on white, not transparent";
+        EXPECT_EQ(c.transparent, image.HasAlpha()) << "transparent ground";
+        if (c.transparent) {
+            EXPECT_EQ(image.GetAlpha(0, 0), 0) << "nothing drawn in the corner";
+        }
         if (c.whiteCorners) {
             const int x = c.width - 1, y = c.height - 1;
             for (wxPoint p : {wxPoint(0, 0), wxPoint(x, 0), wxPoint(0, y), wxPoint(x, y)}) {

@@ -70,7 +70,7 @@ int BoldTextWidth(const wxString& text, int pointSize)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
-    dc.SetFont(wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    dc.SetFont(wxBitmapCheckBox::LabelFont(pointSize));
     return dc.GetTextExtent(text).x;
 }
 

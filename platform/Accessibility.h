@@ -1,0 +1,36 @@
+#pragma once
+// Names, roles, states and actions that assistive technology (a screen reader, through
+// AT-SPI) sees for windows the program draws itself: the toolkit's generic windows show up
+// as nameless panels otherwise. Every call is harmless when no accessibility bus is present.
+#include <wx/string.h>
+
+#include <functional>
+
+class wxWindow;
+
+enum class AccessibleKind { ToggleButton, RadioButton };
+
+enum class AccessibleRole { Panel, Text, Table, DocumentWeb, Label, PushButton };
+
+// The window is a toggle (or radio) button named `name`: its checked state is read from
+// `checked`, and the "click" action runs `press` (after the current event, as a click would).
+void MakeAccessibleToggle(wxWindow* window, AccessibleKind kind, const wxString& name,
+                          std::function<bool()> checked, std::function<void()> press);
+// Tells assistive technology that a toggle's state changed.
+void NotifyAccessibleChecked(wxWindow* window, bool checked);
+
+// Only a name and a role, for windows whose own state the toolkit already reports.
+void SetAccessibleName(wxWindow* window, const wxString& name, AccessibleRole role);
+
+// A table of text cells drawn by the window itself (a virtual report list).
+struct AccessibleTableSource
+{
+    std::function<int()> rowCount;
+    int columnCount = 0;
+    std::function<wxString(int row, int column)> cellText;
+    std::function<wxString(int column)> columnHeader;
+    std::function<bool(int row)> rowSelected;
+};
+void MakeAccessibleTable(wxWindow* window, const wxString& name, AccessibleTableSource source);
+// The rows changed (refill, sort, filter): cells read before are dropped.
+void NotifyAccessibleTableChanged(wxWindow* window);
