@@ -21,8 +21,9 @@ wxFont searchFont(wxFontStyle style)
     return font;
 }
 
-// The cue is the theme's "insensitive text" colour, kept readable on the entry.
-wxColour cueColour()
+} // namespace
+
+wxColour VistaSearchCtrl::CueColour()
 {
     const wxColour base = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     wxColour cue = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
@@ -31,8 +32,6 @@ wxColour cueColour()
         cue = BlendColours(cue, text, 0.2);
     return cue;
 }
-
-} // namespace
 
 wxBEGIN_EVENT_TABLE(VistaSearchCtrl, wxPanel)
     EVT_BUTTON(VistaSearchCtrl::kClearButtonId, VistaSearchCtrl::OnClear)
@@ -83,7 +82,7 @@ VistaSearchCtrl::VistaSearchCtrl(wxWindow* parent, const wxSize& size)
     m_text->Bind(wxEVT_KEY_DOWN, &VistaSearchCtrl::OnEntryKey, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-        m_text->SetForegroundColour(m_showingCue ? cueColour()
+        m_text->SetForegroundColour(m_showingCue ? CueColour()
                                                  : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
         Refresh();
         event.Skip();
@@ -100,7 +99,7 @@ wxString VistaSearchCtrl::GetValue() const
 void VistaSearchCtrl::ShowCueStyle()
 {
     m_text->SetFont(searchFont(wxFONTSTYLE_ITALIC));
-    m_text->SetForegroundColour(cueColour());
+    m_text->SetForegroundColour(CueColour());
 }
 
 void VistaSearchCtrl::StartEditing()

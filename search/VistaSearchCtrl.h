@@ -22,6 +22,9 @@ public:
     // The entry's text; "Search" while the untouched cue shows.
     wxString GetValue() const;
 
+    // The cue's colour: the theme's dim text colour, kept readable on the entry.
+    static wxColour CueColour();
+
     // Keyboard focus into the entry, leaving the cue as a click on it does.
     void FocusEntry();
 

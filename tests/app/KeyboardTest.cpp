@@ -13,6 +13,10 @@
 #include "storage/TagDocDAO.h"
 #include "tagging/TagWindow.h"
 #include "tests/app/ScreenSample.h"
+#include "folders/FolderDialog.h"
+#include "tagging/QuickNoteDialog.h"
+#include "tagging/TagDialog.h"
+#include "tests/support/DialogScripts.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <wx/menu.h>
@@ -177,4 +181,29 @@ TEST_F(KeyboardTest, EachAcceleratorRunsOneCommandAndEveryMenuHasMnemonics)
     for (wxMenuItem* item : frame->GetFoldersMenu()->GetMenuItems())
         found = found || item->GetItemLabelText() == "R&D";
     EXPECT_TRUE(found);
+}
+
+TEST_F(KeyboardTest, CancelClosesEveryDialogAsItsCloseBoxDoes)
+{
+    auto cancel = [](wxDialog& dlg) {
+        wxWindow* button = dlg.FindWindow(wxID_CANCEL);
+        ASSERT_NE(button, nullptr) << dlg.GetTitle().utf8_string();
+        EXPECT_NE(dlg.GetDefaultItem(), button) << "OK stays the default";
+        ClickButton(static_cast<wxButton*>(button));
+    };
+    int tagAnswer = -1, noteAnswer = -1, folderAnswer = -1;
+    wxTEST_DIALOG({
+        TagDialog tag(0, 0, false, false);
+        tagAnswer = tag.ShowModal();
+        QuickNoteDialog note(0);
+        noteAnswer = note.ShowModal();
+        FolderDialog folder("New");
+        folderAnswer = folder.ShowModal();
+    },
+    ExpectScripted<TagDialog>([&](TagDialog& d) { cancel(d); }),
+    ExpectScripted<QuickNoteDialog>([&](QuickNoteDialog& d) { cancel(d); }),
+    ExpectScripted<FolderDialog>([&](FolderDialog& d) { cancel(d); }));
+    EXPECT_EQ(tagAnswer, 0);
+    EXPECT_EQ(noteAnswer, 0);
+    EXPECT_EQ(folderAnswer, 0);
 }

@@ -4,6 +4,7 @@
 #include "search/VistaSearchTextCtrl.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <wx/settings.h>
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -69,13 +70,14 @@ protected:
     {
         const wxTextCtrl* text = m_box->GetTextCtrl();
         return text->GetFont().GetStyle() == wxFONTSTYLE_ITALIC &&
-               text->GetForegroundColour() == wxColour(100, 100, 100);
+               text->GetForegroundColour() == VistaSearchCtrl::CueColour();
     }
 
     bool showsNormalStyle() const
     {
         const wxTextCtrl* text = m_box->GetTextCtrl();
-        return text->GetFont().GetStyle() == wxFONTSTYLE_NORMAL && text->GetForegroundColour() == *wxBLACK;
+        return text->GetFont().GetStyle() == wxFONTSTYLE_NORMAL
+               && text->GetForegroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     }
 
     wxFrame* m_frame = nullptr;

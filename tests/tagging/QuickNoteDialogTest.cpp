@@ -177,7 +177,13 @@ TEST_F(QuickNoteDialogTest, WithoutTagsTheFieldsFollowEachOtherAndNothingIsClipp
     EXPECT_GE(tags.y, text.GetBottom() + 40); // the empty tag row, then the label
     EXPECT_GE(description.y, tags.GetBottom() + 20);
     EXPECT_GE(ok.y, description.GetBottom() + 20);
-    EXPECT_NEAR(ok.x + ok.width / 2, QuickNoteDialog::kWidth / 2, 1);
+    // Cancel beside OK (OK at the right), the pair centred.
+    const wxWindow* cancel = dlg.FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->GetLabel(), "Cancel");
+    EXPECT_EQ(cancel->GetRect().y, ok.y);
+    EXPECT_LT(cancel->GetRect().GetRight(), ok.x);
+    EXPECT_NEAR((cancel->GetRect().x + ok.GetRight()) / 2.0, QuickNoteDialog::kWidth / 2.0, 1);
     EXPECT_EQ(dlg.GetOkButton()->GetLabel(), "OK");
     EXPECT_EQ(dlg.GetDefaultItem(), dlg.GetOkButton());
 

@@ -72,7 +72,13 @@ TEST_F(TagDialogTest, WithoutTagsOnlyTheFieldsAppearInOrder)
     EXPECT_GE(tags.height, dlg.GetNewTagsCtrl()->GetBestSize().y);
     EXPECT_GT(description.y, tags.GetBottom() + 10); // room for the "Description" label
     EXPECT_GT(ok.y, description.GetBottom());
-    EXPECT_NEAR(ok.x + ok.width / 2, TagDialog::kWidth / 2, 1);
+    // Cancel beside OK (OK at the right), the pair centred.
+    const wxWindow* cancel = dlg.FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->GetLabel(), "Cancel");
+    EXPECT_EQ(cancel->GetRect().y, ok.y);
+    EXPECT_LT(cancel->GetRect().GetRight(), ok.x);
+    EXPECT_NEAR((cancel->GetRect().x + ok.GetRight()) / 2.0, TagDialog::kWidth / 2.0, 1);
     EXPECT_LT(ok.GetBottom(), dlg.GetClientSize().y);
     EXPECT_EQ(dlg.GetOkButton()->GetLabel(), "OK");
 }
