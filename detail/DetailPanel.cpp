@@ -15,6 +15,8 @@
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
 
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -48,6 +50,9 @@ DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(kMargin, fieldTop),
                                        wxSize(360, -1), 0, wxDefaultValidator, "text");
     m_descriptionCtrl->SetMaxLength(kDescriptionLimit);
+    m_tagArea = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, TagRowsTop()), wxSize(size.x, kRowHeight),
+                                     wxVSCROLL | wxTAB_TRAVERSAL, "tagArea");
+    m_tagArea->SetScrollRate(0, kRowHeight / 3);
     RebuildTagBoxes();
     EnableFields(false);
 }
@@ -105,13 +110,13 @@ void DetailPanel::RebuildTagBoxes()
         box->Destroy();
     m_tagBoxes.clear();
     for (const TagDO& tag : TagDAO::findByAll()) {
-        auto* box = new wxBitmapCheckBox(this, tag.getId(), tag.getName(), 10, false, wxPoint(0, 0));
+        auto* box = new wxBitmapCheckBox(m_tagArea, tag.getId(), tag.getName(), 10, false, wxPoint(0, 0));
         box->Enable(m_showing);
         m_tagBoxes.push_back(box);
     }
 }
 
-void DetailPanel::LayoutTagBoxes(int width)
+void DetailPanel::LayoutTagBoxes(int width, int maxRowsHeight)
 {
     // A narrow pane narrows the field rather than cutting it off.
     const wxSize fieldSize = m_descriptionCtrl->GetSize();
@@ -119,20 +124,32 @@ void DetailPanel::LayoutTagBoxes(int width)
     if (fieldSize.x != fieldWidth)
         m_descriptionCtrl->SetSize(fieldWidth, fieldSize.y);
 
-    int x = kMargin;
-    int y = TagRowsTop();
-    for (wxBitmapCheckBox* box : m_tagBoxes) {
-        const int w = box->GetSize().x;
-        // A box that does not fit starts the next row; the first box of a row stays where
-        // it is even when it is wider than the pane, so no row is ever left empty.
-        if (x > kMargin && x + w > width) {
-            x = kMargin;
-            y += kRowHeight;
+    // Rows are laid out inside the scrolling area, from its top. When they will not all fit
+    // the scroll bar takes its width from the rows.
+    auto place = [this](int rowWidth) {
+        int x = kMargin;
+        int y = 0;
+        for (wxBitmapCheckBox* box : m_tagBoxes) {
+            const int w = box->GetSize().x;
+            if (x > kMargin && x + w > rowWidth) {
+                x = kMargin;
+                y += kRowHeight;
+            }
+            box->Move(m_tagArea->CalcScrolledPosition(wxPoint(x, y)));
+            x += w + kGap;
         }
-        box->Move(x, y);
-        x += w + kGap;
-    }
-    const int height = y + kRowHeight;
+        return y + kRowHeight;
+    };
+    if (maxRowsHeight < 0)
+        maxRowsHeight = GetParent() ? GetParent()->GetClientSize().y * 2 / 5 : 0;
+    int rowsHeight = place(width);
+    const bool scrolls = maxRowsHeight > 0 && rowsHeight > std::max(kRowHeight, maxRowsHeight);
+    if (scrolls)
+        rowsHeight = place(width - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    const int areaHeight = scrolls ? std::max(kRowHeight, maxRowsHeight) : rowsHeight;
+    m_tagArea->SetSize(0, TagRowsTop(), width, areaHeight);
+    m_tagArea->SetVirtualSize(width, rowsHeight);
+    const int height = TagRowsTop() + areaHeight;
     SetMinSize(wxSize(-1, height));
     SetSize(wxSize(width, height));
     Refresh();

@@ -3,6 +3,7 @@
 // check box per tag of the folder. Edits are stored at once, one transaction per change,
 // and the file list's selected rows are refreshed after each.
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <vector>
 
@@ -25,8 +26,11 @@ public:
     void RebuildTagBoxes();
     // Whether a document is shown, so that the fields take edits.
     bool IsShowingDocument() const { return m_showing; }
-    // Places the boxes in rows that wrap at `width` and sizes the panel to hold them.
-    void LayoutTagBoxes(int width);
+    // Places the boxes in rows that wrap at `width` and sizes the panel to hold them. The rows
+    // take at most `maxRowsHeight` pixels (at least one row) and scroll beyond, so that many
+    // tags do not push the preview out of the pane; 0 means no limit, -1 two fifths of the
+    // parent's height (the detail window's, which the preview shares).
+    void LayoutTagBoxes(int width, int maxRowsHeight = -1);
 
     int GetDocId() const { return m_docId; }
     wxTextCtrl* GetDescriptionCtrl() const { return m_descriptionCtrl; }
@@ -48,7 +52,8 @@ private:
     bool m_showing = false;
     wxStaticText* m_label = nullptr;
     wxTextCtrl* m_descriptionCtrl = nullptr;
-    std::vector<wxBitmapCheckBox*> m_tagBoxes;
+    std::vector<wxBitmapCheckBox*> m_tagBoxes; // children of m_tagArea
+    wxScrolledWindow* m_tagArea = nullptr;     // scrolls the rows when they are many
 
     wxDECLARE_EVENT_TABLE();
 };

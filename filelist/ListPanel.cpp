@@ -19,7 +19,9 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
@@ -76,6 +78,22 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame)
     table.rowSelected = [this](int row) { return m_listCtrl->IsSelected(row); };
     MakeAccessibleTable(m_listCtrl->GetTargetWindow(), "Files", std::move(table));
 
+    // A folder without files says what can be done with it, where the rows would be.
+    m_emptyHint = new wxStaticText(m_listCtrl->GetTargetWindow(), wxID_ANY,
+                                   "This folder is empty.\nDrop files here, or write a quick note.",
+                                   wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "emptyHint");
+    m_emptyHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    m_emptyHint->Hide();
+    m_listCtrl->Bind(wxEVT_LIST_COL_END_DRAG, &ListPanel::OnColumnDragged, this);
+    // The name column takes whatever width the others leave.
+    m_listCtrl->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            UpdateColumnWidths();
+            PlaceEmptyHint();
+        });
+    });
+
     m_iconCache = std::make_unique<IconCache>(m_listCtrl);
     m_model->setIconIndexer([this](const wxString& path) { return m_iconCache->iconIndexFor(path); });
     UpdateSortImages(-1);
@@ -92,8 +110,21 @@ ListPanel::~ListPanel() = default;
 
 int ListPanel::GetCurrentTag() const { return m_model->currentTag(); }
 
+void ListPanel::ApplyFolderLayout()
+{
+    const int folderId = wxGetApp().GetCurrentFolderId();
+    if (folderId == m_layoutFolderId)
+        return;
+    m_layoutFolderId = folderId;
+    m_layout = ListLayout::Load(folderId);
+    const int old = m_model->sortColumn();
+    m_model->sort(m_layout.sortColumn, m_layout.ascending);
+    UpdateSortImages(old);
+}
+
 void ListPanel::LoadFiles(int tagId)
 {
+    ApplyFolderLayout();
     m_model->setFolderPath(wxGetApp().GetCurrentFolderPath());
     // A folder directory that is away is told in the status line (the frame says it once in
     // a box): a box on every reload would only get in the way.
@@ -124,6 +155,9 @@ void ListPanel::Fill()
     UpdateColumnWidths();
     ShowStatus();
     m_selectedDocId = 0;
+    m_emptyHint->Show(m_model->fileCount() == 0 && m_model->currentTag() == 0 && !m_model->searchActive()
+                      && m_model->lastError().empty());
+    PlaceEmptyHint();
     Thaw();
     NotifyAccessibleTableChanged(m_listCtrl->GetTargetWindow());
 }
@@ -134,20 +168,23 @@ void ListPanel::ShowStatus()
         m_frame->SetStatusText(m_model->folderUnavailable() ? m_model->lastError() : statusText(m_model->fileCount()), 0);
 }
 
-void ListPanel::UpdateColumnWidths(bool onlyTextColumns)
+void ListPanel::PlaceEmptyHint()
+{
+    if (!m_emptyHint->IsShown())
+        return;
+    const wxSize area = m_listCtrl->GetTargetWindow()->GetClientSize();
+    const wxSize hint = m_emptyHint->GetBestSize();
+    m_emptyHint->SetSize((area.x - hint.x) / 2, std::max(0, (area.y - hint.y) / 3), hint.x, hint.y);
+}
+
+void ListPanel::UpdateColumnWidths(bool)
 {
     // Measuring every row's text costs tens of milliseconds per column for large folders;
     // the longest text of a column (by characters) stands in for the widest.
     const auto longest = m_model->longestTexts();
     const int margin = 16;
+    std::vector<int> content(FolderModel::ColumnCount);
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {
-        if (c == FolderModel::ColType) {
-            if (!onlyTextColumns)
-                m_listCtrl->SetColumnWidth(c, 120);
-            continue;
-        }
-        if (onlyTextColumns && c != FolderModel::ColDescription && c != FolderModel::ColTags)
-            continue;
         int width = m_listCtrl->GetTextExtent(kColumnHeaders[c]).x + margin + 20; // room for the arrow
         if (!longest[c].empty()) {
             int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
@@ -155,8 +192,31 @@ void ListPanel::UpdateColumnWidths(bool onlyTextColumns)
                 text += 20; // the file icon
             width = std::max(width, text);
         }
-        m_listCtrl->SetColumnWidth(c, std::min(width, 1200));
+        content[c] = std::min(width, 1200);
     }
+    // The name column fills the list (long names are shortened with an ellipsis); widths the
+    // user dragged stay as they were left.
+    const int available = m_listCtrl->GetTargetWindow()->GetClientSize().x - 2;
+    const int minName = m_listCtrl->GetTextExtent(kColumnHeaders[FolderModel::ColName]).x + margin + 40;
+    const std::vector<int> widths =
+        FitColumnWidths(content, m_layout.userWidths, FolderModel::ColName, available, minName);
+    for (int c = 0; c < FolderModel::ColumnCount; ++c)
+        if (m_listCtrl->GetColumnWidth(c) != widths[c])
+            m_listCtrl->SetColumnWidth(c, widths[c]);
+}
+
+void ListPanel::OnColumnDragged(wxListEvent& event)
+{
+    event.Skip();
+    const int column = event.GetColumn();
+    if (column < 0 || column >= FolderModel::ColumnCount)
+        return;
+    // The list has its new width once the drag's event is over.
+    CallAfter([this, column] {
+        m_layout.userWidths[column] = m_listCtrl->GetColumnWidth(column);
+        ListLayout::Save(m_layoutFolderId, m_layout);
+        UpdateColumnWidths();
+    });
 }
 
 void ListPanel::UpdateSortImages(int oldColumn)
@@ -177,7 +237,13 @@ void ListPanel::ClickColumn(int column)
 {
     const int old = m_model->clickColumn(column);
     UpdateSortImages(old);
+    m_layout.sortColumn = m_model->sortColumn();
+    m_layout.ascending = m_model->sortAscending();
+    ListLayout::Save(m_layoutFolderId, m_layout);
     Fill();
+    // A new order starts at its beginning.
+    if (m_model->fileCount() > 0)
+        m_listCtrl->EnsureVisible(0);
 }
 
 void ListPanel::SetSearchText(const wxString& text)

@@ -1,4 +1,6 @@
 #pragma once
+#include "filelist/ListLayout.h"
+
 #include <wx/panel.h>
 
 #include <memory>
@@ -9,6 +11,7 @@ class MyListCtrl;
 class IconCache;
 class FolderModel;
 class wxListEvent;
+class wxStaticText;
 
 // The document id that Open, Rename and Properties act on: the row under the pointer
 // when the list's context menu was last opened (0 when none). The quick-note flows set
@@ -62,6 +65,7 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
     void OnBeginDrag(wxListEvent& event);
+    void OnColumnDragged(wxListEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
     void OnRename(wxCommandEvent& event);
@@ -71,12 +75,18 @@ private:
     void UpdateColumnWidths(bool onlyTextColumns = false);
     void UpdateSortImages(int oldColumn);
     void ShowStatus();
+    // The sort and column widths the user left in the current folder, read once per folder.
+    void ApplyFolderLayout();
+    void PlaceEmptyHint();
 
     MyListCtrl* m_listCtrl = nullptr;
     int m_selectedDocId = 0;
     wxFrame* m_frame;
     std::unique_ptr<IconCache> m_iconCache;
     std::unique_ptr<FolderModel> m_model;
+    ListLayout m_layout;
+    int m_layoutFolderId = -1;
+    wxStaticText* m_emptyHint = nullptr; // on the list's rows area while the folder is empty
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,137 @@
+// The main window's layout: the file list fits its width and keeps what the user set per
+// folder, an empty folder says what to do, and many tags never crowd out the preview.
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "detail/DetailPanel.h"
+#include "detail/DetailWindow.h"
+#include "filelist/FolderModel.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <wx/stattext.h>
+#include <wx/webview.h>
+
+namespace {
+
+class LayoutTest : public ::testing::Test
+{
+protected:
+    AppWorkspace ws;
+    KestrelmoorFrame* frame = nullptr;
+
+    void TearDown() override { close(); }
+
+    void open()
+    {
+        frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(1000, 600),
+                                     wxDEFAULT_FRAME_STYLE, "Main Frame");
+        frame->Show();
+        PumpUntil([this] { return frame->IsShownOnScreen(); });
+        PumpEvents(300);
+    }
+
+    void close()
+    {
+        if (frame)
+            frame->Destroy();
+        frame = nullptr;
+        PumpEvents(50);
+    }
+
+    MyListCtrl* list() { return GetListPanel()->GetListCtrl(); }
+
+    int totalWidth()
+    {
+        int sum = 0;
+        for (int c = 0; c < list()->GetColumnCount(); ++c)
+            sum += list()->GetColumnWidth(c);
+        return sum;
+    }
+
+    // What a drag of a column's right edge leaves: the new width, then the end of the drag.
+    void dragColumn(int column, int width)
+    {
+        list()->SetColumnWidth(column, width);
+        wxListEvent event(wxEVT_LIST_COL_END_DRAG, list()->GetId());
+        event.SetEventObject(list());
+        event.m_col = column;
+        list()->GetEventHandler()->ProcessEvent(event);
+        PumpEvents(100);
+    }
+
+    wxStaticText* emptyHint()
+    {
+        return dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("emptyHint", frame));
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutTest, TheNameColumnFillsTheListAndTypesAreNotCut)
+{
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "notes.txt", "x"));
+    open();
+    const int area = list()->GetTargetWindow()->GetClientSize().x;
+    EXPECT_NEAR(totalWidth(), area, 4) << "no gap and no horizontal scrolling";
+    EXPECT_GE(list()->GetColumnWidth(FolderModel::ColType), list()->GetTextExtent("plain text document").x);
+
+    frame->SetSize(wxSize(1200, 600));
+    PumpEvents(300);
+    EXPECT_NEAR(totalWidth(), list()->GetTargetWindow()->GetClientSize().x, 4) << "after a resize too";
+}
+
+TEST_F(LayoutTest, WidthsAndSortArePerFolderAndSurviveSortsAndRestarts)
+{
+    for (const char* name : {"a.txt", "b.pdf", "c.txt"})
+        ASSERT_TRUE(WriteTextFile(ws.folderPath() + name, name));
+    open();
+    dragColumn(FolderModel::ColDescription, 222);
+    GetListPanel()->ClickColumn(FolderModel::ColSize);
+    GetListPanel()->ClickColumn(FolderModel::ColSize); // descending
+    EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 222) << "a sort keeps the user's width";
+    GetListPanel()->SetSearchText("a");
+    GetListPanel()->SetSearchText("");
+    EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 222) << "so does a search";
+    close();
+
+    open();
+    EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 222);
+    EXPECT_EQ(GetListPanel()->GetModel().sortColumn(), FolderModel::ColSize);
+    EXPECT_FALSE(GetListPanel()->GetModel().sortAscending());
+
+    // Another folder has its own layout.
+    const int other = ws.addFolder("Other");
+    frame->SwitchFolder("Other", other);
+    EXPECT_EQ(GetListPanel()->GetModel().sortColumn(), FolderModel::ColName);
+    EXPECT_NE(list()->GetColumnWidth(FolderModel::ColDescription), 222);
+}
+
+TEST_F(LayoutTest, AnEmptyFolderShowsAHintInTheList)
+{
+    open();
+    ASSERT_NE(emptyHint(), nullptr);
+    EXPECT_TRUE(emptyHint()->IsShownOnScreen());
+    EXPECT_TRUE(emptyHint()->GetLabel().Contains("Drop files here"));
+
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "first.txt", "x"));
+    GetListPanel()->LoadFiles(0);
+    EXPECT_FALSE(emptyHint()->IsShown());
+}
+
+TEST_F(LayoutTest, AHundredTagsScrollInTheDetailPaneAndThePreviewKeepsItsRoom)
+{
+    for (int i = 0; i < 100; ++i)
+        AddTag(wxString::Format("tag %03d", i));
+    open();
+    frame->TogglePreview();
+    DetailWindow* detail = GetDetailWindow();
+    detail->ReloadTags(0);
+    PumpEvents(300);
+    const int height = detail->GetClientSize().y;
+    EXPECT_LE(detail->GetDetailPanel()->GetSize().y, height * 3 / 5) << "the tag rows scroll instead";
+    if (wxWebView* browser = detail->GetBrowser()) {
+        EXPECT_GE(browser->GetSize().y, height / 3) << "the preview keeps its room";
+    }
+    EXPECT_NE(wxWindow::FindWindowByName("tagArea", detail), nullptr);
+}
