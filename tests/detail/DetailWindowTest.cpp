@@ -375,7 +375,9 @@ TEST_F(DetailWindowTest, TagBoxesWrapIntoRows30PixelsApartAndTheBrowserGivesWay)
     EXPECT_GT(narrowRows, wideRows);
     EXPECT_EQ(wideBrowser - 30 * (narrowRows - wideRows), m_detail->GetBrowser()->GetSize().y);
     // The description field sits above the first row, whole.
-    EXPECT_LE(description()->GetRect().GetBottom(), *ys.begin());
+    // (The boxes sit in the rows' own scrolling area: compare in the panel's coordinates.)
+    const wxWindow* firstBox = panel()->GetTagBoxes().front();
+    EXPECT_LE(description()->GetRect().GetBottom(), panel()->ScreenToClient(firstBox->GetScreenPosition()).y);
     EXPECT_LE(description()->GetRect().GetRight(), 200);
 }
 
