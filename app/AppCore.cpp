@@ -2,6 +2,7 @@
 
 #include "app/Updater.h"
 #include "filelist/FolderChecks.h"
+#include "platform/PathBytes.h"
 
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -15,6 +16,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/tokenzr.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -226,6 +228,10 @@ void AppCore::RegisterFolders()
         return;
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name)) {
+        // A directory whose name does not read back as the same bytes would be reached
+        // under another path; it is left alone.
+        if (!PathBytes::RoundTrips(name))
+            continue;
         try {
             AccountDAOBase::findByName(name);
         } catch (const DBNotFound&) {
@@ -343,14 +349,17 @@ wxString AppCore::VersionText()
 
 std::set<wxString> AppCore::ParseExclusions(const wxString& text)
 {
+    // "exe, html" means exe and html: blanks around the commas are not part of an extension,
+    // and an empty piece excludes nothing.
     std::set<wxString> pieces;
-    size_t start = 0;
-    for (size_t comma = text.find(','); comma != wxString::npos; comma = text.find(',', start)) {
-        pieces.insert(text.substr(start, comma - start));
-        start = comma + 1;
+    wxStringTokenizer pieceList(text, ",", wxTOKEN_RET_EMPTY_ALL);
+    while (pieceList.HasMoreTokens()) {
+        wxString piece = pieceList.GetNextToken();
+        piece.Trim(true);
+        piece.Trim(false);
+        if (!piece.empty())
+            pieces.insert(piece);
     }
-    if (start < text.length())
-        pieces.insert(text.substr(start));
     return pieces;
 }
 

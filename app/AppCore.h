@@ -76,7 +76,8 @@ public:
 
     // The version as the user reads it: 101 is "1.01".
     static wxString VersionText();
-    // Splits an "exclude" text at every ",", pieces kept exactly as written.
+    // Splits an "exclude" text at every ","; blanks around a piece are dropped, and so are
+    // empty pieces.
     static std::set<wxString> ParseExclusions(const wxString& text);
     // Reads a number the way C's strtol does in base 10 ("12abc" is 12, "abc" is 0),
     // clamped to the int range.

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/PathBytes.h"
+
 CommandLine CommandLine::Parse(const std::vector<wxString>& args)
 {
     CommandLine cmd;
@@ -41,6 +43,25 @@ std::vector<wxString> CommandLine::ToHandOverArguments(const wxString& workingDi
     for (const wxString& path : paths)
         args.push_back(path.StartsWith("/") ? path : base + path);
     return args;
+}
+
+CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
+{
+    std::vector<wxString> texts;
+    for (const std::string& a : args)
+        texts.push_back(PathBytes::FromBytes(a));
+    CommandLine cmd = Parse(texts);
+    // Parse keeps the order, so the paths are the last arguments.
+    const size_t first = args.size() - cmd.paths.size();
+    std::vector<wxString> usable;
+    for (size_t i = 0; i < cmd.paths.size(); ++i) {
+        if (PathBytes::RoundTrips(args[first + i]))
+            usable.push_back(cmd.paths[i]);
+        else
+            cmd.unusablePaths.push_back(cmd.paths[i]);
+    }
+    cmd.paths = usable;
+    return cmd;
 }
 
 wxString CommandLine::Usage()

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 // What the command line asks for: [options] [folder id [path ...]].
@@ -14,6 +15,9 @@ struct CommandLine
     bool hasFolder = false;
     wxString folderArgument;          // read with strtol rules by the start-up
     std::vector<wxString> paths;      // files to import into that folder
+    // Paths whose bytes no text stands for exactly (they would reach the disk as another
+    // name); they are not imported, and the user is told.
+    std::vector<wxString> unusablePaths;
 
     // `args` without the program name.
     static CommandLine Parse(const std::vector<wxString>& args);
@@ -22,5 +26,8 @@ struct CommandLine
     // aside), with every relative path taken from `workingDirectory`: what a second start
     // hands to the running program, whose working directory is another.
     std::vector<wxString> ToHandOverArguments(const wxString& workingDirectory) const;
+    // The same from the bytes the program was given: paths keep their bytes whatever the
+    // locale, so a file whose name is not valid UTF-8 is found all the same.
+    static CommandLine ParseBytes(const std::vector<std::string>& args);
     static wxString Usage();
 };

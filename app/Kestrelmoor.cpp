@@ -20,6 +20,7 @@
 #include "storage/Connection.h"
 #include "storage/StorageContext.h"
 #include "storage/Version.h"
+#include "platform/PathBytes.h"
 
 #include <wx/busyinfo.h>
 #include <wx/filefn.h>
@@ -63,6 +64,12 @@ wxString DescribeCurrentException(bool* reported)
     }
 }
 
+std::unique_ptr<CommandLine>& GivenCommandLine()
+{
+    static std::unique_ptr<CommandLine> cmd;
+    return cmd;
+}
+
 // Keys of the options a start hands over with its arguments.
 const char* const kOptionCopy = "copy";             // "1": Ctrl was held, copy instead of move
 const char* const kOptionStartupId = "startup-id";  // the launcher's startup notification id
@@ -98,12 +105,24 @@ private:
 Kestrelmoor::Kestrelmoor() = default;
 Kestrelmoor::~Kestrelmoor() = default;
 
+void Kestrelmoor::SetCommandLine(const CommandLine& cmd)
+{
+    GivenCommandLine() = std::make_unique<CommandLine>(cmd);
+}
+
 bool Kestrelmoor::OnInit()
 {
-    std::vector<wxString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    const CommandLine cmd = CommandLine::Parse(args);
+    // The toolkit has chosen a file-name conversion of its own by now.
+    PathBytes::UseUtf8FileNames();
+    CommandLine cmd;
+    if (GivenCommandLine()) {
+        cmd = *GivenCommandLine();
+    } else {
+        std::vector<wxString> args;
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i]);
+        cmd = CommandLine::Parse(args);
+    }
     try {
         return Start(cmd);
     } catch (...) {
@@ -135,7 +154,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     RegisterFolders();
 
     int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
-    if (!cmd.paths.empty() && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {
+    if ((!cmd.paths.empty() || !cmd.unusablePaths.empty()) && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {
         // Files dropped on the launcher of a folder that no longer exists: putting them into
         // some other folder would only hide them.
         ShowError(wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
@@ -148,10 +167,10 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         return false;
     SelectFolder(folderId);
 
-    if (!cmd.paths.empty()) {
+    if (!cmd.paths.empty() || !cmd.unusablePaths.empty()) {
         // Files dropped on a folder's launcher: moved in (copied while Ctrl is held); no main
         // window.
-        ImportFromLauncher(cmd.paths, !wxGetKeyState(WXK_CONTROL));
+        ImportFromLauncher(cmd.paths, !wxGetKeyState(WXK_CONTROL), cmd.unusablePaths);
         return false;
     }
 
@@ -206,6 +225,14 @@ bool Kestrelmoor::HandOverToRunningProgram(const CommandLine& cmd)
     wxString error;
     switch (m_instanceBus->Send(request, &error)) {
     case InstanceBus::SendResult::Delivered:
+        if (!cmd.unusablePaths.empty()) {
+            // Only names that reach the disk unchanged are handed over; the others are
+            // reported here, where they were given.
+            TransferDialogs questions;
+            for (const wxString& path : cmd.unusablePaths)
+                questions.error(unusablePathMessage(path));
+            questions.ShowErrors();
+        }
         return true;
     case InstanceBus::SendResult::NoInstance:
         return false;
@@ -286,7 +313,8 @@ bool Kestrelmoor::InitPaths()
     return false;
 }
 
-bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool move)
+bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool move,
+                                     const std::vector<wxString>& unusablePaths)
 {
     const wxString problem = CurrentFolderProblem();
     if (!problem.empty()) {
@@ -295,10 +323,12 @@ bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool mo
     }
     // One tag dialog per file with no tag ticked beforehand.
     TransferDialogs questions;
+    for (const wxString& path : unusablePaths)
+        questions.error(unusablePathMessage(path));
     const TransferTarget target = transferTargetFor(GetCurrentFolderPath(), m_core->GetBaseDirectory());
-    const bool ok = importPaths(paths, 0, move, target, questions);
+    const bool ok = paths.empty() || importPaths(paths, 0, move, target, questions);
     questions.ShowErrors();
-    return ok;
+    return ok && unusablePaths.empty();
 }
 
 int Kestrelmoor::QuickNoteWithoutWindow(int heldKey)

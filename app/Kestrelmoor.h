@@ -23,7 +23,8 @@ public:
     // The window-less import of files dropped on a folder's launcher. A folder whose
     // directory is away refuses it with a message, touching nothing. True when every file
     // arrived.
-    bool ImportFromLauncher(const std::vector<wxString>& paths, bool move);
+    bool ImportFromLauncher(const std::vector<wxString>& paths, bool move,
+                            const std::vector<wxString>& unusablePaths = {});
     // The quick note of a start with N held; refused with a message, before the dialog,
     // when the folder directory is away. The new document's id, or 0.
     int QuickNoteWithoutWindow(int heldKey);
@@ -48,6 +49,10 @@ public:
     wxString GetVersionText() const;
 
     AppCore& Core() { return *m_core; }
+
+    // The command line as main() read it from the program's bytes; OnInit uses it instead of
+    // the toolkit's converted arguments.
+    static void SetCommandLine(const CommandLine& cmd);
 
     // Lets tests (and a second start-up path) use a prepared core instead of detecting
     // the environment.

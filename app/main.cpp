@@ -1,18 +1,21 @@
 #include "app/AppCore.h"
 #include "app/CommandLine.h"
 #include "app/Kestrelmoor.h"
+#include "platform/PathBytes.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 wxIMPLEMENT_APP_NO_MAIN(Kestrelmoor);
 
 int main(int argc, char** argv)
 {
+    // File names are UTF-8 whatever the locale, for GLib (drops, launchers) as for us.
+    ::setenv("G_FILENAME_ENCODING", "UTF-8", 0);
+    PathBytes::UseUtf8FileNames();
     // --help and --version answer before the toolkit starts, so they work without a display.
-    std::vector<wxString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(wxString::FromUTF8(argv[i]));
-    const CommandLine cmd = CommandLine::Parse(args);
+    const CommandLine cmd = CommandLine::ParseBytes(std::vector<std::string>(argv + 1, argv + argc));
     if (cmd.help) {
         std::fputs(CommandLine::Usage().utf8_str().data(), stdout);
         return 0;
@@ -21,5 +24,9 @@ int main(int argc, char** argv)
         std::printf("Kestrelmoor %s\n", AppCore::VersionText().utf8_str().data());
         return 0;
     }
-    return wxEntry(argc, argv);
+    // The toolkit converts its arguments with the locale's encoding and silently drops those
+    // that do not convert; the start-up takes ours, read from the bytes, instead.
+    Kestrelmoor::SetCommandLine(cmd);
+    int toolkitArgc = 1;
+    return wxEntry(toolkitArgc, argv);
 }

@@ -39,7 +39,10 @@ wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxStri
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
     dc.SetFont(LabelFont(pointSize));
-    const wxCoord tw = dc.GetTextExtent(label).x;
+    // A label too wide for a pill (a tag stored by an older version, or from another
+    // program) is drawn shortened: a control tens of thousands of pixels wide is more than
+    // the drawing library accepts.
+    const wxCoord tw = dc.GetTextExtent(ShownLabel(label, dc)).x;
     dc.SelectObject(wxNullBitmap);
     m_size = wxSize(2 * kCapWidth + tw, kHeight);
 
@@ -59,6 +62,16 @@ wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxStri
 }
 
 wxBitmapCheckBox::~wxBitmapCheckBox() = default;
+
+wxString wxBitmapCheckBox::ShownLabel(const wxString& label, wxDC& dc)
+{
+    // Only the first line, and not more characters than could ever fit: measuring a
+    // 10,000-character text only to cut it down would be wasted work.
+    wxString text = label.BeforeFirst('\n').Left(4 * kMaxLabelWidth);
+    if (dc.GetTextExtent(text).GetWidth() <= kMaxLabelWidth)
+        return text;
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, kMaxLabelWidth, wxELLIPSIZE_FLAGS_NONE);
+}
 
 void wxBitmapCheckBox::SetValue(bool value)
 {
@@ -103,7 +116,8 @@ void wxBitmapCheckBox::OnPaint(wxPaintEvent&)
     dc.Clear();
     dc.SetFont(LabelFont(m_pointSize));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxSize text = dc.GetTextExtent(GetLabel());
+    const wxString label = ShownLabel(GetLabel(), dc);
+    const wxSize text = dc.GetTextExtent(label);
 
     // The whole pill in one set of colours; clipped to the part of the width it covers.
     auto drawPill = [&](PillColours colours, const wxRect& part) {
@@ -119,7 +133,7 @@ void wxBitmapCheckBox::OnPaint(wxPaintEvent&)
         dc.DrawRoundedRectangle(0, 0, size.x, size.y - 1, radius);
         dc.SetTextForeground(colours.text);
         // One pixel above centre, where the text looks centred in the pill.
-        dc.DrawText(GetLabel(), kCapWidth, (size.y - text.y) / 2 - 1);
+        dc.DrawText(label, kCapWidth, (size.y - text.y) / 2 - 1);
         return colours;
     };
     PillColours shown;

@@ -16,11 +16,19 @@
 
 #include <wx/checkbox.h>
 #include <wx/control.h>
+#include <wx/dc.h>
 #include <wx/font.h>
 
 class wxBitmapCheckBox : public wxControl
 {
 public:
+    // Widest label text in pixels; a longer label is drawn shortened with an ellipsis (the
+    // control keeps the whole label as its text).
+    static constexpr int kMaxLabelWidth = 300;
+
+    // The text drawn for label with dc's font: the first line, cut to kMaxLabelWidth.
+    static wxString ShownLabel(const wxString& label, wxDC& dc);
+
     wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, int pointSize, bool value,
                      const wxPoint& pos = wxDefaultPosition);
     ~wxBitmapCheckBox() override;

@@ -3,6 +3,7 @@
 #include "filelist/FileOps.h"
 #include "platform/OpenDocument.h"
 #include "platform/Trash.h"
+#include "platform/PathBytes.h"
 #include "storage/Connection.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
@@ -82,15 +83,23 @@ void forgetReplacedDocument(const wxString& fileName, int exceptId, wxSQLite3Dat
 
 wxString fileNameProblem(const wxString& name)
 {
-    if (name.empty())
+    switch (PathBytes::CheckName(name)) {
+    case PathBytes::NameFault::None:
+        return wxString();
+    case PathBytes::NameFault::Empty:
         return "A file name cannot be empty.";
-    if (name == "." || name == "..")
+    case PathBytes::NameFault::DotName:
         return wxString::Format("\"%s\" cannot be used as a file name.", name);
-    if (name.Find('/') != wxNOT_FOUND)
+    case PathBytes::NameFault::Slash:
         return wxString::Format("A file name cannot contain \"/\": \"%s\".", name);
-    if (name.Find(wxUniChar(0)) != wxNOT_FOUND)
+    case PathBytes::NameFault::Nul:
         return "A file name cannot contain a NUL character.";
-    return wxString();
+    case PathBytes::NameFault::NotAsTyped:
+        break;
+    }
+    return wxString::Format("\"%s\" contains characters that would be stored on disk as a different name "
+                            "(characters from U+100000 to U+1000FF stand for raw bytes). "
+                            "Please type the name again.", name);
 }
 
 RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
@@ -110,6 +119,8 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
 
     const wxString from = folderPath + oldName;
     const wxString to = folderPath + newName;
+    if (!PathBytes::IsEntryOf(folderPath, to))
+        return {RenameStatus::InvalidName, fileNameProblem(newName)};
     if (isRealDirectory(to)) {
         return {RenameStatus::Failed,
                 wxString::Format("Cannot rename \"%s\" to \"%s\": the folder holds a subfolder of that name.",

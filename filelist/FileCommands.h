@@ -39,7 +39,8 @@ void forgetReplacedDocument(const wxString& fileName, int exceptId = 0);
 void forgetReplacedDocument(const wxString& fileName, int exceptId, wxSQLite3Database& db);
 
 // What a name typed for a file is wrong with, or an empty text when it can name a file of
-// the folder (not empty, not "." or "..", no "/" and no NUL).
+// the folder. Judged on the bytes that reach the disk: not empty, not "." or "..", no "/"
+// and no NUL, and they must read back as the typed text.
 wxString fileNameProblem(const wxString& name);
 
 enum class RenameStatus

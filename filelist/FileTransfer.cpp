@@ -3,6 +3,7 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FileOps.h"
 #include "filelist/FolderModel.h"
+#include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/Connection.h"
@@ -545,6 +546,11 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         return false;
     }
 
+    // The name becomes an entry of the folder: checked on the bytes that reach the disk.
+    if (PathBytes::CheckName(name) != PathBytes::NameFault::None || !PathBytes::RoundTrips(path)) {
+        m_questions.error(unusablePathMessage(path));
+        return false;
+    }
     const wxString target = m_folderPath + name;
     struct stat existing;
     bool replace = lstatOf(target, existing);
@@ -679,6 +685,12 @@ void FileTransfer::deleteMovedSources()
 
 // ---- importPaths, createFileInFolder, RemDirRF ----
 
+wxString unusablePathMessage(const wxString& path)
+{
+    return wxString::Format("The name of \"%s\" cannot be read back exactly as it is on disk; "
+                            "it was not imported and stays where it is.", path);
+}
+
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
                  TransferQuestions& questions)
 {
@@ -692,6 +704,11 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     std::vector<wxString> droppedFolders;
     for (const wxString& raw : paths) {
         const wxString path = withoutTrailingSlash(raw);
+        if (!PathBytes::RoundTrips(path)) {
+            questions.error(unusablePathMessage(path));
+            ok = false;
+            continue;
+        }
         bool ownData = false;
         for (const wxString& dir : target.ownDataDirectories)
             ownData = ownData || isSameOrInside(path, dir) || isSameOrInside(dir, path);

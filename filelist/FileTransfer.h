@@ -45,10 +45,14 @@ TransferTarget transferTargetFor(const wxString& folderPath, const wxString& bas
 // then FileTransfer::transferFiles; when moving, every dropped folder all of whose files
 // arrived is deleted afterwards. A dropped path that is the current folder or holds it,
 // or that is, holds or lies in one of the program's data directories, imports nothing (the
-// user is told). True when every file arrived. A failing database
+// user is told); so does a path whose text does not reach the disk as the same name. True when every file arrived. A failing database
 // stops the import (storage has shown the "SQL Error"); what arrived before stays.
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
                  TransferQuestions& questions);
+
+// What the user is told about a dropped or given path whose name no text stands for exactly
+// (it would reach the disk as another name): it is not imported and stays where it is.
+wxString unusablePathMessage(const wxString& path);
 
 // Every file under each dropped folder, at any depth, hidden ones included, in name order,
 // and every other path as it is. Symbolic links are entries, never followed. Folders that

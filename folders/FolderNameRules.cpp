@@ -1,6 +1,7 @@
 #include "folders/FolderNameRules.h"
 
 #include "platform/DesktopLauncher.h"
+#include "platform/PathBytes.h"
 
 #include <wx/filename.h>
 
@@ -13,6 +14,8 @@ const wxString FolderNameRules::kForbiddenCharactersMessage =
 const wxString FolderNameRules::kDotNameMessage = "A folder name cannot be \".\" or \"..\"\n";
 const wxString FolderNameRules::kTooLongMessage = "Folder name is too long\n";
 const wxString FolderNameRules::kExistsMessage = "A folder with this name already exists\n";
+const wxString FolderNameRules::kNotAsTypedMessage =
+    "A folder name cannot contain characters from U+100000 to U+1000FF:\n\tthey would be stored on disk as a different name\n";
 
 size_t FolderNameRules::MaxNameBytes()
 {
@@ -31,7 +34,9 @@ wxString FolderNameRules::Problems(const wxString& name)
         message += kForbiddenCharactersMessage;
     if (name == "." || name == "..")
         message += kDotNameMessage;
-    if (std::strlen(name.utf8_str()) > MaxNameBytes())
+    if (!name.empty() && PathBytes::CheckName(name) == PathBytes::NameFault::NotAsTyped)
+        message += kNotAsTypedMessage;
+    else if (PathBytes::ToBytes(name).size() > MaxNameBytes())
         message += kTooLongMessage;
     return message;
 }

@@ -14,13 +14,15 @@ public:
     static const wxString kDotNameMessage;
     static const wxString kTooLongMessage;
     static const wxString kExistsMessage;
+    static const wxString kNotAsTypedMessage;
 
     // Longest name in UTF-8 bytes: the launcher ("<name>.desktop") is the longest file
     // made from it.
     static size_t MaxNameBytes();
 
     // The text of the "Input error" box for name, one line per problem; empty when the name
-    // is fine. Blanks are kept as typed and are not a problem.
+    // is fine. Blanks are kept as typed and are not a problem. Judged on the bytes the name
+    // becomes on disk, so look-alike characters that stand for raw bytes are refused.
     static wxString Problems(const wxString& name);
 
     // The text of the "Input error" box for the name of a new folder: Problems, and whether

@@ -1,5 +1,7 @@
 #include "platform/DesktopLauncher.h"
 
+#include "platform/PathBytes.h"
+
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -61,11 +63,11 @@ DesktopLauncher::DesktopLauncher(const wxString& name, const wxString& executabl
 
 wxString DesktopLauncher::GetFileName() const
 {
-    if (m_name.empty() || m_name == "." || m_name == ".." || m_name.Find('/') != wxNOT_FOUND
-        || m_name.Find(wxUniChar(0)) != wxNOT_FOUND)
+    // The name is typed by the user: judged on the bytes that reach the disk.
+    if (PathBytes::CheckName(m_name) != PathBytes::NameFault::None)
         return wxEmptyString;
     const wxString fileName = m_name + ".desktop";
-    if (std::strlen(fileName.utf8_str()) > kMaxFileNameBytes)
+    if (PathBytes::ToBytes(fileName).size() > kMaxFileNameBytes)
         return wxEmptyString;
     return fileName;
 }
@@ -165,6 +167,11 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error) const
     }
 
     const wxString finalPath = directory + "/" + fileName;
+    if (!PathBytes::IsEntryOf(directory, finalPath)) {
+        wxRemoveFile(tempPath);
+        *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
+        return false;
+    }
     if (chmod(tempPath.fn_str(), 0755) != 0 || std::rename(tempPath.fn_str(), finalPath.fn_str()) != 0) {
         const int code = errno;
         wxRemoveFile(tempPath);

@@ -61,12 +61,20 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
     } catch (const DBNotFound&) {
         return; // nothing left to rename
     }
-    wxTextEntryDialog dialog(this, "Enter a name for the tag:", "Rename Tag", tag.getName(),
-                             wxOK | wxCANCEL | wxCENTRE);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    if (!renameTag(m_tagId, dialog.GetValue()))
-        return; // the old name stays; the database has told the user why
+    wxString name = tag.getName();
+    for (;;) {
+        wxTextEntryDialog dialog(this, "Enter a name for the tag:", "Rename Tag", name, wxOK | wxCANCEL | wxCENTRE);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        name = dialog.GetValue();
+        const TagRenameResult renamed = renameTag(m_tagId, name);
+        if (renamed)
+            break;
+        if (renamed.message.empty())
+            return; // the old name stays; the database has told the user why
+        // The same box as for a new tag name; then the user may correct what was typed.
+        wxMessageBox(renamed.message, "Tag error", wxOK | wxICON_INFORMATION);
+    }
 
     m_panel->GetTagWindow()->RebuildTags(false, false);
     if (DetailWindow* detail = GetDetailWindow())

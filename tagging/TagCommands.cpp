@@ -2,6 +2,7 @@
 
 #include "storage/DAOSupport.h"
 #include "storage/DBError.h"
+#include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
@@ -9,6 +10,7 @@
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
+#include "tagging/TagResults.h"
 
 #include <functional>
 
@@ -45,11 +47,51 @@ bool changeTag(const char* operation, const std::function<std::vector<DocumentDO
 
 } // namespace
 
-bool renameTag(int tagId, const wxString& newName)
+namespace {
+
+wxString trimmed(wxString s)
 {
-    return changeTag(
+    s.Trim(true);
+    s.Trim(false);
+    return s;
+}
+
+// The tag that already has this exact name, 0 when none.
+int tagNamed(const wxString& name)
+{
+    try {
+        return TagDAO::findByName(name).getId();
+    } catch (const DBNotFound&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+wxString tagRenameProblem(int tagId, const wxString& newName)
+{
+    if (newName.length() > kMaxTagNameLength)
+        return tagLengthMessage();
+    const wxString name = trimmed(newName);
+    if (name.empty())
+        return "A tag name cannot be empty.";
+    const int other = tagNamed(name);
+    if (other != 0 && other != tagId)
+        return wxString::Format("There is already a tag named \"%s\". Please choose another name.", name);
+    return wxString();
+}
+
+TagRenameResult renameTag(int tagId, const wxString& newName)
+{
+    TagRenameResult result;
+    result.message = tagRenameProblem(tagId, newName);
+    if (!result.message.empty())
+        return result;
+    const wxString name = trimmed(newName);
+    result.renamed = changeTag(
         "renameTag", [tagId](wxSQLite3Database& db) { return DocumentDAOBase::findByTag(tagId, db); },
-        [&](wxSQLite3Database& db) { TagDAO::update(TagDO(tagId, newName), db); });
+        [&](wxSQLite3Database& db) { TagDAO::update(TagDO(tagId, name), db); });
+    return result;
 }
 
 bool deleteTag(int tagId)

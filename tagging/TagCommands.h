@@ -3,11 +3,25 @@
 // the documents that carry it and the copies of them on their files (AttributeMirror). Model code: the tag strip asks the user and then calls these.
 #include <wx/string.h>
 
-// Gives the tag the name exactly as typed (no trimming, any length, empty allowed) and
-// recomputes the `tags` text of its documents, in one transaction. A name another tag
-// already has is refused by the database: the "SQL Error" report is made, nothing changes
-// and the result is false.
-bool renameTag(int tagId, const wxString& newName);
+struct TagRenameResult
+{
+    bool renamed = false;
+    // Why a name was refused, in plain words for the user (empty after a database failure,
+    // which storage has reported itself).
+    wxString message;
+    explicit operator bool() const { return renamed; }
+};
+
+// The rules of a new tag name hold for a renamed one too: at most 20 characters as typed,
+// blanks around it dropped, not empty after that, and not the name of another tag (letter
+// case counts, as it does for new tags). Why newName cannot be given to tag tagId, or an
+// empty text.
+wxString tagRenameProblem(int tagId, const wxString& newName);
+
+// Gives the tag the trimmed name and recomputes the `tags` text of its documents, in one
+// transaction. A name refused by tagRenameProblem changes nothing and comes back with the
+// message; a database failure is reported by storage and changes nothing either.
+TagRenameResult renameTag(int tagId, const wxString& newName);
 
 // Removes the tag and its links and recomputes the `tags` text of the documents that had
 // it, in one transaction. Never touches files. False (after the report) when the database

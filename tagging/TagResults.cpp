@@ -117,8 +117,12 @@ void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
                 TagDocDAO::remove(old, db);
     }
 
-    for (const wxString& piece : splitTagPieces(results.newTags))
-        link(tagIdForName(trimmed(piece), db), docId, db);
+    for (const wxString& piece : splitTagPieces(results.newTags)) {
+        // "a,, ,b" names two tags: a blank piece is a slip of the keyboard, not a tag.
+        const wxString name = trimmed(piece);
+        if (!name.empty())
+            link(tagIdForName(name, db), docId, db);
+    }
 
     for (const wxString& piece : splitTagPieces(results.checkedTagIds)) {
         const long tagId = std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10);

@@ -22,7 +22,8 @@ int firstTooLongTagPiece(const wxString& newTags);
 wxString tagLengthMessage();
 
 // Replaces the tag links of results.docId by the typed and the checked tags (typed names
-// are trimmed and created as tags when new; letter case matters), keeping the document's
+// are trimmed and created as tags when new; a piece left empty by trimming names no tag;
+// letter case matters), keeping the document's
 // links to the kept tags, recomputes the document's `tags` text and stores the description
 // when it was edited or is not empty. All of it in one transaction:
 // when a statement fails ("SQL Error" is reported, DBError thrown) the document keeps its

@@ -49,12 +49,14 @@ TEST(AppCoreParsing, LeadingIntFollowsStrtol)
         EXPECT_EQ(AppCore::ParseLeadingInt(c.text), c.value) << c.text;
 }
 
-TEST(AppCoreParsing, ExclusionsKeepPiecesAsTyped)
+TEST(AppCoreParsing, ExclusionsIgnoreBlanksAroundCommas)
 {
     struct Case { const char* text; std::set<wxString> pieces; } cases[] = {
         {"exe", {"exe"}},
-        {"txt, pdf", {"txt", " pdf"}},   // the blank stays: " pdf" is not "pdf"
-        {"a,,b,", {"a", "", "b"}},       // empty middle piece counts, nothing after the last comma
+        {"exe, html", {"exe", "html"}},
+        {" txt ,\tpdf ", {"txt", "pdf"}},
+        {"a,,b,", {"a", "b"}},            // an empty piece excludes nothing
+        {" , ", {}},
         {"", {}},
         {"PDF,pdf", {"PDF", "pdf"}},
     };
@@ -229,7 +231,7 @@ TEST_F(AppCoreTest, ExclusionsStartEmptyThenHoldExe)
     core.SetPreviewExclusionText("txt, pdf");
     EXPECT_EQ(pref("exclude"), "txt, pdf");
     EXPECT_TRUE(core.IsPreviewExcluded("txt"));
-    EXPECT_FALSE(core.IsPreviewExcluded("pdf"));
+    EXPECT_TRUE(core.IsPreviewExcluded("pdf"));
     EXPECT_FALSE(core.IsPreviewExcluded("exe"));
 }
 

@@ -257,7 +257,7 @@ TEST_F(MainFrameTest, PreviewExcludeAndAboutAndUnconfiguredWebSite)
         EXPECT_EQ(PrefDAO::findByPrimaryKey("exclude", conn.db()).getValue(), "txt, pdf");
     }
     EXPECT_TRUE(wxGetApp().Core().IsPreviewExcluded("txt"));
-    EXPECT_FALSE(wxGetApp().Core().IsPreviewExcluded("pdf"));
+    EXPECT_TRUE(wxGetApp().Core().IsPreviewExcluded("pdf")) << "blanks around the comma are not part of an extension";
 
     wxTEST_DIALOG(menu(KestrelmoorFrame::ID_PreviewExclude), wxExpectModal<wxTextEntryDialog>("exe", false));
     EXPECT_TRUE(wxGetApp().Core().IsPreviewExcluded("txt"));

@@ -179,4 +179,51 @@ TEST(ImportProcess, AnotherProcessReloadingDuringTheTagDialogLosesNothing)
     EXPECT_EQ(model.fileCount(), 2);
 }
 
+// Paths reach the program as bytes: a name that is not valid UTF-8 imports like any other,
+// and a UTF-8 name still works when the locale knows nothing but ASCII.
+TEST(ImportProcess, PathsKeepTheirBytesWhateverTheLocale)
+{
+    struct Case
+    {
+        const char* label;
+        std::string name; // bytes
+        std::vector<std::string> env;
+    } cases[] = {
+        {"Latin-1 name", "caf\xE9.txt", {}},
+        {"UTF-8 name under LANG=C", "Gr\xC3\xBC\xC3\x9F" "e.txt", {"LANG=C", "LC_ALL=C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AppWorkspace ws;
+        TempDir outside;
+        const std::string dropped = s(outside.path()) + "/" + c.name;
+        {
+            FILE* f = std::fopen(dropped.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs("bytes kept", f);
+            std::fclose(f);
+        }
+        std::vector<std::string> env = {"KESTRELMOOR_DATA_DIR=" + s(wxGetApp().GetDataDirectory()),
+                                        "HOME=" + s(ws.dir().path()),
+                                        "XDG_CONFIG_HOME=" + s(ws.dir().file("config"))};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        const pid_t pid = spawn({KESTRELMOOR_PATH, std::to_string(wxGetApp().GetCurrentFolderId()), dropped}, env);
+        ASSERT_GT(pid, 0);
+        const std::string window =
+            output("timeout 30 xdotool search --sync --onlyvisible --name '^Tag this file$' 2>/dev/null | head -n 1");
+        if (window.empty()) {
+            waitFor(pid, std::chrono::seconds(0));
+            ADD_FAILURE() << "the tag dialog did not appear";
+            continue;
+        }
+        output("xdotool windowfocus --sync " + window + " && sleep 0.3 && xdotool key --clearmodifiers Return && echo ok");
+        EXPECT_NE(waitFor(pid, std::chrono::seconds(30)), -1);
+
+        struct stat st;
+        EXPECT_NE(::lstat(dropped.c_str(), &st), 0) << "moved";
+        const std::string arrived = s(wxGetApp().GetCurrentFolderPath()) + c.name;
+        EXPECT_EQ(::lstat(arrived.c_str(), &st), 0) << "arrived under the same bytes";
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // xvfb-run). Its start-up is not run; tests set up folders themselves.
 #include "app/Kestrelmoor.h"
 #include "tests/support/GuiTestSupport.h"
+#include "platform/PathBytes.h"
 
 #include <wx/debug.h>
 #include <wx/image.h>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
         return 2;
     }
     wxInitAllImageHandlers();
+    PathBytes::UseUtf8FileNames(); // as the program's start-up does
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
     UnexpectedDialogGuard guard;

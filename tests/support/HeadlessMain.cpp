@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "platform/PathBytes.h"
 
 int main(int argc, char** argv)
 {
@@ -23,5 +24,7 @@ int main(int argc, char** argv)
     if (!init.IsOk())
         return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    PathBytes::UseUtf8FileNames(); // as the program does
+
     return RUN_ALL_TESTS();
 }

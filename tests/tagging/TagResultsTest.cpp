@@ -118,8 +118,10 @@ TEST_F(TagStoreTest, TypedAndCheckedTagsReplaceTheLinks)
         {"checked only", "", true, "Work", {"old", "Work"}},
         {"nothing leaves no tags", "", false, "", {"old", "Work"}},
         {"trailing comma adds no piece", "Work,", false, "Work", {"old", "Work"}},
-        {"adjacent commas name the empty tag", "Work,,x", false, ",Work,x", {"", "old", "Work", "x"}},
-        {"comma and blanks name the empty tag", "Work, ", false, ",Work", {"", "old", "Work"}},
+        {"adjacent commas name no tag", "Work,,x", false, "Work,x", {"old", "Work", "x"}},
+        {"blank pieces name no tag", "a,, ,b", false, "a,b", {"a", "b", "old", "Work"}},
+        {"comma and blanks name no tag", "Work, ", false, "Work", {"old", "Work"}},
+        {"only blanks and commas", " , ,", false, "", {"old", "Work"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,18 +252,16 @@ TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
     struct Step
     {
         wxString name;
-        std::string a, b;
+        std::string stored, a, b;
     } steps[] = {
-        {"Final", "Final,zeta", "Final"},
-        {"final", "final,zeta", "final"},                 // only letter case differs
-        {"a name much longer than twenty characters", "a name much longer than twenty characters,zeta",
-         "a name much longer than twenty characters"},
-        {" spaced ", " spaced ,zeta", " spaced "},        // kept exactly as typed
-        {"", ",zeta", ""},
+        {"Final", "Final", "Final,zeta", "Final"},
+        {"final", "final", "final,zeta", "final"},                      // only letter case differs
+        {" spaced ", "spaced", "spaced,zeta", "spaced"},                 // blanks around go, as for new tags
+        {wxString(20, 'x'), std::string(20, 'x'), std::string(20, 'x') + ",zeta", std::string(20, 'x')},
     };
     for (const Step& st : steps) {
         EXPECT_TRUE(renameTag(draft, st.name)) << s(st.name);
-        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), s(st.name));
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), st.stored);
         EXPECT_EQ(tagsColumn(a), st.a);
         EXPECT_EQ(tagsColumn(b), st.b);
         EXPECT_EQ(tagsColumn(c), "zeta");
@@ -269,17 +269,33 @@ TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
     EXPECT_TRUE(reports.texts().empty());
 }
 
-TEST_F(TagStoreTest, RenameToATakenNameIsReportedAndChangesNothing)
+TEST_F(TagStoreTest, RenameObeysTheRulesOfANewTagAndSaysWhyInPlainWords)
 {
     const int a = AddDocumentRow("a.txt");
     tagDoc(a, "draft,zeta");
     const int draft = TagDAO::findByName("draft").getId();
 
-    EXPECT_FALSE(renameTag(draft, "zeta"));
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), "draft");
-    EXPECT_EQ(tagsColumn(a), "draft,zeta");
-    ASSERT_EQ(reports.texts().size(), 1u);
-    EXPECT_NE(reports.texts()[0].Find("on TagDAO::update"), wxNOT_FOUND) << s(reports.texts()[0]);
+    struct Case
+    {
+        wxString name;
+        const char* says;
+    } cases[] = {
+        {"zeta", "There is already a tag named \"zeta\""},
+        {" zeta ", "There is already a tag named \"zeta\""},
+        {wxString(21, 'x'), "Tags can only be 20 characters or less"},
+        {wxString(10000, 'x'), "Tags can only be 20 characters or less"},
+        {"", "cannot be empty"},
+        {"   ", "cannot be empty"},
+    };
+    for (const Case& c : cases) {
+        const TagRenameResult r = renameTag(draft, c.name);
+        EXPECT_FALSE(r) << s(c.name.Left(30));
+        EXPECT_NE(r.message.Find(c.says), wxNOT_FOUND) << s(r.message);
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), "draft");
+        EXPECT_EQ(tagsColumn(a), "draft,zeta");
+    }
+    EXPECT_TRUE(reports.texts().empty()) << "no SQL Error box";
+    EXPECT_TRUE(renameTag(draft, "draft")) << "its own name is not taken";
 }
 
 TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)

@@ -298,12 +298,44 @@ TEST_F(TagStripTest, RenameCancelledOrRefusedKeepsTheOldName)
     wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("other", false));
     EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
 
-    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("zeta"));
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
+    // A taken name or one longer than a new tag may be is refused in plain words, and the
+    // user may type again (here: gives up).
+    for (const wxString& typed : {wxString("zeta"), wxString(21, 'x')}) {
+        wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>(typed),
+                      wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Tag error"),
+                      wxExpectModal<wxTextEntryDialog>("ignored", false));
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
+    }
     EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
     EXPECT_EQ(tagsCell("a.txt"), "Home,work");
-    ASSERT_EQ(reports.texts().size(), 1u);
-    EXPECT_NE(reports.texts()[0].Find("on TagDAO::update"), wxNOT_FOUND);
+    EXPECT_TRUE(reports.texts().empty()) << "no SQL Error box";
+
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>(" zeta "),
+                  wxExpectModal<wxMessageDialog>(wxID_OK), wxExpectModal<wxTextEntryDialog>("Zeta"));
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "Zeta") << "letter case makes another tag";
+    EXPECT_EQ(labels().size(), 4u);
+    PumpEvents(50);
+}
+
+TEST_F(TagStripTest, AnOverLongStoredTagIsDrawnShortened)
+{
+    // A tag far over the limit, as an older version could store it.
+    const wxString huge(10000, 'w');
+    {
+        Connection c(StorageContext::folderDatabasePath());
+        wxSQLite3Statement st = c.db().PrepareStatement("INSERT INTO tag(name) VALUES (?)");
+        st.Bind(1, huge);
+        st.ExecuteUpdate();
+    }
+    strip->RebuildTags(false, true);
+    frame->Layout();
+    PumpEvents(50);
+    const int id = tagId(huge);
+    ASSERT_NE(button(id), nullptr);
+    EXPECT_EQ(button(id)->GetLabel(), huge) << "the control keeps the whole name";
+    EXPECT_LE(button(id)->GetSize().x, wxBitmapCheckBox::kMaxLabelWidth + 40);
+    EXPECT_LT(strip->GetSize().x, 500) << "the strip leaves room for the file list";
+    EXPECT_GT(list->GetSize().x, 300);
 }
 
 TEST_F(TagStripTest, DeletingTheSelectedTagReturnsToAllFilesAndKeepsTheFiles)
