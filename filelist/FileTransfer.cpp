@@ -3,6 +3,7 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FileOps.h"
 #include "filelist/FolderModel.h"
+#include "filelist/TemporaryCopy.h"
 #include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -12,6 +13,7 @@
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
+#include "storage/Savepoint.h"
 #include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
@@ -22,281 +24,13 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char* const kSavepoint = "km_transfer_file";
-
-wxString withoutTrailingSlash(wxString path)
-{
-    while (path.length() > 1 && path.EndsWith("/"))
-        path.RemoveLast();
-    return path;
-}
-
-wxString lastComponent(const wxString& path)
-{
-    return withoutTrailingSlash(path).AfterLast('/');
-}
-
-bool lstatOf(const wxString& path, struct stat& st)
-{
-    return ::lstat(path.fn_str(), &st) == 0;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-wxString sysError(int err)
-{
-    return wxSysErrorMsgStr(err);
-}
-
-// The path with every link resolved where it exists; otherwise as written, without a
-// trailing "/".
-wxString canonical(const wxString& path)
-{
-    char buf[PATH_MAX];
-    if (::realpath(path.fn_str(), buf))
-        return wxString(buf, *wxConvFileName);
-    return withoutTrailingSlash(path);
-}
-
-// A name for a file that is still being written in dir; hidden, so it does not stand out
-// should the program die half way, and short, so that it fits whatever the final name.
-wxString temporaryName(const wxString& dir)
-{
-    static std::atomic<unsigned> counter{0};
-    const unsigned long long r = (static_cast<unsigned long long>(::getpid()) << 32)
-                                 ^ static_cast<unsigned long long>(wxGetUTCTimeMillis().GetValue())
-                                 ^ (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
-    return dir + wxString::Format(".kestrelmoor-%012llx", r & 0xFFFFFFFFFFFFull);
-}
-
-// Creates a new, empty file in dir (never an existing one); -1 with errno on failure.
-int createTemporary(const wxString& dir, mode_t mode, wxString& tmpPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = temporaryName(dir);
-        const int fd = ::open(tmpPath.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes the copies just placed in the folder durable, with their names: each file's data,
-// then the folder itself. Writeback of each copy was started when it was written, so
-// these waits are short.
-int syncCopies(const wxString& dir, const std::vector<wxString>& files)
-{
-    for (const wxString& f : files) {
-        const int fd = ::open(f.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
-        const int err = ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
-        if (err)
-            return err;
-    }
-    const int fd = ::open(dir.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int err = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return err;
-}
-
-// Closes a file being written; a late write error (full disk on some file systems) shows here.
-bool closeChecked(int fd)
-{
-    return ::close(fd) == 0 || errno == EINTR;
-}
-
-// A copy of a file written into the folder under a temporary name, to be renamed into place
-// (place) once the file's row is ready; until then nothing at the target changes. Removed
-// again when it goes without having been placed.
-class TemporaryCopy
-{
-public:
-    TemporaryCopy() = default;
-    TemporaryCopy(const TemporaryCopy&) = delete;
-    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-    ~TemporaryCopy()
-    {
-        if (!m_path.empty())
-            ::unlink(m_path.fn_str());
-    }
-
-    // Copies the regular file src (a link is followed to it) in full, with its permissions
-    // and modification time. Empty on success, else why it failed.
-    // `durable`: synced at once (a replace); `flushSoon`: writeback starts at once (a move,
-    // whose sources go once every copy has been synced).
-    wxString write(const wxString& src, const wxString& folder, bool durable, bool flushSoon)
-    {
-        // O_NONBLOCK: opening a FIFO must not hang the program; it is refused below anyway.
-        const int in = ::open(src.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (in < 0)
-            return sysError(errno);
-        struct stat st;
-        if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(in);
-            return "it is not a regular file";
-        }
-
-        const int out = createTemporary(folder, 0600, m_path);
-        if (out < 0) {
-            const int err = errno;
-            ::close(in);
-            m_path.clear();
-            return sysError(err);
-        }
-
-        int err = 0;
-        std::string buffer(256 * 1024, '\0');
-        for (;;) {
-            const ssize_t n = ::read(in, &buffer[0], buffer.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                err = errno;
-                break;
-            }
-            if (n == 0)
-                break;
-            if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) {
-                err = errno;
-                break;
-            }
-        }
-        ::close(in);
-        if (!err) {
-            ::fchmod(out, st.st_mode & 0777);
-            const struct timespec times[2] = {st.st_atim, st.st_mtim};
-            ::futimens(out, times);
-            if (durable) {
-                if (::fsync(out) != 0)
-                    err = errno;
-                m_synced = !err;
-            } else if (flushSoon) {
-                ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
-            }
-        }
-        if (!closeChecked(out) && !err)
-            err = errno;
-        if (err) {
-            ::unlink(m_path.fn_str());
-            m_path.clear();
-            return sysError(err);
-        }
-        return wxString();
-    }
-
-    // Renames the copy to target: 0, or the errno (the copy stays for another try). Without
-    // `replace` a file that took the name meanwhile is never overwritten (EEXIST). A copy
-    // that replaces a file is on disk before the old one goes.
-    int place(const wxString& target, bool replace)
-    {
-        if (replace && !m_synced) {
-            const int fd = ::open(m_path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                return errno;
-            const int err = ::fsync(fd) == 0 ? 0 : errno;
-            ::close(fd);
-            if (err)
-                return err;
-            m_synced = true;
-        }
-        const int err = renameInFolder(m_path, target, replace);
-        if (!err)
-            m_path.clear();
-        return err;
-    }
-
-private:
-    wxString m_path;
-    bool m_synced = false;
-};
-
-void listTree(const wxString& dir, std::vector<wxString>& files, std::vector<wxString>* unreadable)
-{
-    DIR* d = ::opendir(dir.fn_str());
-    if (!d) {
-        if (unreadable)
-            unreadable->push_back(dir);
-        return;
-    }
-    struct Entry
-    {
-        wxString name;
-        bool directory;
-    };
-    std::vector<Entry> entries;
-    bool badName = false;
-    const wxString prefix = dir.EndsWith("/") ? dir : dir + "/";
-    for (;;) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (!e) {
-            if (errno)
-                badName = true;
-            break;
-        }
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-            continue;
-        const wxString name(n, *wxConvFileName);
-        // A name that cannot be turned into text and back cannot be copied under its own name.
-        if (name.empty() || std::strcmp(name.fn_str(), n) != 0) {
-            badName = true;
-            continue;
-        }
-        struct stat st;
-        if (::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone meanwhile
-        entries.push_back({name, S_ISDIR(st.st_mode)});
-    }
-    ::closedir(d);
-    if (badName && unreadable)
-        unreadable->push_back(dir);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    for (const Entry& e : entries) {
-        if (e.directory)
-            listTree(prefix + e.name, files, unreadable);
-        else
-            files.push_back(prefix + e.name);
-    }
-}
 
 // The documents of a name (normally one; more when rows were doubled by an earlier fault).
 std::vector<int> documentsNamed(const wxString& name, wxSQLite3Database& db)
@@ -323,47 +57,7 @@ bool holdsProtected(const wxString& dir, const std::vector<wxString>& protectedD
     return false;
 }
 
-bool removeTree(const wxString& dir, const std::function<void(const wxString&)>& report)
-{
-    std::vector<std::pair<wxString, bool>> entries;
-    if (DIR* d = ::opendir(dir.fn_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const char* n = e->d_name;
-            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-                continue;
-            struct stat st;
-            const bool isDir = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-            entries.emplace_back(dir + "/" + wxString(n, *wxConvFileName), isDir);
-        }
-        ::closedir(d);
-    } else {
-        report(wxString::Format("Could not read the directory %s: %s", dir, sysError(errno)));
-    }
-    for (const auto& [full, isDir] : entries) {
-        if (isDir) {
-            removeTree(full, report);
-        } else if (::unlink(full.fn_str()) != 0) {
-            // unlink removes a link itself, never what it points to.
-            report(wxString::Format("Could not delete the file %s: %s", full, sysError(errno)));
-        }
-    }
-    if (::rmdir(dir.fn_str()) != 0) {
-        report("Could not remove directory " + dir);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
-
-bool isSameOrInside(const wxString& path, const wxString& dir)
-{
-    const wxString p = canonical(path);
-    const wxString d = canonical(dir);
-    if (d == "/")
-        return true;
-    return p == d || p.StartsWith(d + "/");
-}
 
 TransferTarget transferTargetFor(const wxString& folderPath, const wxString& baseDirectory)
 {
@@ -390,7 +84,7 @@ std::vector<wxString> expandDroppedPaths(const std::vector<wxString>& paths, std
     std::vector<wxString> files;
     for (const wxString& path : paths) {
         if (isRealDirectory(path))
-            listTree(withoutTrailingSlash(path), files, unreadable);
+            listFilesUnder(withoutTrailingSlash(path), files, unreadable);
         else
             files.push_back(path);
     }
@@ -530,12 +224,50 @@ bool FileTransfer::askReplace(const wxString& name, const wxString& target, cons
 bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, bool move)
 {
     const wxString name = lastComponent(path);
+    struct stat src;
+    if (!checkSource(path, name, src))
+        return false;
+
+    const wxString target = m_folderPath + name;
+    bool replace = false;
+    switch (checkTarget(path, name, target, src)) {
+    case Target::Free:
+        break;
+    case Target::Replace:
+        replace = true;
+        break;
+    case Target::AlreadyHere:
+        // Dropped from the folder itself: it is already here, and must not be deleted as
+        // a moved source.
+        m_arrived.push_back(path);
+        return true;
+    case Target::Skip:
+        return false;
+    }
+
+    // The answer comes before anything is written for this file. Until the file is in
+    // place it has no row, so no reload (in this program or another one) can take a row of
+    // this import for one whose file is gone while the user is still typing.
+    std::optional<TagDialogResults> results = tagsFor(name, tagId, several);
+    if (!results)
+        return false;
+
+    TemporaryCopy copy;
+    if (!copyIntoFolder(path, static_cast<std::uint64_t>(src.st_size), replace, move, copy))
+        return false;
+    if (!placeWithRow(path, name, target, replace, *results, copy))
+        return false;
+    recordArrival(path, target, move);
+    return true;
+}
+
+bool FileTransfer::checkSource(const wxString& path, const wxString& name, struct stat& src)
+{
     struct stat link;
     if (name.empty() || name == "/" || !lstatOf(path, link)) {
         m_questions.error(wxString::Format("\"%s\" is no longer there; it was not imported.", path));
         return false;
     }
-    struct stat src;
     if (::stat(path.fn_str(), &src) != 0 || !S_ISREG(src.st_mode)) {
         wxString what = "is not a regular file";
         if (S_ISDIR(link.st_mode))
@@ -545,98 +277,97 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         m_questions.error(wxString::Format("\"%s\" %s; it was not imported and stays where it is.", path, what));
         return false;
     }
-
     // The name becomes an entry of the folder: checked on the bytes that reach the disk.
     if (PathBytes::CheckName(name) != PathBytes::NameFault::None || !PathBytes::RoundTrips(path)) {
         m_questions.error(unusablePathMessage(path));
         return false;
     }
-    const wxString target = m_folderPath + name;
+    return true;
+}
+
+FileTransfer::Target FileTransfer::checkTarget(const wxString& path, const wxString& name, const wxString& target,
+                                               const struct stat& src)
+{
     struct stat existing;
-    bool replace = lstatOf(target, existing);
-    if (replace) {
-        struct stat resolved;
-        if (sameFile(existing, src) || (::stat(target.fn_str(), &resolved) == 0 && sameFile(resolved, src)
-                                        && S_ISLNK(existing.st_mode))) {
-            // Dropped from the folder itself: it is already here, and must not be
-            // deleted as a moved source.
-            m_arrived.push_back(path);
-            return true;
-        }
-        if (S_ISDIR(existing.st_mode)) {
-            m_questions.error(wxString::Format(
-                "The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported.", name, path));
-            return false;
-        }
-        if (!askReplace(name, target, path))
-            return false;
+    if (!lstatOf(target, existing))
+        return Target::Free;
+    struct stat resolved;
+    if (sameFile(existing, src)
+        || (S_ISLNK(existing.st_mode) && ::stat(target.fn_str(), &resolved) == 0 && sameFile(resolved, src)))
+        return Target::AlreadyHere;
+    if (S_ISDIR(existing.st_mode)) {
+        m_questions.error(wxString::Format(
+            "The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported.", name, path));
+        return Target::Skip;
     }
+    return askReplace(name, target, path) ? Target::Replace : Target::Skip;
+}
 
-    // The answer comes before anything is written for this file. Until the file is in
-    // place it has no row, so no reload (in this program or another one) can take a row of
-    // this import for one whose file is gone while the user is still typing.
-    TagDialogResults results;
-    if (m_applyToRest && m_savedResults) {
-        results = *m_savedResults;
-    } else {
-        commitPending();
-        std::optional<TagDialogResults> answer = m_questions.askTags(0, name, tagId, several);
-        m_lastReport = std::chrono::steady_clock::now();
-        if (!answer)
-            return false;
-        m_savedResults = *answer;
+std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int tagId, bool several)
+{
+    if (m_applyToRest && m_savedResults)
+        return m_savedResults;
+    commitPending();
+    std::optional<TagDialogResults> answer = m_questions.askTags(0, name, tagId, several);
+    m_lastReport = std::chrono::steady_clock::now();
+    if (answer) {
+        m_savedResults = answer;
         m_applyToRest = answer->saveRest;
-        results = *answer;
     }
+    return answer;
+}
 
+bool FileTransfer::copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, bool move,
+                                  TemporaryCopy& copy)
+{
     // A big copy is written without our lock held: other writers would wait all along.
-    if (m_transaction && static_cast<std::uint64_t>(src.st_size) >= kLargeFile)
+    if (m_transaction && size >= kLargeFile)
         commitPending();
-    TemporaryCopy copy;
     const wxString why = copy.write(path, m_folderPath, replace, move);
     if (!why.empty()) {
         m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", path, why));
         return false;
     }
+    return true;
+}
 
+int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target, bool replace,
+                                   TagDialogResults& results, TemporaryCopy& copy)
+{
+    wxSQLite3Database& conn = db();
+    int err = 0;
+    try {
+        Savepoint savepoint(conn, kSavepoint);
+        // Rows of this name belong to the file being replaced, or to a file that is gone.
+        for (int id : documentsNamed(name, conn))
+            removeDocument(id, conn);
+        DocumentDO doc(0, name, wxString(), wxString());
+        DocumentDAOBase::insert(doc, conn);
+        results.docId = doc.getId();
+        applyTagResults(results, conn);
+        err = copy.place(target, replace);
+        if (err) {
+            savepoint.rollback();
+        } else {
+            mirrorDocumentAttributes(m_folderPath, results.docId, conn);
+            savepoint.release();
+        }
+    } catch (const wxSQLite3Exception& e) {
+        DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
+    }
+    return err;
+}
+
+bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
+                                TagDialogResults& results, TemporaryCopy& copy)
+{
     // The row, its tags and the file land together: the rows are written, the copy is
     // renamed into place, and only then does the transaction commit.
     for (;;) {
-        wxSQLite3Database& conn = db();
-        conn.Savepoint(kSavepoint);
-        int err = 0;
-        try {
-            // Rows of this name belong to the file being replaced, or to a file that is gone.
-            for (int id : documentsNamed(name, conn))
-                removeDocument(id, conn);
-            DocumentDO doc(0, name, wxString(), wxString());
-            DocumentDAOBase::insert(doc, conn);
-            results.docId = doc.getId();
-            applyTagResults(results, conn);
-            err = copy.place(target, replace);
-            if (err)
-                conn.Rollback(kSavepoint);
-            else
-                mirrorDocumentAttributes(m_folderPath, results.docId, conn);
-            conn.ReleaseSavepoint(kSavepoint);
-        } catch (const DBError&) {
-            try {
-                conn.Rollback(kSavepoint);
-                conn.ReleaseSavepoint(kSavepoint);
-            } catch (const wxSQLite3Exception&) {
-                // SQLite has rolled the whole transaction back already.
-            }
-            throw;
-        } catch (const wxSQLite3Exception& e) {
-            try {
-                conn.Rollback(kSavepoint);
-                conn.ReleaseSavepoint(kSavepoint);
-            } catch (const wxSQLite3Exception&) {
-            }
-            DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
-        }
+        const int err = writeRowAndPlace(name, target, replace, results, copy);
         if (!err)
-            break;
+            return true;
+        struct stat existing;
         if (err == EEXIST && !replace && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
             // A file of this name turned up while this one was being copied (another import,
             // perhaps in another window): the same question as for any file of the name.
@@ -651,7 +382,10 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
             wxString::Format("\"%s\" could not be copied into the folder: %s", path, sysError(err)));
         return false;
     }
+}
 
+void FileTransfer::recordArrival(const wxString& path, const wxString& target, bool move)
+{
     m_arrived.push_back(path);
     if (move)
         m_movedSources.emplace_back(path, target);
@@ -659,7 +393,6 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         commitPending();
         deleteMovedSources();
     }
-    return true;
 }
 
 void FileTransfer::deleteMovedSources()
@@ -672,7 +405,7 @@ void FileTransfer::deleteMovedSources()
     for (const auto& m : moved)
         copies.push_back(m.second);
     // A source goes only once its copy is safely on disk.
-    if (const int err = syncCopies(m_folderPath, copies)) {
+    if (const int err = syncFilesAndDirectory(m_folderPath, copies)) {
         m_questions.error(wxString::Format(
             "The copies could not be confirmed on disk (%s); the %zu original file(s) were kept.", sysError(err),
             moved.size()));
@@ -859,5 +592,5 @@ bool RemDirRF(const wxString& dir, const std::vector<wxString>& protectedDirecto
         report(d + " is not a directory.  Could not remove directory.");
         return false;
     }
-    return removeTree(d, report);
+    return removeDirectoryTree(d, report);
 }

@@ -9,6 +9,7 @@
 // carried over as links and never followed, neither when a dropped folder is expanded nor
 // when it is deleted; and folders that hold the current folder, the base directory, a
 // managed folder, the home directory or "/" are never deleted.
+#include "filelist/FileOps.h"
 #include "filelist/TransferQuestions.h"
 #include "tagging/TagDialogResults.h"
 
@@ -23,7 +24,9 @@
 #include <vector>
 
 class Connection;
+class TemporaryCopy;
 class Transaction;
+struct stat;
 class wxSQLite3Database;
 
 // Where an import lands and what must survive it.
@@ -116,6 +119,22 @@ public:
     static constexpr std::uint64_t kLargeFile = 8u << 20;
 
 private:
+    // What is at the target name of a file being brought in.
+    enum class Target { Free, Replace, AlreadyHere, Skip };
+
+    // The steps of transferFile, in order. Each tells the user why a file stops there.
+    bool checkSource(const wxString& path, const wxString& name, struct stat& src);
+    Target checkTarget(const wxString& path, const wxString& name, const wxString& target, const struct stat& src);
+    std::optional<TagDialogResults> tagsFor(const wxString& name, int tagId, bool several);
+    bool copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, bool move, TemporaryCopy& copy);
+    bool placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
+                      TagDialogResults& results, TemporaryCopy& copy);
+    // One try at writing the row and renaming the copy into place under a savepoint: 0, or
+    // the rename's errno (the rows are undone then).
+    int writeRowAndPlace(const wxString& name, const wxString& target, bool replace, TagDialogResults& results,
+                         TemporaryCopy& copy);
+    void recordArrival(const wxString& path, const wxString& target, bool move);
+
     wxSQLite3Database& db();
     bool askReplace(const wxString& name, const wxString& target, const wxString& path);
     void commitPending();
@@ -154,7 +173,3 @@ bool forgetDraggedOutDocument(const wxString& folderPath, int docId);
 // when dir is gone.
 bool RemDirRF(const wxString& dir, const std::vector<wxString>& protectedDirectories,
               const std::function<void(const wxString&)>& report);
-
-// Whether path names the same directory as dir or one inside it (after resolving links in
-// both, where they exist).
-bool isSameOrInside(const wxString& path, const wxString& dir);

@@ -7,6 +7,7 @@
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDO.h"
 #include "storage/PrefDAO.h"
+#include "storage/Savepoint.h"
 #include "storage/Transaction.h"
 #include "tests/storage/StorageFixture.h"
 
@@ -292,4 +293,48 @@ TEST_F(AppTest, TransactionRollsBackUnlessCommitted)
     } catch (const DBError&) {
     }
     EXPECT_THROW(PrefDAO::findByPrimaryKey("b", db()), DBNotFound);
+}
+
+TEST_F(AppTest, SavepointUndoesOnlyItsOwnStatementsUnlessReleased)
+{
+    auto value = [&](const char* key) -> wxString {
+        try {
+            return PrefDAO::findByPrimaryKey(key, db()).getValue();
+        } catch (const DBNotFound&) {
+            return "-";
+        }
+    };
+    {
+        Transaction tx(db());
+        PrefDAO::setValue("before", "1", db());
+        try {
+            Savepoint sp(db(), "sp");
+            PrefDAO::setValue("thrown", "1", db());
+            throw DBError("abandoned");
+        } catch (const DBError&) {
+        }
+        {
+            Savepoint sp(db(), "sp");
+            PrefDAO::setValue("undone", "1", db());
+            sp.rollback();
+        }
+        {
+            Savepoint sp(db(), "sp");
+            PrefDAO::setValue("kept", "1", db());
+            sp.release();
+        }
+        EXPECT_FALSE(db().GetAutoCommit()) << "the transaction goes on";
+        tx.commit();
+    }
+    EXPECT_EQ(value("before"), "1");
+    EXPECT_EQ(value("thrown"), "-");
+    EXPECT_EQ(value("undone"), "-");
+    EXPECT_EQ(value("kept"), "1");
+    {
+        // The whole transaction rolled back behind the guard's back: its destructor stays quiet.
+        Transaction tx(db());
+        Savepoint sp(db(), "sp");
+        db().Rollback();
+    }
+    EXPECT_TRUE(db().GetAutoCommit());
 }
