@@ -25,6 +25,7 @@
 #include <wx/utils.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,18 @@ std::optional<FileFacts> fileFacts(const wxString& path)
     return facts;
 }
 
+wxString normalisedDropPath(const wxString& path)
+{
+    const wxString trimmed = withoutTrailingSlash(path);
+    bool dots = false;
+    for (const wxString& part : wxSplit(trimmed, '/', '\0'))
+        dots = dots || part == "." || part == "..";
+    // "dir/." and "dir/sub/.." name dir itself: everything after (listing, naming the
+    // copies, removing a moved folder) must work on dir, never on "." or its parent. The
+    // file system resolves the dots as it would when opening the path.
+    return dots ? canonicalPath(trimmed) : trimmed;
+}
+
 // ---- FileTransfer ----
 
 FileTransfer::FileTransfer(const wxString& folderPath, TransferQuestions& questions)
@@ -170,12 +183,17 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
     m_applyToRest = false;
     m_savedResults.reset();
     m_inBatch = true;
+    m_stopRequested = false;
     bool result = true;
     const bool several = paths.size() > 1;
     try {
         for (size_t i = 0; i < paths.size(); ++i) {
             if (!transferFile(paths[i], tagId, several, move))
                 result = false;
+            if (m_stopRequested) {
+                result = false;
+                break;
+            }
             if (!m_applyToRest || i + 1 >= paths.size())
                 continue;
             const auto now = std::chrono::steady_clock::now();
@@ -249,8 +267,12 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     // place it has no row, so no reload (in this program or another one) can take a row of
     // this import for one whose file is gone while the user is still typing.
     std::optional<TagDialogResults> results = tagsFor(name, tagId, several);
-    if (!results)
+    if (!results) {
+        // Closing one dialog of a long drop must not mean closing every one of them.
+        if (several && m_questions.askYesNo(kStopQuestion, kStopCaption))
+            m_stopRequested = true;
         return false;
+    }
 
     TemporaryCopy copy;
     if (!copyIntoFolder(path, static_cast<std::uint64_t>(src.st_size), replace, move, copy))
@@ -282,6 +304,15 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
         m_questions.error(unusablePathMessage(path));
         return false;
     }
+    // Said before the tag dialog, so that no tags are typed for a file that cannot come.
+    // O_NONBLOCK: a file that turned into a FIFO meanwhile must not hang the program.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_questions.error(wxString::Format("\"%s\" cannot be read (%s); it was not imported and stays where it is.",
+                                           path, sysError(errno)));
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 
@@ -411,9 +442,14 @@ void FileTransfer::deleteMovedSources()
             moved.size()));
         return;
     }
-    // A source that cannot be deleted stays where it was; its copy has arrived.
+    // A source that cannot be deleted (its directory is read-only, say) stays where it
+    // was; its copy has arrived, and the user should know that there are two now.
     for (const auto& m : moved)
-        ::unlink(m.first.fn_str());
+        if (::unlink(m.first.fn_str()) != 0 && errno != ENOENT)
+            m_questions.error(wxString::Format(
+                "\"%s\" was copied into the folder, but the original could not be removed (%s); it stays where it "
+                "is.",
+                m.first, sysError(errno)));
 }
 
 // ---- importPaths, createFileInFolder, RemDirRF ----
@@ -436,12 +472,12 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     std::vector<wxString> accepted;
     std::vector<wxString> droppedFolders;
     for (const wxString& raw : paths) {
-        const wxString path = withoutTrailingSlash(raw);
-        if (!PathBytes::RoundTrips(path)) {
-            questions.error(unusablePathMessage(path));
+        if (!PathBytes::RoundTrips(withoutTrailingSlash(raw))) {
+            questions.error(unusablePathMessage(withoutTrailingSlash(raw)));
             ok = false;
             continue;
         }
+        const wxString path = normalisedDropPath(raw);
         bool ownData = false;
         for (const wxString& dir : target.ownDataDirectories)
             ownData = ownData || isSameOrInside(path, dir) || isSameOrInside(dir, path);

@@ -57,6 +57,10 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
 // (it would reach the disk as another name): it is not imported and stays where it is.
 wxString unusablePathMessage(const wxString& path);
 
+// A dropped or command-line path as the import works with it: without a trailing "/",
+// and with "." and ".." components resolved ("dir/." and "dir/sub/.." are dir itself).
+wxString normalisedDropPath(const wxString& path);
+
 // Every file under each dropped folder, at any depth, hidden ones included, in name order,
 // and every other path as it is. Symbolic links are entries, never followed. Folders that
 // cannot be read are named in `unreadable` (when given); their files are not listed.
@@ -96,20 +100,28 @@ public:
 
     // Transfers each path in order, going on after a file that did not arrive; true when
     // all arrived. Stops early, returning false, when the database fails (storage has told
-    // the user; what the earlier files wrote is committed as far as possible) or when the
-    // user stops the unattended rest.
+    // the user; what the earlier files wrote is committed as far as possible), when the
+    // user stops the unattended rest, or when the user closes the tag dialog of one of
+    // several files and answers Yes to kStopQuestion. The files not reached stay where
+    // they are.
     bool transferFiles(const std::vector<wxString>& paths, int tagId, bool move);
 
-    // One file: asks before replacing a file of the same name, asks for its tags (the tag
-    // dialog, or the saved answer), then puts the file in place together with its document
-    // row and tags and, when moving, deletes the source (at the end of the batch when inside
-    // transferFiles). False when the file did not arrive (declined, dialog closed, copy
-    // failed); nothing of the folder changed then. A database failure throws DBError after
+    // One file: checks that it can be read (said before any question), asks before
+    // replacing a file of the same name, asks for its tags (the tag dialog, or the saved
+    // answer), then puts the file in place together with its document row and tags and,
+    // when moving, deletes the source (at the end of the batch when inside transferFiles; a
+    // source that cannot be deleted is reported and stays). False when the file did not
+    // arrive (unreadable, declined, dialog closed, copy failed); nothing of the folder
+    // changed then. A database failure throws DBError after
     // storage reported it.
     bool transferFile(const wxString& path, int tagId, bool several, bool move);
 
     // The sources that arrived (a file already in the folder counts as arrived).
     const std::vector<wxString>& arrivedSources() const { return m_arrived; }
+
+    // Asked when the tag dialog of one file of several is closed; Yes stops the batch.
+    static constexpr const char* kStopQuestion = "Stop importing the rest?";
+    static constexpr const char* kStopCaption = "Import";
 
     // A transaction of the unattended rest is committed once it is this old.
     static constexpr std::chrono::milliseconds kLongestGroup{1000};
@@ -150,6 +162,7 @@ private:
     std::unique_ptr<Transaction> m_transaction;
     std::chrono::steady_clock::time_point m_transactionStart;
     std::chrono::steady_clock::time_point m_lastReport;
+    bool m_stopRequested = false;
     std::vector<wxString> m_arrived;
     // Source and copy of each moved file: the sources go together once the copies are on disk.
     std::vector<std::pair<wxString, wxString>> m_movedSources;

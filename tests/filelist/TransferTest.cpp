@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <thread>
 
 namespace {
@@ -160,6 +162,7 @@ TEST_F(TransferTest, CopyKeepsSourcesAndAClosedDialogSkipsOnlyThatFile)
 {
     const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
     script.tags = {tagAnswer("one"), std::nullopt, tagAnswer("three")};
+    script.yesNo = {false}; // "Stop importing the rest?"
 
     EXPECT_FALSE(import(files, false));
 
@@ -200,6 +203,8 @@ TEST_F(TransferTest, DroppedFoldersAreFlattenedAndRemovedOnlyWhenEverythingArriv
         script.tags = {tagAnswer(), tagAnswer(),
                        c.closeLastDialog ? std::optional<TagDialogResults>() : tagAnswer()};
         script.tagQuestions.clear();
+        if (c.closeLastDialog)
+            script.yesNo = {true}; // "Stop importing the rest?": nothing is left anyway
 
         import({drop + "dir"}, c.move);
 
@@ -636,6 +641,113 @@ TEST_F(TransferFaultTest, NameAlreadyTakenByASubfolder)
     EXPECT_EQ(before.lostOrChanged(), std::vector<std::string>());
     expectExistingFileUntouched();
     expectRowsMatchFolder();
+}
+
+// Makes permission bits count for this thread while it lives, root or not: without the
+// capabilities that let root read and write past them, a mode-000 file cannot be read and
+// a mode-555 directory loses no entry.
+class PermissionsCount
+{
+public:
+    PermissionsCount()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_changed = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~PermissionsCount()
+    {
+        if (m_changed)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_changed = false;
+};
+
+// Checks an import makes before and after the questions: a source it cannot read, a moved
+// source it cannot delete, paths ending in "." or "..", and a tag dialog closed in a batch.
+TEST_F(TransferFaultTest, ImportChecks)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> drop;            // paths under the source tree
+        std::vector<std::optional<TagDialogResults>> tags;
+        std::deque<bool> yesNo;
+        std::set<wxString> arrived;               // the folder's files afterwards
+        std::vector<const char*> staying;         // sources still there afterwards
+        std::vector<const char*> goneFromSource;  // sources (or folders) gone afterwards
+        const char* error;                        // a text of the only error, or none
+        size_t tagQuestions;
+        bool ok;                                  // what the import returns
+    };
+    const Case cases[] = {
+        {"unreadable file: told before any dialog", {"locked.txt", "ok.txt"}, {tagAnswer()}, {},
+         {"ok.txt"}, {"locked.txt"}, {"ok.txt"}, "locked.txt\" cannot be read", 1, false},
+        {"move out of a read-only directory keeps the original", {"ro/a.txt"}, {tagAnswer("t")}, {},
+         {"a.txt"}, {"ro/a.txt"}, {}, "the original could not be removed", 1, true},
+        {"dir/. is the directory itself", {"dir/."}, {tagAnswer(), tagAnswer()}, {},
+         {"a.txt", "b.txt"}, {"sibling.txt"}, {"dir"}, nullptr, 2, true},
+        {"dir/sub/.. is the directory itself", {"dir/sub/.."}, {tagAnswer(), tagAnswer()}, {},
+         {"a.txt", "b.txt"}, {"sibling.txt"}, {"dir"}, nullptr, 2, true},
+        {"dialog closed in a batch, Yes: the rest stays", {"a.txt", "b.txt", "c.txt"},
+         {tagAnswer(), std::nullopt}, {true}, {"a.txt"}, {"b.txt", "c.txt"}, {"a.txt"}, nullptr, 2, false},
+        {"dialog closed in a batch, No: the next file comes", {"a.txt", "b.txt", "c.txt"},
+         {tagAnswer(), std::nullopt, tagAnswer()}, {false}, {"a.txt", "c.txt"}, {"b.txt"}, {"a.txt", "c.txt"},
+         nullptr, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const wxString& f : folderFiles())
+            ::unlink(path(f).fn_str());
+        for (const DocumentDO& d : DocumentDAOBase::findAll())
+            DocumentDAOBase::remove(d);
+        std::filesystem::remove_all(s(drop));
+        ::mkdir(drop.fn_str(), 0755);
+        for (const char* n : {"a.txt", "b.txt", "c.txt", "ok.txt", "sibling.txt", "dir/a.txt", "dir/sub/b.txt"})
+            source(n, n);
+        ::chmod(source("locked.txt").fn_str(), 0);
+        source("ro/a.txt", "read-only directory");
+        ::chmod((drop + "ro").fn_str(), 0555);
+        script = TransferScript();
+        script.tags.assign(c.tags.begin(), c.tags.end());
+        script.yesNo = c.yesNo;
+        std::vector<wxString> paths;
+        for (const char* p : c.drop)
+            paths.push_back(drop + p);
+
+        bool ok;
+        {
+            PermissionsCount permissions;
+            ok = import(paths, true);
+        }
+        ::chmod((drop + "ro").fn_str(), 0755);
+
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(folderFiles(), c.arrived);
+        EXPECT_EQ(script.tagQuestions.size(), c.tagQuestions);
+        for (const char* p : c.staying)
+            EXPECT_FALSE(gone(drop + p)) << p << " stays where it was";
+        for (const char* p : c.goneFromSource)
+            EXPECT_TRUE(gone(drop + p)) << p << " was moved";
+        if (c.error) {
+            ASSERT_EQ(script.errors.size(), 1u) << script.allErrors();
+            EXPECT_NE(s(script.errors[0]).find(c.error), std::string::npos) << s(script.errors[0]);
+            EXPECT_NE(s(script.errors[0]).find("stays where it is"), std::string::npos) << s(script.errors[0]);
+        } else {
+            EXPECT_TRUE(script.errors.empty()) << script.allErrors();
+        }
+        if (!c.yesNo.empty()) {
+            ASSERT_EQ(script.asked.size(), 1u);
+            EXPECT_EQ(s(script.asked[0].first), "Stop importing the rest?");
+        }
+        expectRowsMatchFolder();
+    }
 }
 
 TEST_F(TransferFaultTest, TreeWithLinkLoopsAndALinkToOutside)
