@@ -1,7 +1,7 @@
 #include "detail/PreviewContent.h"
 
 #include "filelist/FolderModel.h"
-#include "platform/WebViewSetup.h"
+#include "platform/FileUrl.h"
 
 const char* const kNoPreviewHtml =
     "<div style=\" #position: absolute; #top: 50%;display: table-cell; vertical-align: middle;\">"

@@ -2,14 +2,30 @@
 
 #include "platform/FileTypes.h"
 
-#include <gdk/gdk.h>
 #include <gio/gio.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// With a display, the display's launch context gives the new window start-up notification
+// and focus. GDK is looked up in the program rather than linked, so that this file stays
+// free of the GUI: without it (a test, a window-less start) nothing is lost but that.
+GAppLaunchContext* displayLaunchContext()
+{
+    using GetDisplay = void* (*)();
+    using GetContext = void* (*)(void*);
+    static const auto getDisplay = reinterpret_cast<GetDisplay>(::dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto getContext =
+        reinterpret_cast<GetContext>(::dlsym(RTLD_DEFAULT, "gdk_display_get_app_launch_context"));
+    if (!getDisplay || !getContext)
+        return nullptr;
+    void* display = getDisplay();
+    return display ? G_APP_LAUNCH_CONTEXT(getContext(display)) : nullptr;
+}
 
 wxString extensionOf(const wxString& path)
 {
@@ -71,10 +87,7 @@ wxString openDocumentFile(const wxString& path)
 
     GFile* file = g_file_new_for_path(path.fn_str());
     GList* files = g_list_append(nullptr, file);
-    // With a display, the launch context gives the new window start-up notification and focus.
-    GAppLaunchContext* context = nullptr;
-    if (GdkDisplay* display = gdk_display_get_default())
-        context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+    GAppLaunchContext* context = displayLaunchContext();
 
     GError* error = nullptr;
     const bool launched = g_app_info_launch(app, files, context, &error);

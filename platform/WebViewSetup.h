@@ -1,6 +1,8 @@
 #pragma once
 // The preview browser's set-up and the addresses it is given. The toolkit's web view hides
 // the engine's settings, so the engine-specific part lives here, out of the windows' code.
+#include "platform/FileUrl.h"
+
 #include <wx/string.h>
 
 #include <functional>
@@ -34,8 +36,3 @@ void OpenPreviewLink(wxWebView* view, const wxString& url);
 // handler for its scheme (GIO), which for web addresses is the user's browser.
 using PreviewLinkOpener = std::function<void(const wxString& url)>;
 void SetPreviewLinkOpener(PreviewLinkOpener opener);
-
-// The "file://" address of an absolute path, with every character that means something in
-// a URL ("#", "%", "?", blanks, non-ASCII bytes) percent-escaped, so that the browser opens
-// exactly that file. Empty for a path that is not absolute.
-wxString FileUrlFromPath(const wxString& path);
