@@ -17,8 +17,40 @@ DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     : wxPanel(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // The browser's place until it is made: the first time the pane is on screen.
+    sizer->AddStretchSpacer(1);
+    m_detailPanel = new DetailPanel(this, wxSize(400, 100));
+    sizer->Add(m_detailPanel, 0, wxEXPAND, 0);
+    SetSizer(sizer);
+    Layout();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CreateBrowserWhenShown();
+    });
+    // A pane that is on screen from the start hears neither of those.
+    Bind(wxEVT_IDLE, &DetailWindow::OnIdle, this);
+}
+
+void DetailWindow::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    CreateBrowserWhenShown();
+    if (m_browserTried)
+        Unbind(wxEVT_IDLE, &DetailWindow::OnIdle, this);
+}
+
+void DetailWindow::CreateBrowserWhenShown()
+{
+    // The browser engine starts processes of its own and takes a good part of a second: a
+    // pane that starts hidden must not make the window wait for it.
+    if (m_browserTried || !IsShownOnScreen())
+        return;
+    m_browserTried = true;
     m_browser = wxWebView::New(this, kBrowserId, "about:blank", wxDefaultPosition, wxDefaultSize,
                                wxWebViewBackendDefault, 0, "panel");
+    if (!m_browser)
+        return; // no browser engine: the details still work
     std::weak_ptr<bool> alive = m_alive;
     SetupPreviewWebView(m_browser, [this, alive](bool ok) {
         if (alive.expired())
@@ -27,20 +59,15 @@ DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         if (ok)
             ShowPreview(m_preview);  // a file asked for meanwhile
     });
-    if (m_browser) {
-        // The toolkit turns every new window down itself; a link the user clicked that asked
-        // for one still opens, in the user's browser.
-        m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
-                        [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
-    }
-    m_detailPanel = new DetailPanel(this, wxSize(400, 100));
-    if (m_browser)
-        sizer->Add(m_browser, 1, wxEXPAND, 0);
-    else
-        sizer->AddStretchSpacer(1); // no browser engine: the details still work
-    sizer->Add(m_detailPanel, 0, wxEXPAND, 0);
-    SetSizer(sizer);
+    // The toolkit turns every new window down itself; a link the user clicked that asked
+    // for one still opens, in the user's browser.
+    m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
+                    [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
+    wxSizer* sizer = GetSizer();
+    sizer->Remove(0);
+    sizer->Insert(0, m_browser, 1, wxEXPAND, 0);
     Layout();
+    ShowPreview(m_preview);
 }
 
 void DetailWindow::ShowDocument(int docId)
@@ -65,6 +92,7 @@ void DetailWindow::ShowDocument(int docId)
 void DetailWindow::ShowPreview(const PreviewContent& content)
 {
     m_preview = content;
+    CreateBrowserWhenShown();
     if (!m_browser)
         return;
     // A file could load whatever it names from the network until the browser is set up.
@@ -88,6 +116,7 @@ void DetailWindow::ReloadTags(int docId)
 
 void DetailWindow::OnSize(wxSizeEvent&)
 {
+    CreateBrowserWhenShown();
     m_detailPanel->LayoutTagBoxes(GetClientSize().x);
     Layout();
 }

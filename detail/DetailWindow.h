@@ -1,6 +1,7 @@
 #pragma once
 // The right-hand pane beside the file list: a browser that previews the selected file above
-// the DetailPanel that edits its description and tags. One exists while the main frame does.
+// the DetailPanel that edits its description and tags. One exists while the main frame does;
+// its browser is made the first time the pane is on screen.
 #include "detail/PreviewContent.h"
 
 #include <wx/panel.h>
@@ -23,7 +24,8 @@ public:
     void ReloadTags(int docId);
 
     DetailPanel* GetDetailPanel() const { return m_detailPanel; }
-    // Null when no browser engine could be created.
+    // Null until the pane is first on screen (the browser is made then, not at start-up),
+    // and when no browser engine could be created.
     wxWebView* GetBrowser() const { return m_browser; }
     // What the browser was last asked to show.
     const PreviewContent& GetPreview() const { return m_preview; }
@@ -35,12 +37,15 @@ public:
 
 private:
     void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void ShowPreview(const PreviewContent& content);
+    void CreateBrowserWhenShown();
 
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
     PreviewContent m_preview;
     bool m_previewReady = false;
+    bool m_browserTried = false;
     // Lets the browser's set-up, which finishes later, tell whether this window still exists.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

@@ -157,6 +157,30 @@ TEST_F(DetailWindowTest, ExcludedExtensionsShowTheNoPreviewPageAndLetterCaseCoun
     EXPECT_TRUE(pageTextContains("no preview available"));
 }
 
+// A pane that starts hidden costs nothing of the browser engine; the document asked for
+// while hidden is what the browser shows once the pane is.
+TEST_F(DetailWindowTest, TheBrowserIsMadeTheFirstTimeThePaneIsShown)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hidden pane", wxPoint(0, 0), wxSize(500, 600));
+    auto* detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+    detail->Hide();
+    frame->Show();
+    PumpEvents(200);
+    const int doc = addDocument("later.txt", "shown once visible");
+    detail->ShowDocument(doc);
+    PumpEvents(100);
+    EXPECT_EQ(detail->GetBrowser(), nullptr) << "no browser while the pane is hidden";
+    EXPECT_EQ(detail->GetDetailPanel()->GetDocId(), doc) << "the details do not wait for it";
+
+    detail->Show();
+    frame->Layout();
+    ASSERT_TRUE(PumpUntil([&] { return detail->GetBrowser() != nullptr; }, 5000));
+    const wxString url = detail->GetPreview().text;
+    EXPECT_TRUE(PumpUntil([&] { return detail->GetBrowser()->GetCurrentURL() == url; }, 8000)) << url.utf8_string();
+    frame->Destroy();
+    PumpEvents(50);
+}
+
 TEST_F(DetailWindowTest, FileNamesWithURLCharactersAndUTF8TextPreviewTheRightFile)
 {
     const int doc = addDocument("notes #1 100% done?.txt", "caf\xc3\xa9 na\xc3\xafve \xe2\x82\xac");

@@ -26,7 +26,7 @@ protected:
         SetDetailWindow(m_detail);
         m_frame->Show();
         m_frame->Raise();
-        ASSERT_TRUE(m_detail->GetBrowser());
+        ASSERT_TRUE(PumpUntil([this] { return m_detail->GetBrowser() != nullptr; }, 5000));
         ASSERT_TRUE(PumpUntil([this] { return m_detail->IsPreviewReady(); }, 10000));
     }
 
