@@ -3,17 +3,11 @@
 #include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "filelist/ListPanel.h"
-#include "storage/Connection.h"
-#include "storage/DBDupEntry.h"
-#include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
-#include "storage/TagsText.h"
-#include "storage/Transaction.h"
-#include "tagging/AttributeMirror.h"
+#include "tagging/DocumentEdits.h"
 
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -159,62 +153,14 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
 {
     if (m_docId == 0 || !m_showing)
         return; // no document: nothing to store
-    const int docId = m_docId;
-    try {
-        Connection connection(StorageContext::folderDatabasePath());
-        wxSQLite3Database& db = connection.db();
-        Transaction transaction(db);
-        const TagDocDO link(event.GetId(), docId);
-        if (event.GetValue()) {
-            try {
-                TagDocDAO::insert(link, db);
-            } catch (const DBDupEntry&) {
-                // Linked meanwhile by another window: the box already tells the truth.
-            }
-        } else {
-            TagDocDAO::remove(link, db);
-        }
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
-        if (doc.getId() != docId)
-            return; // the lookup failed and was reported; roll back
-        doc.setTags(tagsText(docId, db));
-        DocumentDAOBase::update(doc, db);
-        transaction.commit();
-        mirrorDocumentAttributes(docId);
-    } catch (const DBNotFound&) {
-        return; // the document is gone: nothing is stored
-    } catch (const DBError&) {
-        return; // reported by the data layer
-    } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage() + " on DetailPanel::OnTagBoxClicked");
-        return;
-    }
-    refreshListRows();
+    if (setDocumentTag(m_docId, event.GetId(), event.GetValue()))
+        refreshListRows();
 }
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
 {
     if (event.GetEventObject() != m_descriptionCtrl || m_docId == 0 || !m_showing)
         return;
-    const int docId = m_docId;
-    try {
-        Connection connection(StorageContext::folderDatabasePath());
-        wxSQLite3Database& db = connection.db();
-        Transaction transaction(db);
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
-        if (doc.getId() != docId)
-            return;
-        doc.setDescription(m_descriptionCtrl->GetValue());
-        DocumentDAOBase::update(doc, db);
-        transaction.commit();
-        mirrorDocumentAttributes(docId);
-    } catch (const DBNotFound&) {
-        return;
-    } catch (const DBError&) {
-        return;
-    } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage() + " on DetailPanel::OnDescriptionChanged");
-        return;
-    }
-    refreshListRows();
+    if (setDocumentDescription(m_docId, m_descriptionCtrl->GetValue()))
+        refreshListRows();
 }
