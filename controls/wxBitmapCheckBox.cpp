@@ -58,7 +58,8 @@ wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxStri
     });
     // A radio button makes itself known as one in its own constructor.
     MakeAccessibleToggle(this, AccessibleKind::ToggleButton, label,
-                         [this] { return GetValue(); }, [this] { Activate(); });
+                         [this] { return GetValue(); }, [this] { Activate(); },
+                         [this] { return m_undetermined; });
 }
 
 wxBitmapCheckBox::~wxBitmapCheckBox() = default;
@@ -90,11 +91,14 @@ void wxBitmapCheckBox::Set3StateValue(wxCheckBoxState state)
     if (state == Get3StateValue())
         return;
     const bool wasChecked = GetValue();
+    const bool wasMixed = m_undetermined;
     m_undetermined = state == wxCHK_UNDETERMINED;
     m_value = state == wxCHK_CHECKED;
     Refresh(true);
     if (GetValue() != wasChecked)
         NotifyAccessibleChecked(this, GetValue());
+    if (m_undetermined != wasMixed)
+        NotifyAccessibleMixed(this, m_undetermined);
 }
 
 bool wxBitmapCheckBox::Enable(bool enable)

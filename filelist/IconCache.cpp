@@ -6,17 +6,26 @@
 
 #include <wx/listctrl.h>
 
-IconCache::IconCache(wxListCtrl* list) : m_list(list), m_images(new wxImageList(16, 16, true, 1))
+IconCache::IconCache(wxListCtrl* list)
+    : m_list(list), m_scale(FileIcons::iconScale(list->GetContentScaleFactor())),
+      m_images(new wxImageList(16, 16, true, 1))
 {
-    for (const char* name : {"uparrow", "downarrow"}) {
-        wxImage image = LoadImageResource(name);
+    // Images are 16 logical pixels; at scale 2 they hold 32x32 pixels marked for that scale,
+    // which the list draws at the screen's resolution.
+    const int size = 16 * m_scale;
+    for (const wxString name : {"uparrow", "downarrow"}) {
+        wxImage image = m_scale >= 2 && HasResource(name + "_2x") ? LoadImageResource(name + "_2x")
+                                                                  : LoadImageResource(name);
         if (image.IsOk()) {
-            if (image.GetWidth() != 16 || image.GetHeight() != 16)
-                image.Resize(wxSize(16, 16), wxPoint((16 - image.GetWidth()) / 2, (16 - image.GetHeight()) / 2), 255, 255, 255);
+            if (image.GetWidth() > size || image.GetHeight() > size)
+                image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
+            if (image.GetWidth() != size || image.GetHeight() != size)
+                image.Resize(wxSize(size, size), wxPoint((size - image.GetWidth()) / 2, (size - image.GetHeight()) / 2),
+                             255, 255, 255);
         } else {
-            image = wxImage(16, 16);
+            image = wxImage(size, size);
         }
-        m_images->Add(wxBitmap(image));
+        m_images->Add(wxBitmap(image, -1, m_scale));
     }
     m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
 }
@@ -37,7 +46,7 @@ int IconCache::iconIndexFor(const wxString& path)
         return found->second;
 
     int index = -1;
-    const wxBitmap icon = FileIcons::smallIconForExtension(key);
+    const wxBitmap icon = FileIcons::smallIconForExtension(key, m_scale);
     if (icon.IsOk())
         index = m_images->Add(icon);
     m_indexByExtension[key] = index;

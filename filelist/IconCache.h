@@ -7,7 +7,8 @@
 class wxListCtrl;
 
 // The list's small image list: the two sort arrows at 0 and 1, then one icon per file
-// extension as fileExtension() gives it (case kept: "PDF" and "pdf" are two keys), fetched once.
+// extension as fileExtension() gives it (case kept: "PDF" and "pdf" are two keys), fetched once,
+// at the list's scale factor when it is made.
 class IconCache
 {
 public:
@@ -21,6 +22,7 @@ public:
 
 private:
     wxListCtrl* m_list;
+    int m_scale; // the whole scale factor the images are made for
     std::unique_ptr<wxImageList> m_images;
     std::map<wxString, int> m_indexByExtension;
 };

@@ -21,6 +21,7 @@ struct ToggleInfo
     wxWindow* window;
     std::function<bool()> checked;
     std::function<void()> press;
+    std::function<bool()> mixed;
 };
 
 struct TableInfo
@@ -77,6 +78,8 @@ AtkStateSet* RefStateSet(AtkObject* accessible)
         atk_state_set_add_state(states, ATK_STATE_CHECKABLE);
         if (toggle->checked && toggle->checked())
             atk_state_set_add_state(states, ATK_STATE_CHECKED);
+        if (toggle->mixed && toggle->mixed())
+            atk_state_set_add_state(states, ATK_STATE_INDETERMINATE);
     }
     return states;
 }
@@ -309,12 +312,12 @@ AtkRole RoleOf(AccessibleRole role)
 } // namespace
 
 void MakeAccessibleToggle(wxWindow* window, AccessibleKind kind, const wxString& name, std::function<bool()> checked,
-                          std::function<void()> press)
+                          std::function<void()> press, std::function<bool()> mixed)
 {
     GtkWidget* widget = WidgetOf(window);
     if (!widget)
         return;
-    auto* info = new ToggleInfo{window, std::move(checked), std::move(press)};
+    auto* info = new ToggleInfo{window, std::move(checked), std::move(press), std::move(mixed)};
     g_object_set_data_full(G_OBJECT(widget), kToggleKey, info,
                            [](gpointer p) { delete static_cast<ToggleInfo*>(p); });
     AtkObject* accessible = AccessibleOf(widget);
@@ -331,6 +334,29 @@ void NotifyAccessibleChecked(wxWindow* window, bool checked)
     if (!widget || !g_object_get_data(G_OBJECT(widget), kToggleKey))
         return;
     atk_object_notify_state_change(gtk_widget_get_accessible(widget), ATK_STATE_CHECKED, checked);
+}
+
+void NotifyAccessibleMixed(wxWindow* window, bool mixed)
+{
+    GtkWidget* widget = WidgetOf(window);
+    if (!widget || !g_object_get_data(G_OBJECT(widget), kToggleKey))
+        return;
+    atk_object_notify_state_change(gtk_widget_get_accessible(widget), ATK_STATE_INDETERMINATE, mixed);
+}
+
+AccessibleStates ReadAccessibleStates(wxWindow* window)
+{
+    AccessibleStates result;
+    GtkWidget* widget = WidgetOf(window);
+    AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+    if (!accessible)
+        return result;
+    AtkStateSet* states = atk_object_ref_state_set(accessible);
+    result.checkable = atk_state_set_contains_state(states, ATK_STATE_CHECKABLE);
+    result.checked = atk_state_set_contains_state(states, ATK_STATE_CHECKED);
+    result.indeterminate = atk_state_set_contains_state(states, ATK_STATE_INDETERMINATE);
+    g_object_unref(states);
+    return result;
 }
 
 void SetAccessibleName(wxWindow* window, const wxString& name, AccessibleRole role)

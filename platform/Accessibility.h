@@ -14,10 +14,24 @@ enum class AccessibleRole { Panel, Text, Table, DocumentWeb, Label, PushButton }
 
 // The window is a toggle (or radio) button named `name`: its checked state is read from
 // `checked`, and the "click" action runs `press` (after the current event, as a click would).
+// A toggle that can stand for "some of them" reports that as indeterminate while `mixed`
+// says so.
 void MakeAccessibleToggle(wxWindow* window, AccessibleKind kind, const wxString& name,
-                          std::function<bool()> checked, std::function<void()> press);
+                          std::function<bool()> checked, std::function<void()> press,
+                          std::function<bool()> mixed = {});
 // Tells assistive technology that a toggle's state changed.
 void NotifyAccessibleChecked(wxWindow* window, bool checked);
+// Tells assistive technology that a toggle entered or left the indeterminate state.
+void NotifyAccessibleMixed(wxWindow* window, bool mixed);
+
+// What assistive technology reads for a window's states (for checks of the above).
+struct AccessibleStates
+{
+    bool checkable = false;
+    bool checked = false;
+    bool indeterminate = false;
+};
+AccessibleStates ReadAccessibleStates(wxWindow* window);
 
 // Only a name and a role, for windows whose own state the toolkit already reports.
 void SetAccessibleName(wxWindow* window, const wxString& name, AccessibleRole role);

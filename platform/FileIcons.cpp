@@ -11,11 +11,12 @@ namespace {
 
 constexpr int kIconSize = 16;
 
-wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
+wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf, int scale)
 {
+    const int size = kIconSize * scale;
     GdkPixbuf* scaled = nullptr;
-    if (gdk_pixbuf_get_width(pixbuf) != kIconSize || gdk_pixbuf_get_height(pixbuf) != kIconSize) {
-        scaled = gdk_pixbuf_scale_simple(pixbuf, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
+    if (gdk_pixbuf_get_width(pixbuf) != size || gdk_pixbuf_get_height(pixbuf) != size) {
+        scaled = gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_BILINEAR);
         if (!scaled)
             return wxNullBitmap;
         pixbuf = scaled;
@@ -25,12 +26,12 @@ wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
 
-    wxImage image(kIconSize, kIconSize, false);
+    wxImage image(size, size, false);
     if (hasAlpha)
         image.InitAlpha();
-    for (int y = 0; y < kIconSize; ++y) {
+    for (int y = 0; y < size; ++y) {
         const guchar* p = pixels + y * stride;
-        for (int x = 0; x < kIconSize; ++x, p += channels) {
+        for (int x = 0; x < size; ++x, p += channels) {
             image.SetRGB(x, y, p[0], p[1], p[2]);
             if (hasAlpha)
                 image.SetAlpha(x, y, p[3]);
@@ -38,10 +39,10 @@ wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
     }
     if (scaled)
         g_object_unref(scaled);
-    return wxBitmap(image);
+    return wxBitmap(image, -1, scale);
 }
 
-wxBitmap loadIcon(const wxString& contentType)
+wxBitmap loadIcon(const wxString& contentType, int scale)
 {
     GtkIconTheme* theme = gtk_icon_theme_get_default();
     if (!theme)
@@ -51,8 +52,8 @@ wxBitmap loadIcon(const wxString& contentType)
     GIcon* gicon = g_content_type_get_icon(type.data());
     if (!gicon)
         return wxNullBitmap;
-    GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(
-        theme, gicon, kIconSize, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
+    GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon_for_scale(
+        theme, gicon, kIconSize, scale, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
     g_object_unref(gicon);
     if (!info)
         return wxNullBitmap;
@@ -61,7 +62,7 @@ wxBitmap loadIcon(const wxString& contentType)
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, &error);
     if (pixbuf) {
-        bitmap = bitmapFromPixbuf(pixbuf);
+        bitmap = bitmapFromPixbuf(pixbuf, scale);
         g_object_unref(pixbuf);
     }
     if (error)
@@ -72,21 +73,30 @@ wxBitmap loadIcon(const wxString& contentType)
 
 } // namespace
 
-wxBitmap FileIcons::smallIconForExtension(const wxString& extension)
+int FileIcons::iconScale(double scale)
+{
+    // GTK draws at whole scale factors only.
+    const int whole = static_cast<int>(scale + 0.5);
+    return whole < 1 ? 1 : whole > 3 ? 3 : whole;
+}
+
+wxBitmap FileIcons::smallIconForExtension(const wxString& extension, double scale)
 {
     // Without a display there is no icon theme; nothing is cached then, so that a later call
     // with one still finds the icon.
     if (!gdk_screen_get_default())
         return wxNullBitmap;
 
-    static std::unordered_map<wxString, wxBitmap> cache;
+    const int factor = iconScale(scale);
+    static std::unordered_map<wxString, wxBitmap> caches[3];
+    auto& cache = caches[factor - 1];
     auto it = cache.find(extension);
     if (it != cache.end())
         return it->second;
 
     wxString contentType = FileTypes::contentTypeForExtension(extension);
     // Unknown kinds get the theme's generic file icon, as a file manager shows them.
-    wxBitmap bitmap = loadIcon(contentType.empty() ? wxString("application/octet-stream") : contentType);
+    wxBitmap bitmap = loadIcon(contentType.empty() ? wxString("application/octet-stream") : contentType, factor);
     cache.emplace(extension, bitmap);
     return bitmap;
 }

@@ -8,8 +8,13 @@
 class FileIcons
 {
 public:
-    // A 16x16 bitmap with alpha for files with this extension: the icon of its content type,
-    // or the theme's generic file icon when no type is known. wxNullBitmap when there is no
-    // display or the theme has no icon at all.
-    static wxBitmap smallIconForExtension(const wxString& extension);
+    // A bitmap with alpha for files with this extension, 16x16 logical pixels at the given
+    // scale factor (scale 2: a 32x32 image from the theme marked for scale 2, so it is drawn
+    // sharp, not a small icon blown up): the icon of its content type, or the theme's generic
+    // file icon when no type is known. wxNullBitmap when there is no display or the theme has
+    // no icon at all.
+    static wxBitmap smallIconForExtension(const wxString& extension, double scale = 1.0);
+
+    // The whole scale factor icons are made for at a window's content scale factor (1 to 3).
+    static int iconScale(double scale);
 };

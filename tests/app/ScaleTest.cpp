@@ -1,6 +1,7 @@
 // Run with GDK_SCALE=2 (see CMakeLists.txt): on a 1280 x 1024 screen that leaves 640 x 512
 // logical pixels, where a dialog with a hundred tags must still show its fields and OK.
 #include "controls/wxBitmapCheckBox.h"
+#include "filelist/IconCache.h"
 #include "tagging/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tests/app/ScreenSample.h"
@@ -9,6 +10,8 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -58,6 +61,20 @@ TEST_F(ScaleTest, WindowsRunAtScaleTwo)
     const ScreenPixels pixels = GrabWindow(pill);
     EXPECT_EQ(pixels.width, 2 * pill->GetSize().x);
     EXPECT_GE(pixels.BestContrast(), 4.5);
+
+    // The list's file icons and sort arrows come at the screen's resolution, not as 16-pixel
+    // images blown up.
+    auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(10, 60), wxSize(200, 100), wxLC_REPORT);
+    {
+        IconCache icons(list);
+        const int pdf = icons.iconIndexFor("/tmp/report.pdf");
+        ASSERT_GE(pdf, 0);
+        for (int index : {int(IconCache::UpArrow), int(IconCache::DownArrow), pdf}) {
+            const wxBitmap image = list->GetImageList(wxIMAGE_LIST_SMALL)->GetBitmap(index);
+            EXPECT_EQ(32, image.GetWidth()) << index;
+            EXPECT_EQ(2.0, image.GetScaleFactor()) << index;
+        }
+    }
     frame->Destroy();
     PumpEvents(50);
 }

@@ -1,6 +1,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "controls/wxBitmapRadioGroup.h"
+#include "platform/Accessibility.h"
 #include "tests/support/DialogScripts.h"
 
 #include <wx/dcmemory.h>
@@ -248,12 +249,18 @@ TEST_F(ToggleControls, UndeterminedBoxIsHalfBlueAndClicksCycleThroughItsStates)
     EXPECT_TRUE(isBlue(ScreenPixel(box, wxPoint(4, 12))));
     EXPECT_TRUE(isGrey(ScreenPixel(box, wxPoint(right, 12))));
     EXPECT_TRUE(seen().empty());
+    // A screen reader hears "some of them" as a mixed toggle, not as an unchecked one.
+    AccessibleStates read = ReadAccessibleStates(box);
+    EXPECT_TRUE(read.checkable && read.indeterminate && !read.checked);
 
     box->AllowThirdStateForUser(true);
     const wxCheckBoxState cycle[] = {wxCHK_CHECKED, wxCHK_UNCHECKED, wxCHK_UNDETERMINED, wxCHK_CHECKED};
     for (size_t i = 0; i < 4; ++i) {
         Click(box, i + 1);
         EXPECT_EQ(cycle[i], box->Get3StateValue()) << i;
+        read = ReadAccessibleStates(box);
+        EXPECT_EQ(cycle[i] == wxCHK_UNDETERMINED, read.indeterminate) << i;
+        EXPECT_EQ(cycle[i] == wxCHK_CHECKED, read.checked) << i;
         ASSERT_EQ(i + 1, seen().size());
         EXPECT_EQ(cycle[i] == wxCHK_CHECKED, seen()[i].value) << i;
     }

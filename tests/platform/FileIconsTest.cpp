@@ -29,6 +29,26 @@ TEST(FileIcons, SixteenPixelIconsForKnownAndUnknownKinds)
     }
 }
 
+TEST(FileIcons, ScaledIconsHoldThePixelsOfTheirScale)
+{
+    // At scale 2 the theme's 32-pixel image, marked so that it covers 16 logical pixels.
+    const struct {
+        double windowScale;
+        int pixels;
+        double marked;
+    } cases[] = {{1.0, 16, 1.0}, {2.0, 32, 2.0}, {1.75, 32, 2.0}, {0.5, 16, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowScale);
+        const wxBitmap icon = FileIcons::smallIconForExtension("pdf", c.windowScale);
+        ASSERT_TRUE(icon.IsOk());
+        EXPECT_EQ(c.pixels, icon.GetWidth());
+        EXPECT_EQ(c.pixels, icon.GetHeight());
+        EXPECT_EQ(c.marked, icon.GetScaleFactor());
+        EXPECT_EQ(16.0, icon.GetLogicalWidth());
+        EXPECT_TRUE(hasVisiblePixels(icon));
+    }
+}
+
 TEST(FileIcons, KindsLookDifferentAndAreFetchedOnce)
 {
     const wxImage text = FileIcons::smallIconForExtension("txt").ConvertToImage();
