@@ -2,6 +2,7 @@
 
 #include "app/Kestrelmoor.h"
 #include "detail/DetailPanel.h"
+#include "platform/Accessibility.h"
 #include "platform/WebViewSetup.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
@@ -63,6 +64,7 @@ void DetailWindow::CreateBrowserWhenShown()
     // for one still opens, in the user's browser.
     m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
                     [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
+    SetAccessibleName(m_browser, "Preview", AccessibleRole::DocumentWeb);
     wxSizer* sizer = GetSizer();
     sizer->Remove(0);
     sizer->Insert(0, m_browser, 1, wxEXPAND, 0);

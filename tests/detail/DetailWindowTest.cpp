@@ -12,6 +12,7 @@
 #include "storage/TagDocDAO.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -175,6 +176,9 @@ TEST_F(DetailWindowTest, TheBrowserIsMadeTheFirstTimeThePaneIsShown)
     detail->Show();
     frame->Layout();
     ASSERT_TRUE(PumpUntil([&] { return detail->GetBrowser() != nullptr; }, 5000));
+    AtkObject* accessible = gtk_widget_get_accessible(detail->GetBrowser()->GetHandle());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_STREQ(atk_object_get_name(accessible), "Preview") << "a screen reader names the pane";
     const wxString url = detail->GetPreview().text;
     EXPECT_TRUE(PumpUntil([&] { return detail->GetBrowser()->GetCurrentURL() == url; }, 8000)) << url.utf8_string();
     frame->Destroy();
