@@ -6,6 +6,7 @@
 #include "app/MainWindows.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
+#include "platform/DropSites.h"
 #include "platform/RemoteFiles.h"
 #include "platform/UserTime.h"
 #include "search/TopPanel.h"
@@ -256,8 +257,11 @@ void InstallFileExchange(KestrelmoorFrame* frame)
             box->GetTextCtrl()->SetDropTarget(new ImportDropTarget);
     }
     if (DetailWindow* detail = GetDetailWindow()) {
-        if (wxWebView* browser = detail->GetBrowser())
-            browser->SetDropTarget(new ImportDropTarget);
+        if (wxWebView* browser = detail->GetBrowser()) {
+            auto* target = new ImportDropTarget;
+            browser->SetDropTarget(target);
+            LeaveDropsTo(browser, target);
+        }
     }
     frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
         event.Skip();

@@ -10,6 +10,7 @@
 #include "filelist/FileDrops.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
+#include "platform/DropSites.h"
 #include "platform/UserTime.h"
 #include "search/TopPanel.h"
 #include "search/VistaSearchCtrl.h"
@@ -268,6 +269,8 @@ TEST_F(FileExchangeTest, TheSearchBoxAndThePreviewImportDrops)
     EXPECT_NE(dynamic_cast<ImportDropTarget*>(GetTopPanel()->GetSearchBox()->GetTextCtrl()->GetDropTarget()), nullptr);
     if (wxWebView* browser = GetDetailWindow()->GetBrowser()) {
         EXPECT_NE(dynamic_cast<ImportDropTarget*>(browser->GetDropTarget()), nullptr);
+        // The web view sits inside the window the target is on, and would take drops first.
+        EXPECT_FALSE(InnerWidgetsTakeDrops(browser));
     }
     EXPECT_NE(dynamic_cast<DesktopDropTarget*>(frame->GetDropTarget()), nullptr);
 }
