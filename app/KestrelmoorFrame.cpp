@@ -3,6 +3,7 @@
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
 #include "filelist/DnDFile.h"
+#include "filelist/FileDrops.h"
 #include "filelist/ListPanel.h"
 #include "detail/DetailWindow.h"
 #include "folders/FolderCommands.h"
@@ -92,7 +93,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* listPanel = new ListPanel(m_splitter, this);
     SetListPanel(listPanel);
     // A drop anywhere on the main window imports into the current folder.
-    SetDropTarget(new DnDFile(listPanel));
+    SetDropTarget(new DesktopDropTarget(listPanel));
     auto* detailWindow = new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
     SetDetailWindow(detailWindow);
     m_splitter->SplitVertically(listPanel, detailWindow, 0);
@@ -119,6 +120,9 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
         if (TopPanel* top = GetTopPanel())
             top->FocusSearch();
     }, ID_FindFocus);
+
+    // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
+    InstallFileExchange(this);
 
     BuildFoldersMenu();
     SetTitle(wxGetApp().GetProductName() + ": " + wxGetApp().GetCurrentFolderName());

@@ -33,10 +33,9 @@ bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
     return true;
 }
 
-void DnDFile::ImportFiles(const wxArrayString& filenames, bool move)
+void DnDFile::ImportFiles(const wxArrayString& filenames, bool move, int tagId)
 {
-    // Files dropped on a folder's launcher: no tag ticked beforehand, as without a window.
-    m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()), 0, move});
+    m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()), tagId, move});
     RunWaiting();
 }
 

@@ -18,9 +18,10 @@ public:
 
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
 
-    // Imports as a drop does (waiting its turn the same way), with no tag ticked beforehand:
-    // files that another start of the program handed over.
-    void ImportFiles(const wxArrayString& filenames, bool move);
+    // Imports as a drop does (waiting its turn the same way), with tagId ticked beforehand
+    // (none for files that another start of the program handed over; the selected tag for
+    // a paste or a drop of addresses).
+    void ImportFiles(const wxArrayString& filenames, bool move, int tagId = 0);
 
     // Drops waiting for the running import.
     size_t GetWaitingDrops() const { return m_waiting.size(); }

@@ -3,7 +3,9 @@
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
 #include "app/MainWindows.h"
+#include "filelist/FileClipboard.h"
 #include "filelist/FileCommands.h"
+#include "filelist/FileDrops.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/FolderModel.h"
 #include "filelist/IconCache.h"
@@ -390,28 +392,31 @@ void ListPanel::OnColumnClick(wxListEvent& event)
 void ListPanel::OnBeginDrag(wxListEvent& event)
 {
     const int docId = m_listCtrl->GetItemDocId(event.GetIndex());
-    const std::optional<DocumentDO> doc = findDocument(docId);
-    if (!doc)
-        return;
     const wxString folder = wxGetApp().GetCurrentFolderPath();
-
-    wxFileDataObject data;
-    data.AddFile(folder + doc->getName());
+    // Every selected row goes along (FileDrops.h).
+    const std::vector<std::pair<int, wxString>> files =
+        FileClipboard::DraggedFiles(folder, GetSelectedDocIds(), docId);
+    if (files.empty())
+        return;
+    std::unique_ptr<wxDataObject> data = NewDragOutData(files);
     draggingFromList = true;
     droppedOnSelf = false;
     {
         // GTK runs the drag inside DoDragDrop; a drop on our own window arrives in
         // DnDFile::OnDropFiles meanwhile and only sets droppedOnSelf.
-        wxDropSource source(data, this);
+        wxDropSource source(*data, this);
         source.DoDragDrop(wxDrag_DefaultMove);
     }
     const bool self = droppedOnSelf;
     draggingFromList = false;
     droppedOnSelf = false;
 
-    // GTK reports "none" for refused and cancelled drags too, so the row goes only when the
-    // file has really left the folder.
-    if (!self && forgetDraggedOutDocument(folder, docId))
+    // GTK reports "none" for refused and cancelled drags too, so a row goes only when its
+    // file has really left the folder; one that leaves later goes at the next load.
+    bool forgot = false;
+    for (const auto& file : files)
+        forgot = (!self && forgetDraggedOutDocument(folder, file.first)) || forgot;
+    if (forgot)
         LoadFiles(GetCurrentTag());
 }
 

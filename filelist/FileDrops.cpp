@@ -1,0 +1,353 @@
+#include "filelist/FileDrops.h"
+
+#include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "detail/DetailWindow.h"
+#include "app/MainWindows.h"
+#include "filelist/ListPanel.h"
+#include "filelist/TransferDialogs.h"
+#include "platform/DropSites.h"
+#include "platform/RemoteFiles.h"
+#include "platform/UserTime.h"
+#include "search/TopPanel.h"
+#include "search/VistaSearchCtrl.h"
+#include "search/VistaSearchTextCtrl.h"
+#include "tagging/TagWindow.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dialog.h>
+#include <wx/dataobj.h>
+#include <wx/eventfilter.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const kUriListFormat = "text/uri-list";
+const char* const kGnomeCopiedFormat = "x-special/gnome-copied-files";
+
+// A fresh directory of our own for the copies of one drop.
+wxString makeTempDir()
+{
+    std::string pattern = (wxFileName::GetTempDir() + "/kestrelmoor-drop-XXXXXX").utf8_string();
+    if (!::mkdtemp(pattern.data()))
+        return wxString();
+    return wxString::FromUTF8(pattern);
+}
+
+// Presents every dialog shown while it lives with the time of the user's action, so the
+// tag dialog after a drop from a file manager takes the focus (and Return goes to it).
+class PresentDialogs : public wxEventFilter
+{
+public:
+    explicit PresentDialogs(unsigned long time) : m_time(time) { wxEvtHandler::AddFilter(this); }
+    ~PresentDialogs() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+            if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog))
+                PresentWithTime(dialog, m_time);
+        }
+        return Event_Skip;
+    }
+
+private:
+    unsigned long m_time;
+};
+
+wxArrayString toArray(const std::vector<wxString>& paths)
+{
+    wxArrayString a;
+    for (const wxString& p : paths)
+        a.Add(p);
+    return a;
+}
+
+std::string payloadOf(const wxDataObject* object)
+{
+    const auto* data = dynamic_cast<const wxCustomDataObject*>(object);
+    if (!data || !data->GetData())
+        return std::string();
+    return std::string(static_cast<const char*>(data->GetData()), data->GetSize());
+}
+
+} // namespace
+
+ReceivedFiles ReceiveUris(const std::vector<wxString>& uris)
+{
+    ReceivedFiles received;
+    int fetchedCount = 0;
+    for (const wxString& uri : uris) {
+        if (std::optional<wxString> path = FileClipboard::LocalPathOf(uri)) {
+            received.local.push_back(*path);
+            continue;
+        }
+        // A place the desktop has mounted under a local path is read there.
+        const wxString mounted = RemoteFiles::LocalPathOf(uri);
+        if (!mounted.empty()) {
+            received.local.push_back(mounted);
+            continue;
+        }
+        if (received.tempDir.empty()) {
+            received.tempDir = makeTempDir();
+            if (received.tempDir.empty()) {
+                received.messages.push_back(
+                    wxString::Format("%s could not be copied in: no temporary folder could be made.", uri));
+                continue;
+            }
+        }
+        // One directory per item, so two items of the same name do not meet.
+        const wxString dir = wxString::Format("%s/%d", received.tempDir, ++fetchedCount);
+        if (!wxMkdir(dir, 0700)) {
+            received.messages.push_back(
+                wxString::Format("%s could not be copied in: no temporary folder could be made.", uri));
+            continue;
+        }
+        RemoteFiles::Fetched fetched = RemoteFiles::CopyToDirectory(uri, dir);
+        if (fetched.path.empty()) {
+            received.messages.push_back(fetched.message);
+            wxRmdir(dir);
+        } else {
+            received.fetched.push_back(fetched.path);
+        }
+    }
+    return received;
+}
+
+void RemoveFetched(const ReceivedFiles& received)
+{
+    if (received.tempDir.empty())
+        return;
+    // Only what we made: the copies (plain files) and their directories.
+    for (const wxString& path : received.fetched) {
+        if (wxFileName::FileExists(path) || wxFileName::Exists(path, wxFILE_EXISTS_SYMLINK))
+            wxRemoveFile(path);
+        wxRmdir(wxFileName(path).GetPath());
+    }
+    wxRmdir(received.tempDir);
+}
+
+ScopedDialogPresenter::ScopedDialogPresenter(unsigned long time)
+    : m_filter(time ? std::make_unique<PresentDialogs>(time) : nullptr)
+{
+}
+
+ScopedDialogPresenter::~ScopedDialogPresenter() = default;
+
+bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long userTime)
+{
+    KestrelmoorFrame* frame = GetMainFrame();
+    auto* importer = frame ? dynamic_cast<DnDFile*>(frame->GetDropTarget()) : nullptr;
+    if (!importer)
+        return false;
+    NoteUserActionTime(frame, userTime);
+
+    ReceivedFiles received = ReceiveUris(uris);
+    const int tagId = GetTagWindow() ? GetTagWindow()->GetSelectedTag() : 0;
+    {
+        ScopedDialogPresenter present(userTime);
+        if (!received.local.empty())
+            importer->ImportFiles(toArray(received.local), move, tagId);
+        if (!received.fetched.empty())
+            importer->ImportFiles(toArray(received.fetched), true, tagId);
+    }
+    // Copies whose import still waits for a running one stay until it has taken them.
+    if (importer->GetWaitingDrops() == 0)
+        RemoveFetched(received);
+
+    if (!received.messages.empty()) {
+        TransferDialogs questions;
+        for (const wxString& message : received.messages)
+            questions.error(message);
+        questions.ShowErrors();
+    }
+    return !received.local.empty() || !received.fetched.empty();
+}
+
+bool HandleDroppedUriList(const std::string& payload, unsigned long time)
+{
+    if (draggingFromList) {
+        // Our own rows came back: nothing to import.
+        droppedOnSelf = true;
+        return false;
+    }
+    const std::vector<wxString> uris = FileClipboard::ParseUriList(payload);
+    if (uris.empty())
+        return false;
+    // Holding Ctrl while dropping copies, as on the list.
+    return ImportUris(uris, !wxGetKeyState(WXK_CONTROL), time);
+}
+
+DesktopDropTarget::DesktopDropTarget(ListPanel* listPanel) : DnDFile(listPanel)
+{
+    // The toolkit's file list keeps local paths only; the raw list keeps every address.
+    SetDataObject(new wxCustomDataObject(wxDataFormat(kUriListFormat)));
+}
+
+wxDragResult DesktopDropTarget::OnData(wxCoord, wxCoord, wxDragResult def)
+{
+    if (!GetData())
+        return wxDragNone;
+    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime) ? def : wxDragNone;
+}
+
+ImportDropTarget::ImportDropTarget() : wxDropTarget(new wxCustomDataObject(wxDataFormat(kUriListFormat))) {}
+
+wxDragResult ImportDropTarget::OnData(wxCoord, wxCoord, wxDragResult def)
+{
+    if (!GetData())
+        return wxDragNone;
+    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime) ? def : wxDragNone;
+}
+
+std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wxString>>& files)
+{
+    std::vector<wxString> paths;
+    for (const auto& file : files)
+        paths.push_back(file.second);
+    const std::string payload = FileClipboard::UriListPayload(paths);
+    auto data = std::make_unique<wxCustomDataObject>(wxDataFormat(kUriListFormat));
+    data->SetData(payload.size(), payload.data());
+    return data;
+}
+
+bool CopySelectedFiles(ClipboardOperation operation)
+{
+    ListPanel* list = GetListPanel();
+    if (!list)
+        return false;
+    const std::vector<int> selected = list->GetSelectedDocIds();
+    if (selected.empty())
+        return false;
+    std::vector<wxString> paths;
+    for (const auto& file : FileClipboard::DraggedFiles(wxGetApp().GetCurrentFolderPath(), selected, selected.front()))
+        paths.push_back(file.second);
+    return !paths.empty() && FileClipboardIO::Put(paths, operation);
+}
+
+namespace {
+
+// Whether keys typed now go to a text (an entry, the description) or the preview, where
+// Ctrl+C, Ctrl+X and Ctrl+V keep their meaning for text.
+bool focusTakesText(KestrelmoorFrame* frame)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != frame)
+        return true;
+    DetailWindow* detail = GetDetailWindow();
+    wxWindow* browser = detail ? static_cast<wxWindow*>(detail->GetBrowser()) : nullptr;
+    for (wxWindow* w = focus; w; w = w->GetParent()) {
+        if (dynamic_cast<wxTextEntry*>(w) || (browser && w == browser))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void InstallFileExchange(KestrelmoorFrame* frame)
+{
+    if (TopPanel* top = GetTopPanel()) {
+        if (VistaSearchCtrl* box = top->GetSearchBox())
+            box->GetTextCtrl()->SetDropTarget(new ImportDropTarget);
+    }
+    if (DetailWindow* detail = GetDetailWindow()) {
+        if (wxWebView* browser = detail->GetBrowser()) {
+            auto* target = new ImportDropTarget;
+            browser->SetDropTarget(target);
+            LeaveDropsTo(browser, target);
+        }
+    }
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+        event.Skip();
+        if (event.GetModifiers() != wxMOD_CONTROL || focusTakesText(frame))
+            return;
+        switch (event.GetKeyCode()) {
+        case 'C':
+            if (CopySelectedFiles(ClipboardOperation::Copy))
+                event.Skip(false);
+            break;
+        case 'X':
+            if (CopySelectedFiles(ClipboardOperation::Cut))
+                event.Skip(false);
+            break;
+        case 'V':
+            if (FileClipboardIO::Paste())
+                event.Skip(false);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+namespace FileClipboardIO {
+
+bool Put(const std::vector<wxString>& paths, ClipboardOperation operation)
+{
+    const std::string copied = FileClipboard::GnomeCopiedFilesPayload(operation, paths);
+    const std::string uriList = FileClipboard::UriListPayload(paths);
+    if (uriList.empty())
+        return false;
+    auto* composite = new wxDataObjectComposite;
+    auto* gnome = new wxCustomDataObject(wxDataFormat(kGnomeCopiedFormat));
+    gnome->SetData(copied.size(), copied.data());
+    auto* list = new wxCustomDataObject(wxDataFormat(kUriListFormat));
+    list->SetData(uriList.size(), uriList.data());
+    wxString text;
+    for (const wxString& p : paths)
+        text += (text.empty() ? "" : "\n") + p;
+    composite->Add(gnome, true);
+    composite->Add(list);
+    composite->Add(new wxTextDataObject(text));
+
+    wxClipboardLocker lock;
+    if (!lock) {
+        delete composite;
+        return false;
+    }
+    return wxTheClipboard->SetData(composite);
+}
+
+std::optional<ClipboardFiles> Get()
+{
+    wxClipboardLocker lock;
+    if (!lock)
+        return std::nullopt;
+    const wxDataFormat gnomeFormat(kGnomeCopiedFormat);
+    if (wxTheClipboard->IsSupported(gnomeFormat)) {
+        wxCustomDataObject data(gnomeFormat);
+        if (wxTheClipboard->GetData(data)) {
+            if (auto files = FileClipboard::ParseGnomeCopiedFiles(payloadOf(&data)); files && !files->uris.empty())
+                return files;
+        }
+    }
+    const wxDataFormat listFormat(kUriListFormat);
+    if (wxTheClipboard->IsSupported(listFormat)) {
+        wxCustomDataObject data(listFormat);
+        if (wxTheClipboard->GetData(data)) {
+            ClipboardFiles files;
+            files.uris = FileClipboard::ParseUriList(payloadOf(&data));
+            if (!files.uris.empty())
+                return files;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Paste()
+{
+    const std::optional<ClipboardFiles> files = Get();
+    if (!files)
+        return false;
+    // A paste is a user action in this program: no other program's time to carry.
+    ImportUris(files->uris, files->operation == ClipboardOperation::Cut, 0);
+    return true;
+}
+
+} // namespace FileClipboardIO
