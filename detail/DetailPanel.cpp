@@ -4,6 +4,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "filelist/ListPanel.h"
 #include "storage/Connection.h"
+#include "storage/PendingWrites.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
@@ -160,36 +161,31 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
     if (m_docId == 0 || !m_showing)
         return; // no document: nothing to store
     const int docId = m_docId;
-    try {
-        Connection connection(StorageContext::folderDatabasePath());
-        wxSQLite3Database& db = connection.db();
-        Transaction transaction(db);
-        const TagDocDO link(event.GetId(), docId);
-        if (event.GetValue()) {
-            try {
-                TagDocDAO::insert(link, db);
-            } catch (const DBDupEntry&) {
-                // Linked meanwhile by another window: the box already tells the truth.
+    const TagDocDO link(event.GetId(), docId);
+    const bool linked = event.GetValue();
+    // While another program locks the database the click waits and is saved when it lets go.
+    PendingWrites::run(StorageContext::folderDatabasePath(), wxString::Format("tag %d of %d", link.getTagId(), docId),
+        [link, linked, docId](wxSQLite3Database& db) {
+            if (linked) {
+                try {
+                    TagDocDAO::insert(link, db);
+                } catch (const DBDupEntry&) {
+                    // Linked meanwhile by another window: the box already tells the truth.
+                }
+            } else {
+                TagDocDAO::remove(link, db);
             }
-        } else {
-            TagDocDAO::remove(link, db);
-        }
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
-        if (doc.getId() != docId)
-            return; // the lookup failed and was reported; roll back
-        doc.setTags(tagsText(docId, db));
-        DocumentDAOBase::update(doc, db);
-        transaction.commit();
-        mirrorDocumentAttributes(docId);
-    } catch (const DBNotFound&) {
-        return; // the document is gone: nothing is stored
-    } catch (const DBError&) {
-        return; // reported by the data layer
-    } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage() + " on DetailPanel::OnTagBoxClicked");
-        return;
-    }
-    refreshListRows();
+            DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+            if (doc.getId() != docId)
+                return false; // the lookup failed and was reported; roll back
+            doc.setTags(tagsText(docId, db));
+            DocumentDAOBase::update(doc, db);
+            return true;
+        },
+        [docId] {
+            mirrorDocumentAttributes(docId);
+            refreshListRows();
+        });
 }
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
@@ -197,24 +193,20 @@ void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
     if (event.GetEventObject() != m_descriptionCtrl || m_docId == 0 || !m_showing)
         return;
     const int docId = m_docId;
-    try {
-        Connection connection(StorageContext::folderDatabasePath());
-        wxSQLite3Database& db = connection.db();
-        Transaction transaction(db);
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
-        if (doc.getId() != docId)
-            return;
-        doc.setDescription(m_descriptionCtrl->GetValue());
-        DocumentDAOBase::update(doc, db);
-        transaction.commit();
-        mirrorDocumentAttributes(docId);
-    } catch (const DBNotFound&) {
-        return;
-    } catch (const DBError&) {
-        return;
-    } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage() + " on DetailPanel::OnDescriptionChanged");
-        return;
-    }
-    refreshListRows();
+    const wxString text = m_descriptionCtrl->GetValue();
+    // While another program locks the database the text waits (the latest one only) and is
+    // saved when it lets go; the field keeps it meanwhile.
+    PendingWrites::run(StorageContext::folderDatabasePath(), wxString::Format("description of %d", docId),
+        [docId, text](wxSQLite3Database& db) {
+            DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, db);
+            if (doc.getId() != docId)
+                return false;
+            doc.setDescription(text);
+            DocumentDAOBase::update(doc, db);
+            return true;
+        },
+        [docId] {
+            mirrorDocumentAttributes(docId);
+            refreshListRows();
+        });
 }
