@@ -194,7 +194,8 @@ bool isFreeForWriting(const wxString& path)
 {
     try {
         Connection c(path, Connection::MustExist);
-        c.db().SetBusyTimeout(Connection::shortBusyTimeout());
+        // Asked every second while the file is locked: it must not hold up the window at all.
+        c.db().SetBusyTimeout(0);
         c.db().Begin(WXSQLITE_TRANSACTION_IMMEDIATE);
         c.db().Rollback();
         return true;
