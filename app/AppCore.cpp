@@ -8,13 +8,14 @@
 #include "storage/AccountDO.h"
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
+#include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/PrefDAO.h"
 #include "storage/StorageContext.h"
 #include "storage/Version.h"
 
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 #include <wx/log.h>
@@ -37,23 +38,6 @@ wxString WithoutTrailingSlash(wxString path)
     while (path.length() > 1 && path.EndsWith("/"))
         path.RemoveLast();
     return path;
-}
-
-// A file that exists, is not empty and does not start with SQLite's header is someone
-// else's file: opening it as a database would fail anyway, and the rebuild must never
-// touch it.
-bool LooksLikeForeignFile(const wxString& path)
-{
-    if (!wxFileName::FileExists(path))
-        return false;
-    wxFFile f(path, "rb");
-    if (!f.IsOpened())
-        return false;
-    char header[16] = {};
-    size_t n = f.Read(header, sizeof header);
-    if (n == 0)
-        return false;
-    return n < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0;
 }
 
 } // namespace
@@ -98,17 +82,24 @@ bool AppCore::InitPaths(wxString* error)
     m_appDatabasePath = dataDir + "/app.dat";
     StorageContext::setAppDatabasePath(m_appDatabasePath);
 
-    if (LooksLikeForeignFile(m_appDatabasePath)) {
-        *error = wxString::Format("The file\n%s\nis not a Kestrelmoor database. It has been left as it is; "
-                                  "move it elsewhere to start with a new one.", m_appDatabasePath);
+    // app.dat lists the folders: without it there is nothing to open. Whatever is wrong with
+    // it, it is left exactly as it is and the user is told which file and what to do.
+    if (looksLikeForeignFile(m_appDatabasePath)) {
+        *error = describeTrouble(DatabaseTrouble::Broken, m_appDatabasePath);
         return false;
     }
 
     bool created = false;
     try {
+        StorageContext::HoldProblemReports hold; // told below, once
         created = checkAppDatabase();
     } catch (const wxSQLite3Exception& e) {
-        *error = wxString::Format("Kestrelmoor cannot open its database\n%s\n%s", m_appDatabasePath, e.GetMessage());
+        *error = AppDatabaseError(e);
+        return false;
+    } catch (const DBError& e) {
+        // Raising the version row failed (read-only, full disk).
+        *error = wxString::Format("Kestrelmoor cannot update its database \"%s\".\n\n%s", m_appDatabasePath,
+                                  e.getMessage());
         return false;
     }
 
@@ -122,12 +113,26 @@ bool AppCore::InitPaths(wxString* error)
         // An earlier first start stopped before it stored the base directory.
         return FindOrCreateBaseDirectory(error);
     } catch (const wxSQLite3Exception& e) {
-        *error = wxString::Format("Kestrelmoor cannot read its database\n%s\n%s", m_appDatabasePath, e.GetMessage());
+        *error = AppDatabaseError(e);
         return false;
     }
     if (!m_baseDirectory.empty() && !m_baseDirectory.EndsWith("/"))
         m_baseDirectory += "/";
     return true;
+}
+
+wxString AppCore::AppDatabaseError(const wxSQLite3Exception& e) const
+{
+    const DatabaseTrouble trouble = classifyFailure(e, m_appDatabasePath);
+    if (trouble == DatabaseTrouble::Busy)
+        return wxString::Format("The database \"%s\" is locked by another program, so Kestrelmoor cannot "
+                                "start.\n\nClose the other program (or wait until it has finished) and start "
+                                "Kestrelmoor again.",
+                                m_appDatabasePath);
+    if (trouble == DatabaseTrouble::None)
+        return wxString::Format("Kestrelmoor cannot open its database \"%s\".\n\n%s", m_appDatabasePath,
+                                e.GetMessage());
+    return describeTrouble(trouble, m_appDatabasePath, e.GetMessage());
 }
 
 bool AppCore::FindOrCreateBaseDirectory(wxString* error)
@@ -291,7 +296,42 @@ bool AppCore::SelectFolder(int folderId)
     m_folderDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
     StorageContext::setFolderDatabasePath(m_folderDatabasePath);
     StorageContext::setFolderPath(m_currentFolderPath);
-    return checkFolderDatabase();
+    CheckFolderDatabase();
+    return false;
+}
+
+void AppCore::CheckFolderDatabase()
+{
+    const wxString& path = m_folderDatabasePath;
+    // Looked at anew: the user may have put it right since.
+    StorageContext::clearDatabaseProblem(path);
+    // The main window says it once, together with what it means for the folder.
+    StorageContext::HoldProblemReports hold;
+    DatabaseTrouble trouble = DatabaseTrouble::None;
+    wxString detail;
+    if (looksLikeForeignFile(path)) {
+        trouble = DatabaseTrouble::Broken;
+    } else {
+        try {
+            checkFolderDatabase();
+            trouble = probeDatabase(path, true, &detail);
+        } catch (const wxSQLite3Exception& e) {
+            detail = e.GetMessage();
+            trouble = classifyFailure(e, path);
+            if (trouble == DatabaseTrouble::None)
+                trouble = DatabaseTrouble::Broken;
+        } catch (const DBError& e) {
+            // Raising its version failed: the data layer has recorded why when it was the file.
+            if (!StorageContext::databaseProblem(path).empty())
+                return;
+            detail = e.getMessage();
+            trouble = DatabaseTrouble::Unreachable;
+        }
+    }
+    if (trouble == DatabaseTrouble::Busy)
+        StorageContext::noteBusy(path); // the panes' lookups must not wait for it again
+    if (trouble != DatabaseTrouble::None)
+        StorageContext::setDatabaseProblem(path, describeTrouble(trouble, path, detail), isTransient(trouble));
 }
 
 wxString AppCore::CurrentFolderProblem() const

@@ -5,6 +5,7 @@
 #include <vector>
 
 class AccountDO;
+class wxSQLite3Exception;
 
 // The application's paths, its current folder and the preview exclusions: everything
 // the start-up decides before a window exists. Holds no window, so it can be tested
@@ -48,9 +49,13 @@ public:
     int AddFolder(const wxString& name, int width = 800, int height = 570);
 
     // Makes a folder current: paths and its database. Never creates the folder directory: one
-    // that is away is reported by CurrentFolderProblem and left alone.
+    // that is away is reported by CurrentFolderProblem and left alone. A database that is
+    // locked, damaged, not a database, read-only or unreadable is left exactly as it is and
+    // recorded as the folder's problem (the folder then shows as unavailable); only a missing
+    // or empty one is made. Always false.
     bool SelectFolder(int folderId);
-    // Why the current folder's directory cannot be listed, naming it; empty when it can.
+    // Why the current folder cannot be shown (its directory is away, or its database cannot
+    // be used), naming the directory or file; empty when it can.
     wxString CurrentFolderProblem() const;
 
     // Fills the preview exclusions from the pref "exclude" (created as "exe" when missing).
@@ -89,6 +94,8 @@ public:
     static wxString FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory);
 
 private:
+    void CheckFolderDatabase();
+    wxString AppDatabaseError(const wxSQLite3Exception& e) const;
     bool FindOrCreateBaseDirectory(wxString* error);
     bool CreateBaseDirectory(wxString* error);
     void StoreBaseDirectory();

@@ -4,6 +4,8 @@
 #include "app/KestrelmoorFrame.h"
 #include "app/MainWindows.h"
 #include "app/Updater.h"
+#include "detail/DetailWindow.h"
+#include "filelist/ListPanel.h"
 #include "filelist/DnDFile.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/TransferDialogs.h"
@@ -18,6 +20,8 @@
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/Connection.h"
+#include "storage/DatabaseTrouble.h"
+#include "storage/PendingWrites.h"
 #include "storage/StorageContext.h"
 #include "storage/Version.h"
 #include "platform/PathBytes.h"
@@ -73,6 +77,11 @@ std::unique_ptr<CommandLine>& GivenCommandLine()
 // Keys of the options a start hands over with its arguments.
 const char* const kOptionCopy = "copy";             // "1": Ctrl was held, copy instead of move
 const char* const kOptionStartupId = "startup-id";  // the launcher's startup notification id
+
+// How often what waits for a locked database is tried again.
+const int kStorageRetryMs = 1000;
+// How long the end of the program waits for a lock to go before it gives up on kept writes.
+const int kExitFlushMs = 3000;
 
 } // namespace
 
@@ -137,8 +146,20 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
 {
     wxInitAllImageHandlers();
     SetAppName(m_productName);
-    StorageContext::setReporter([](const wxString& text, const wxString& caption) {
-        wxMessageBox(text, caption, wxOK | wxICON_INFORMATION);
+    StorageContext::setReporter([this](const wxString& text, const wxString& caption) {
+        const bool unavailable = caption == StorageContext::kUnavailableCaption;
+        const bool inUse = caption == StorageContext::kInUseCaption;
+        wxMessageBox(text, caption, wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
+        if (unavailable && GetMainFrame())
+            CallAfter(&Kestrelmoor::ShowFolderAsItIs);
+    });
+    m_storageRetry.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RetryStorage(); }, m_storageRetry.GetId());
+    if (!m_modalTracker)
+        m_modalTracker = std::make_unique<ModalTracker>(*this);
+    StorageContext::setRetryScheduler([this] {
+        if (!m_storageRetry.IsRunning())
+            m_storageRetry.Start(kStorageRetryMs);
     });
 
     const bool preparedCore = m_core != nullptr;
@@ -394,8 +415,38 @@ void Kestrelmoor::ShowMainWindow()
     frame->CallAfter([frame] { frame->ReportUnavailableFolder(); });
 }
 
+void Kestrelmoor::RetryStorage()
+{
+    PendingWrites::retry();
+    bool waiting = PendingWrites::count() > 0;
+    const wxString db = GetFolderDatabasePath();
+    if (!db.empty() && StorageContext::databaseProblemIsTransient(db)) {
+        KestrelmoorFrame* frame = GetMainFrame();
+        const bool dialogOpen = m_modalTracker && m_modalTracker->OpenCount() > 0;
+        if (frame && !dialogOpen && isFreeForWriting(db))
+            frame->SwitchFolder(GetCurrentFolderName(), GetCurrentFolderId());
+        waiting = waiting || StorageContext::databaseProblemIsTransient(db);
+    }
+    if (!waiting)
+        m_storageRetry.Stop();
+}
+
+void Kestrelmoor::ShowFolderAsItIs()
+{
+    if (ListPanel* list = GetListPanel())
+        list->ReloadWithSelectedTag();
+    if (DetailWindow* detail = GetDetailWindow())
+        detail->ShowDocument(0);
+}
+
 int Kestrelmoor::OnExit()
 {
+    m_storageRetry.Stop();
+    // What the user typed while a database was locked is saved if the lock goes in time;
+    // otherwise the user hears which files kept it.
+    if (PendingWrites::count() > 0 && PendingWrites::flush(kExitFlushMs) > 0)
+        ShowError("These databases stayed locked by another program, so your last changes to them "
+                  "could not be saved:\n\n" + PendingWrites::waitingFiles());
     deleteSearchProvider();
     return wxApp::OnExit();
 }

@@ -2,6 +2,7 @@
 #include "app/AppCore.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <vector>
@@ -75,6 +76,11 @@ private:
     // First start: asks for the first folder's name; 0 when the user cancels.
     int CreateFirstFolder();
     void ShowMainWindow();
+    // Tries again what waits for a locked database: kept writes, and a current folder that
+    // was locked when it was opened (shown as soon as the file is free).
+    void RetryStorage();
+    // A database problem found while the window is up: the panes show the folder as it is now.
+    void ShowFolderAsItIs();
 
     std::unique_ptr<AppCore> m_core;
     wxString m_productName = "Kestrelmoor";
@@ -82,6 +88,7 @@ private:
     std::vector<InstanceRequest> m_handedOver;
     class ModalTracker;
     std::unique_ptr<ModalTracker> m_modalTracker;
+    wxTimer m_storageRetry;
 };
 
 wxDECLARE_APP(Kestrelmoor);

@@ -219,7 +219,7 @@ bool KestrelmoorFrame::ReportUnavailableFolder()
     const wxString problem = wxGetApp().CurrentFolderProblem();
     if (problem.empty())
         return false;
-    wxMessageBox(problem + "\n\nIts files are not listed until the directory is back; their descriptions "
+    wxMessageBox(problem + "\n\nIts files are not listed until this is put right; their descriptions "
                            "and tags are kept. The other folders can be used as usual.",
                  "Folder not available", wxOK | wxICON_WARNING, this);
     return true;

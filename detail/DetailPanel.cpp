@@ -153,14 +153,15 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
 {
     if (m_docId == 0 || !m_showing)
         return; // no document: nothing to store
-    if (setDocumentTag(m_docId, event.GetId(), event.GetValue()))
-        refreshListRows();
+    // While another program locks the database the click waits and is saved when it lets go.
+    setDocumentTag(m_docId, event.GetId(), event.GetValue(), [] { refreshListRows(); });
 }
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
 {
     if (event.GetEventObject() != m_descriptionCtrl || m_docId == 0 || !m_showing)
         return;
-    if (setDocumentDescription(m_docId, m_descriptionCtrl->GetValue()))
-        refreshListRows();
+    // While another program locks the database the text waits (the latest one only) and is
+    // saved when it lets go; the field keeps it meanwhile.
+    setDocumentDescription(m_docId, m_descriptionCtrl->GetValue(), [] { refreshListRows(); });
 }

@@ -1,6 +1,8 @@
 #include "filelist/FolderChecks.h"
 
 #include "storage/Connection.h"
+#include "storage/DatabaseTrouble.h"
+#include "storage/StorageContext.h"
 #include "storage/DBNotFound.h"
 #include "storage/PrefDAO.h"
 
@@ -35,9 +37,13 @@ wxString folderUnavailableReason(const wxString& folderPath)
         why = "it is not a directory";
     else if (::access(path.fn_str(), R_OK | X_OK) != 0)
         why = wxSysErrorMsgStr(errno);
-    if (why.empty())
-        return wxString();
-    return wxString::Format("The folder directory \"%s\" is not available: %s.", path, why);
+    if (!why.empty())
+        return wxString::Format("The folder directory \"%s\" is not available: %s.", path, why);
+    // The current folder's files are only shown with its database: one that is locked,
+    // damaged or gone makes the folder unavailable too, rather than empty.
+    if (path + "/" == StorageContext::folderPath())
+        return currentFolderDatabaseProblem();
+    return wxString();
 }
 
 void keepRowsOfExistingDatabase(const wxString& databasePath)

@@ -7,7 +7,8 @@
 class wxSQLite3Database;
 
 // Why the folder directory cannot be listed (missing, not a directory, not readable or not
-// searchable), as a message naming it; empty when it can be listed.
+// searchable), as a message naming it; for the current folder also why its database cannot be
+// used (naming the file); empty when it can be listed.
 wxString folderUnavailableReason(const wxString& folderPath);
 
 // A folder record is being made for a database that already holds documents (app.dat was

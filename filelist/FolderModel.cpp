@@ -4,6 +4,7 @@
 #include "filelist/FolderChecks.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
@@ -495,7 +496,9 @@ bool FolderModel::load(int tagId)
     } catch (const wxSQLite3Exception& e) {
         // Opening the database, or beginning or committing the transaction, failed.
         m_rows.clear();
-        StorageContext::report(e.GetMessage() + " on FolderModel::load");
+        // A database that is locked, damaged or gone shows the folder as unavailable.
+        m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::load");
+        m_folderUnavailable = !m_lastError.empty();
         return false;
     } catch (...) {
         m_rows.clear();

@@ -8,6 +8,7 @@
 #include "storage/Version.h"
 
 #include <cstdlib>
+#include <sqlite3.h>
 
 namespace {
 
@@ -46,6 +47,12 @@ void buildDatabase(const wxString& path, Build build)
     tx.commit();
 }
 
+// No `pref` table (a new or empty file) or no version row in it.
+bool lacksSchema(const wxSQLite3Exception& e)
+{
+    return e.GetErrorCode() == SQLITE_ERROR || e.GetExtendedErrorCode() == WXSQLITE_ERROR;
+}
+
 // True when the file had no readable version row and was built.
 template <class Build>
 bool checkDatabase(const wxString& path, Build build)
@@ -59,7 +66,12 @@ bool checkDatabase(const wxString& path, Build build)
         const long stored = std::strtol(text.utf8_str().data(), nullptr, 10);
         if (stored < versionNumber)
             PrefDAO::setValue("version", wxString::Format("%d", versionNumber), c.db());
-    } catch (const wxSQLite3Exception&) {
+    } catch (const wxSQLite3Exception& e) {
+        // Only a sound database that lacks our tables or its version row is built. A file that
+        // is locked, damaged, cut short or not a database at all is someone's data: never
+        // build over it.
+        if (!lacksSchema(e))
+            throw;
         rebuild = true;
     }
     if (rebuild)

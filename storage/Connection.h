@@ -2,18 +2,36 @@
 #include <wx/string.h>
 #include <wx/wxsqlite3.h>
 
-// An open SQLite connection that lives exactly as long as this object. Opening a file that
-// does not exist creates it; a failure to open throws wxSQLite3Exception.
+// An open SQLite connection that lives exactly as long as this object. A failure to open
+// throws wxSQLite3Exception.
+//
+// Every connection waits a bounded time for a lock that another program holds (the wrapper's
+// own default is a minute, which froze the window): about a second and a half, and only a
+// moment while the file is known to be locked, so that each further statement does not freeze
+// the window again.
 class Connection
 {
 public:
-    explicit Connection(const wxString& path);
+    enum Open {
+        CreateIfMissing, // a file that does not exist is made (a new database)
+        MustExist        // a file that has gone is an error, never quietly made anew
+    };
+
+    explicit Connection(const wxString& path, Open open = CreateIfMissing);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     wxSQLite3Database& db() { return m_db; }
+    const wxString& path() const { return m_path; }
+
+    // Waits for another program's lock, in milliseconds.
+    static int busyTimeout();
+    static int shortBusyTimeout();
+    // For tests and benchmarks that measure the waits; <= 0 restores the default.
+    static void setBusyTimeout(int milliseconds);
 
 private:
     wxSQLite3Database m_db;
+    wxString m_path;
 };

@@ -2,6 +2,7 @@
 
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
+#include "storage/DBUnavailable.h"
 #include "storage/StorageContext.h"
 
 #include <cstdlib>
@@ -9,9 +10,23 @@
 
 namespace DAOSupport {
 
-void reportFailure(const wxSQLite3Exception& e, const char* operation)
+namespace {
+wxString fileOf(const wxString& path)
 {
+    return path.empty() ? StorageContext::folderDatabasePath() : path;
+}
+} // namespace
+
+void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxString& path)
+{
+    if (noteFailure(e, fileOf(path)) != DatabaseTrouble::None)
+        return;
     StorageContext::report(e.GetMessage() + " on " + operation);
+}
+
+void reportFailure(const wxSQLite3Exception& e, const char* operation, wxSQLite3Database& db)
+{
+    reportFailure(e, operation, databasePathOf(db));
 }
 
 bool isDuplicateKey(const wxSQLite3Exception& e)
@@ -21,11 +36,15 @@ bool isDuplicateKey(const wxSQLite3Exception& e)
             e.GetExtendedErrorCode() == SQLITE_CONSTRAINT_PRIMARYKEY);
 }
 
-void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert)
+void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert, const wxString& path)
 {
     if (isInsert && isDuplicateKey(e))
         throw DBDupEntry(e.GetMessage());
-    reportFailure(e, operation);
+    const wxString file = fileOf(path);
+    const DatabaseTrouble trouble = noteFailure(e, file);
+    if (trouble != DatabaseTrouble::None)
+        throw DBUnavailable(describeTrouble(trouble, file), isTransient(trouble));
+    StorageContext::report(e.GetMessage() + " on " + operation);
     throw DBError(e.GetMessage());
 }
 
@@ -47,20 +66,26 @@ int lowBits(wxLongLong rowId)
 
 std::unique_ptr<Connection> openForLookup(const wxString& path, const char* operation)
 {
+    // Told once already; every pane asking again would only repeat it.
+    if (!StorageContext::databaseProblem(path).empty())
+        return nullptr;
     try {
-        return std::make_unique<Connection>(path);
+        return std::make_unique<Connection>(path, Connection::MustExist);
     } catch (const wxSQLite3Exception& e) {
-        reportFailure(e, operation);
+        reportFailure(e, operation, path);
         return nullptr;
     }
 }
 
 std::unique_ptr<Connection> openForWrite(const wxString& path, const char* operation)
 {
+    const wxString problem = StorageContext::databaseProblem(path);
+    if (!problem.empty())
+        throw DBUnavailable(problem, StorageContext::databaseProblemIsTransient(path));
     try {
-        return std::make_unique<Connection>(path);
+        return std::make_unique<Connection>(path, Connection::MustExist);
     } catch (const wxSQLite3Exception& e) {
-        failWrite(e, operation, false);
+        failWrite(e, operation, false, path);
     }
 }
 

@@ -2,6 +2,7 @@
 // Shared plumbing of the data-access classes: how a statement runs, how its failure is
 // reported and which exception leaves. Not part of the public storage API.
 #include "storage/Connection.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/DBNotFound.h"
 
 #include <memory>
@@ -11,16 +12,22 @@
 
 namespace DAOSupport {
 
-// Shows the "SQL Error" report: the wrapper's message, " on ", the operation's name.
-void reportFailure(const wxSQLite3Exception& e, const char* operation);
+// Shows the "SQL Error" report: the wrapper's message, " on ", the operation's name. A failure
+// of the database file as a whole (locked, full disk, read-only, damaged, gone) is told instead
+// in words that name the file, once (see noteFailure); `path` is the file (empty: the current
+// folder's database).
+void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxString& path = wxString());
+void reportFailure(const wxSQLite3Exception& e, const char* operation, wxSQLite3Database& db);
 
 // True for a violated primary key or UNIQUE index. Judged by SQLite's result codes: the
 // message text says "UNIQUE constraint failed", never the lower-case word.
 bool isDuplicateKey(const wxSQLite3Exception& e);
 
-// A write failed: DBDupEntry for a duplicate key on an insert (nothing reported), otherwise
-// report and DBError.
-[[noreturn]] void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert);
+// A write failed: DBDupEntry for a duplicate key on an insert (nothing reported); DBUnavailable
+// when the database file cannot be used (told once, naming the file); otherwise report and
+// DBError. `path` as for reportFailure.
+[[noreturn]] void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert,
+                            const wxString& path = wxString());
 
 [[noreturn]] void throwNotFound();
 
@@ -31,8 +38,10 @@ int toInt(const wxString& text);
 // A row id kept in 32 bits, as the program stores ids.
 int lowBits(wxLongLong rowId);
 
-// Opens a convenience form's file. A file that cannot be opened fails the operation as a
-// failed statement would: a lookup reports and gets nullptr, a write reports and throws DBError.
+// Opens a convenience form's file, which must exist (one deleted meanwhile is not made anew).
+// A file that cannot be opened fails the operation as a failed statement would: a lookup
+// reports and gets nullptr, a write reports and throws DBError. A file already known to be
+// unusable is not tried again: a lookup quietly gets nullptr, a write throws DBUnavailable.
 std::unique_ptr<Connection> openForLookup(const wxString& path, const char* operation);
 std::unique_ptr<Connection> openForWrite(const wxString& path, const char* operation);
 
@@ -46,7 +55,7 @@ void write(wxSQLite3Database& db, const wxString& sql, Bind bind, const char* op
         bind(st);
         st.ExecuteUpdate();
     } catch (const wxSQLite3Exception& e) {
-        failWrite(e, operation, isInsert);
+        failWrite(e, operation, isInsert, databasePathOf(db));
     }
 }
 
@@ -62,7 +71,7 @@ std::vector<Row> many(wxSQLite3Database& db, const wxString& sql, Bind bind, Rea
         while (rs.NextRow())
             rows.push_back(read(rs));
     } catch (const wxSQLite3Exception& e) {
-        reportFailure(e, operation);
+        reportFailure(e, operation, db);
     }
     return rows;
 }
@@ -84,7 +93,7 @@ Row one(wxSQLite3Database& db, const wxString& sql, Bind bind, Read read, const 
             return fallback;
         return row;
     } catch (const wxSQLite3Exception& e) {
-        reportFailure(e, operation);
+        reportFailure(e, operation, db);
         return fallback;
     }
 }

@@ -1,6 +1,9 @@
 #include "storage/StorageContext.h"
 
+#include <wx/time.h>
+
 #include <cstdio>
+#include <map>
 
 namespace StorageContext {
 namespace {
@@ -8,7 +11,23 @@ wxString g_appDatabasePath;
 wxString g_folderDatabasePath;
 wxString g_folderPath;
 Reporter g_reporter;
+
+struct Problem
+{
+    wxString text;
+    bool transient = false;
+};
+std::map<wxString, Problem> g_problems;
+std::map<wxString, wxLongLong> g_busySince;
+int g_held = 0;
+std::function<void()> g_retryScheduler;
+
+// How long after a lock was met the file still counts as locked.
+const long kBusyMemoryMs = 10000;
 } // namespace
+
+const char* const kInUseCaption = "Database in use";
+const char* const kUnavailableCaption = "Database not available";
 
 void setAppDatabasePath(const wxString& path) { g_appDatabasePath = path; }
 const wxString& appDatabasePath() { return g_appDatabasePath; }
@@ -32,6 +51,58 @@ void report(const wxString& text, const wxString& caption)
         g_reporter(text, caption);
     else
         std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
+}
+
+void setDatabaseProblem(const wxString& path, const wxString& text, bool transient)
+{
+    g_problems[path] = Problem{text, transient};
+    if (transient)
+        scheduleRetry();
+}
+
+wxString databaseProblem(const wxString& path)
+{
+    const auto it = g_problems.find(path);
+    return it == g_problems.end() ? wxString() : it->second.text;
+}
+
+bool databaseProblemIsTransient(const wxString& path)
+{
+    const auto it = g_problems.find(path);
+    return it != g_problems.end() && it->second.transient;
+}
+
+void clearDatabaseProblem(const wxString& path) { g_problems.erase(path); }
+
+void noteBusy(const wxString& path)
+{
+    g_busySince[path] = wxGetLocalTimeMillis();
+    scheduleRetry();
+}
+
+bool recentlyBusy(const wxString& path)
+{
+    const auto it = g_busySince.find(path);
+    return it != g_busySince.end() && (wxGetLocalTimeMillis() - it->second).GetValue() < kBusyMemoryMs;
+}
+
+void forgetBusy(const wxString& path) { g_busySince.erase(path); }
+
+void reportProblem(const wxString& text, const wxString& caption)
+{
+    if (g_held == 0)
+        report(text, caption);
+}
+
+HoldProblemReports::HoldProblemReports() { ++g_held; }
+HoldProblemReports::~HoldProblemReports() { --g_held; }
+
+void setRetryScheduler(std::function<void()> scheduler) { g_retryScheduler = std::move(scheduler); }
+
+void scheduleRetry()
+{
+    if (g_retryScheduler)
+        g_retryScheduler();
 }
 
 } // namespace StorageContext

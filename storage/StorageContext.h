@@ -24,4 +24,41 @@ using Reporter = std::function<void(const wxString& text, const wxString& captio
 void setReporter(Reporter reporter);
 void report(const wxString& text, const wxString& caption = "SQL Error");
 
+// Captions of the reports about a database file as a whole (rather than one statement): one
+// that is locked or on a full disk ("in use": what the user changes waits), and one that cannot
+// be used at all (broken, read-only, gone: its folder is shown as unavailable).
+extern const char* const kInUseCaption;
+extern const char* const kUnavailableCaption;
+
+// A database file that cannot be used now, with the message for the user. A transient problem
+// (a lock, a full disk) may go by itself; the others wait for the user.
+void setDatabaseProblem(const wxString& path, const wxString& text, bool transient);
+// The recorded message, empty when none.
+wxString databaseProblem(const wxString& path);
+bool databaseProblemIsTransient(const wxString& path);
+void clearDatabaseProblem(const wxString& path);
+
+// Another program held a lock on the file a moment ago: later connections wait only briefly,
+// and the user is not told again while it lasts.
+void noteBusy(const wxString& path);
+bool recentlyBusy(const wxString& path);
+void forgetBusy(const wxString& path);
+
+// Reports a problem of a whole database file (captions above) unless reports are held back.
+void reportProblem(const wxString& text, const wxString& caption);
+// While one lives, reportProblem only records: the caller tells the user in its own way.
+class HoldProblemReports
+{
+public:
+    HoldProblemReports();
+    ~HoldProblemReports();
+    HoldProblemReports(const HoldProblemReports&) = delete;
+    HoldProblemReports& operator=(const HoldProblemReports&) = delete;
+};
+
+// Called when something waits for a database to become usable again (a write kept back, a
+// folder whose database is locked): the application then tries again from time to time.
+void setRetryScheduler(std::function<void()> scheduler);
+void scheduleRetry();
+
 } // namespace StorageContext

@@ -1,13 +1,19 @@
 #pragma once
 // What the detail pane stores as the user edits one document: a tag box ticked or cleared,
 // the description typed. Each is one transaction on the current folder database, followed
-// by the copy on the file (AttributeMirror). Model code: the pane only calls these.
+// by the copy on the file (AttributeMirror). While another program locks the database (or
+// its disk is full) the edit waits in PendingWrites and is stored when it can be: what the
+// user did is never dropped for a lock. Model code: the pane only calls these.
 #include <wx/string.h>
 
-// Links (linked true) or unlinks the tag and recomputes the document's tags text. A link
-// made meanwhile elsewhere counts as made. False when nothing was stored: the document is
-// gone, or the database refused (storage has reported it).
-bool setDocumentTag(int docId, int tagId, bool linked);
+#include <functional>
 
-// Stores the description. False as for setDocumentTag.
-bool setDocumentDescription(int docId, const wxString& description);
+// Links (linked true) or unlinks the tag and recomputes the document's tags text. A link
+// made meanwhile elsewhere counts as made. True when stored now; false when it waits for a
+// lock, or when nothing was stored: the document is gone, or the database refused (storage
+// has reported it). `stored` runs once the edit is stored, now or later.
+bool setDocumentTag(int docId, int tagId, bool linked, std::function<void()> stored = {});
+
+// Stores the description (a later text for the same document replaces one still waiting).
+// Returns and calls `stored` as setDocumentTag.
+bool setDocumentDescription(int docId, const wxString& description, std::function<void()> stored = {});

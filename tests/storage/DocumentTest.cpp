@@ -5,6 +5,8 @@
 #include "storage/Transaction.h"
 #include "tests/storage/FolderFixture.h"
 
+#include <wx/filename.h>
+
 using Names = std::vector<wxString>;
 
 TEST_F(FolderTest, FindAllSortsWithoutRegardToCase)
@@ -150,7 +152,10 @@ TEST_F(StorageTest, UnopenableFolderFileFailsTheOperation)
     EXPECT_EQ(tagsText(1), "");
     DocumentDO d;
     EXPECT_THROW(DocumentDAOBase::insert(d), DBError);
-    EXPECT_EQ(reports.texts().size(), 3u);
+    // One message that names the file, not one per operation; the file is not made.
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_TRUE(reports.texts()[0].Contains(dir.file("missing/Work.db"))) << reports.texts()[0];
+    EXPECT_FALSE(wxFileName::Exists(dir.file("missing/Work.db")));
 }
 
 TEST_F(FolderTest, TagsTextSortsUpperCaseFirstAndJoinsWithCommas)

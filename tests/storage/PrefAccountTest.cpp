@@ -262,9 +262,9 @@ TEST_F(StorageTest, UnopenableFileFailsTheOperationNotTheProgram)
     EXPECT_TRUE(AccountDAOBase::findAll().empty());
     AccountDO a;
     EXPECT_THROW(AccountDAOBase::insert(a), DBError);
-    ASSERT_EQ(reports.texts().size(), 2u);
-    EXPECT_TRUE(reports.texts()[0].EndsWith(" on AccountDAOBase::findAll")) << reports.texts()[0];
-    EXPECT_TRUE(reports.texts()[1].EndsWith(" on AccountDAOBase::insert"));
+    // One message that names the file, not one per operation.
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_TRUE(reports.texts()[0].Contains(dir.file("no/such/dir/app.dat"))) << reports.texts()[0];
 }
 
 TEST_F(AppTest, TransactionRollsBackUnlessCommitted)

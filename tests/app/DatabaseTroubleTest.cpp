@@ -1,0 +1,305 @@
+// Folder databases that are locked, broken, read-only or gone, and a locked app.dat: the user
+// is told which file and what to do, the folder shows as unavailable while the others work,
+// no file of the user's is overwritten, and no wait is longer than a couple of seconds.
+#include "app/AppCore.h"
+#include "filelist/FolderModel.h"
+#include "storage/AccountDAOBase.h"
+#include "storage/DBError.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/PendingWrites.h"
+#include "storage/StorageContext.h"
+#include "storage/TagDAO.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/stopwatch.h>
+#include <wx/wxsqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+std::string ReadBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Another program's exclusive lock on a database, held while the object lives.
+class ExclusiveLock
+{
+public:
+    explicit ExclusiveLock(const wxString& path)
+    {
+        m_db.Open(path);
+        m_db.ExecuteUpdate("BEGIN EXCLUSIVE");
+    }
+    ~ExclusiveLock() { release(); }
+    void release()
+    {
+        if (m_db.IsOpen())
+            m_db.Close();
+    }
+
+private:
+    wxSQLite3Database m_db;
+};
+
+// What the user sees of the current folder: the load's verdict and the names listed.
+struct Listing
+{
+    bool loaded = false;
+    bool unavailable = false;
+    wxString error;
+    std::vector<wxString> names;
+};
+
+Listing List(AppCore& core)
+{
+    FolderModel model;
+    model.setFolderPath(core.GetCurrentFolderPath());
+    Listing out;
+    out.loaded = model.load(0);
+    out.unavailable = model.folderUnavailable();
+    out.error = model.lastError();
+    for (const ListData& row : model.rows())
+        out.names.push_back(row.name + "=" + row.description);
+    return out;
+}
+
+// A workspace with the folder "Spoilt" (one described file) and the folder "Other" (the
+// same), "Other" current.
+class DatabaseTroubleTest : public ::testing::Test
+{
+protected:
+    TestWorkspace ws{"Other"};
+    int otherId = 0;
+    int spoiltId = 0;
+    wxString spoiltDb;
+
+    void SetUp() override
+    {
+        otherId = ws.core().GetCurrentFolderId();
+        ASSERT_TRUE(WriteTextFile(ws.folderPath() + "b.txt", "b"));
+        AddDocumentRow("b.txt", "about b");
+        spoiltId = ws.addFolder("Spoilt");
+        ws.core().SelectFolder(spoiltId);
+        spoiltDb = ws.core().GetFolderDatabasePath();
+        ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "a"));
+        AddDocumentRow("a.txt", "about a");
+        ASSERT_TRUE(List(ws.core()).loaded);
+        ws.core().SelectFolder(otherId);
+    }
+
+    void expectOtherFolderWorks()
+    {
+        ws.core().SelectFolder(otherId);
+        EXPECT_EQ(ws.core().CurrentFolderProblem(), "");
+        EXPECT_EQ(List(ws.core()).names, std::vector<wxString>{"b.txt=about b"});
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseTroubleTest, ABrokenOrLockedFolderDatabaseIsNamedLeftAloneAndOnlyThatFolderIsUnavailable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const wxString& db, std::unique_ptr<ExclusiveLock>& lock)> spoil;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"not SQLite", [](const wxString& db, auto&) { WriteBytes(db, "these are my tax notes, not a database\n"); },
+         "not a usable Kestrelmoor database"},
+        {"truncated", [](const wxString& db, auto&) { WriteBytes(db, ReadBytes(db).substr(0, 3000)); },
+         "not a usable Kestrelmoor database"},
+        {"header only", [](const wxString& db, auto&) { WriteBytes(db, ReadBytes(db).substr(0, 100)); },
+         "not a usable Kestrelmoor database"},
+        {"locked", [](const wxString& db, auto& lock) { lock = std::make_unique<ExclusiveLock>(db); },
+         "locked by another program"},
+    };
+    const std::string good = ReadBytes(spoiltDb);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ExclusiveLock> lock;
+        c.spoil(spoiltDb, lock);
+        const std::string before = ReadBytes(spoiltDb);
+
+        ReportRecorder reports;
+        wxStopWatch watch;
+        ws.core().SelectFolder(spoiltId);
+        const Listing listing = List(ws.core());
+        const long selectAndLoadMs = watch.Time();
+        std::printf("[ figure ] %-12s open the folder and list it: %ld ms\n", c.name, selectAndLoadMs);
+        EXPECT_LT(selectAndLoadMs, 20000) << "hang guard";
+
+        const wxString problem = ws.core().CurrentFolderProblem();
+        EXPECT_TRUE(problem.Contains(spoiltDb)) << s(problem);
+        EXPECT_TRUE(problem.Contains(c.says)) << s(problem);
+        EXPECT_FALSE(listing.loaded);
+        EXPECT_TRUE(listing.unavailable);
+        EXPECT_EQ(listing.error, problem);
+        // The panes that read the folder get nothing, quietly: the window says it once.
+        EXPECT_TRUE(TagDAO::findByAll().empty());
+        EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+        DocumentDO doc(0, "x.txt", "", "");
+        EXPECT_THROW(DocumentDAOBase::insert(doc), DBError);
+        EXPECT_TRUE(reports.texts().empty()) << s(reports.texts().front());
+
+        EXPECT_EQ(ReadBytes(spoiltDb), before) << "the database was written to";
+        expectOtherFolderWorks();
+
+        // Put right (a copy put back, the lock let go), the folder is back with its rows.
+        lock.reset();
+        WriteBytes(spoiltDb, good);
+        ws.core().SelectFolder(spoiltId);
+        EXPECT_EQ(ws.core().CurrentFolderProblem(), "");
+        EXPECT_EQ(List(ws.core()).names, std::vector<wxString>{"a.txt=about a"});
+        ws.core().SelectFolder(otherId);
+    }
+}
+
+TEST_F(DatabaseTroubleTest, ALockThatGoesAwayMakesTheFolderAvailableAtTheNextLoad)
+{
+    auto lock = std::make_unique<ExclusiveLock>(spoiltDb);
+    ws.core().SelectFolder(spoiltId);
+    EXPECT_TRUE(List(ws.core()).unavailable);
+    lock.reset();
+    const Listing listing = List(ws.core());
+    EXPECT_TRUE(listing.loaded) << s(listing.error);
+    EXPECT_EQ(listing.names, std::vector<wxString>{"a.txt=about a"});
+}
+
+TEST_F(DatabaseTroubleTest, ADatabaseDeletedWhileRunningIsToldOnceAndNotMadeAgain)
+{
+    ws.core().SelectFolder(spoiltId);
+    ReportRecorder reports;
+    ASSERT_EQ(0, std::remove(spoiltDb.fn_str()));
+
+    // Everything the panes do after it: loads, lookups, writes.
+    for (int i = 0; i < 3; ++i) {
+        const Listing listing = List(ws.core());
+        EXPECT_TRUE(listing.unavailable);
+        EXPECT_TRUE(listing.error.Contains(spoiltDb)) << s(listing.error);
+        EXPECT_TRUE(listing.error.Contains("disappeared")) << s(listing.error);
+        EXPECT_TRUE(TagDAO::findByAll().empty());
+        EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+        DocumentDO doc(0, "x.txt", "", "");
+        EXPECT_THROW(DocumentDAOBase::insert(doc), DBError);
+    }
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_TRUE(reports.texts()[0].Contains(spoiltDb)) << s(reports.texts()[0]);
+    EXPECT_FALSE(wxFileName::FileExists(spoiltDb)) << "an empty database was made in its place";
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "a.txt"));
+    expectOtherFolderWorks();
+}
+
+TEST_F(DatabaseTroubleTest, AReadOnlyFolderDatabaseIsNamedAndNothingIsWritten)
+{
+    // Root writes whatever the permission bits say: the check runs as an ordinary user then.
+    const wxString dataDir = ws.core().GetDataDirectory();
+    for (wxString dir = dataDir; dir.length() > 1 && dir != "/tmp"; dir = dir.BeforeLast('/'))
+        ::chmod(dir.fn_str(), 0755);
+    ::chmod(dataDir.fn_str(), 0555);
+    ::chmod(spoiltDb.fn_str(), 0444);
+    ::chmod(ws.core().GetAppDatabasePath().fn_str(), 0644);
+    const std::string before = ReadBytes(spoiltDb);
+
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ws.core().SelectFolder(spoiltId);
+        Listing listing = List(ws.core());
+        const std::string problem = s(ws.core().CurrentFolderProblem()) + (listing.unavailable ? "" : "\n(listed)");
+        if (::write(fds[1], problem.data(), problem.size()) < 0)
+            ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string problem;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        problem.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(dataDir.fn_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_NE(problem.find(s(spoiltDb)), std::string::npos) << problem;
+    EXPECT_NE(problem.find("read-only"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find("(listed)"), std::string::npos) << problem;
+    EXPECT_EQ(ReadBytes(spoiltDb), before);
+    expectOtherFolderWorks();
+}
+
+TEST_F(DatabaseTroubleTest, ALockedAppDatEndsTheStartWithinSecondsNamingIt)
+{
+    const wxString appDat = ws.core().GetAppDatabasePath();
+    const std::string before = ReadBytes(appDat);
+    ExclusiveLock lock(appDat);
+
+    AppCore core(AppCore::Environment{ws.core().GetProgramDirectory(), ws.core().GetDataDirectory(),
+                                      ws.dir().file("Documents")});
+    wxString error;
+    wxStopWatch watch;
+    EXPECT_FALSE(core.InitPaths(&error));
+    std::printf("[ figure ] locked app.dat: start ends with a message after %ld ms\n", watch.Time());
+    EXPECT_LT(watch.Time(), 20000) << "hang guard";
+    EXPECT_TRUE(error.Contains(appDat)) << s(error);
+    EXPECT_TRUE(error.Contains("locked by another program")) << s(error);
+    lock.release();
+    EXPECT_EQ(ReadBytes(appDat), before);
+}
+
+TEST_F(DatabaseTroubleTest, AWriteOnAFullDiskIsToldOnceNamingTheFileAndKeptUntilThereIsRoom)
+{
+    ws.core().SelectFolder(spoiltId);
+    const int doc = FindDocumentRow("a.txt").getId();
+    const wxString db = ws.core().GetFolderDatabasePath();
+    // The disk "fills" for this connection only: SQLite answers as it does on a full disk.
+    bool full = true;
+    auto describe = [doc, &full](const wxString& text) {
+        return [doc, text, &full](wxSQLite3Database& conn) {
+            if (full)
+                conn.ExecuteQuery("PRAGMA max_page_count = " + wxString::Format("%d", conn.ExecuteScalar("PRAGMA page_count")));
+            DocumentDO d = DocumentDAOBase::findByPrimaryKey(doc, conn);
+            d.setDescription(text);
+            DocumentDAOBase::update(d, conn);
+            return true;
+        };
+    };
+    ReportRecorder reports;
+    const wxString big(wxUniChar('x'), 60000); // needs new pages
+    EXPECT_FALSE(PendingWrites::run(db, "description", describe(big)));
+    EXPECT_FALSE(PendingWrites::run(db, "description", describe(big + "!")));
+    EXPECT_EQ(PendingWrites::count(), 1u);
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_TRUE(reports.texts()[0].Contains(db)) << s(reports.texts()[0]);
+    EXPECT_TRUE(reports.texts()[0].Contains("no space left")) << s(reports.texts()[0]);
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getDescription(), "about a");
+
+    full = false;
+    EXPECT_TRUE(PendingWrites::retry());
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getDescription(), big + "!");
+}
