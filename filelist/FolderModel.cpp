@@ -700,7 +700,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 continue;
             }
             if (!doc)
-                continue;
+                continue; // rows still shown under the name are dropped below
             // Not a file of the list (now): no row. Its document goes only when nothing of the
             // file is left: a link whose target is away, and a row that waits for its file,
             // keep theirs.
@@ -712,6 +712,19 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 continue;
             removeDocument(doc->getId(), db);
             links.emplace_back(doc->getId(), std::vector<int>());
+        }
+        // A row shown under one of the names whose document is not the name's one now (its
+        // document went with a replaced or deleted file) goes too.
+        std::unordered_set<int> followed;
+        for (const RowChange& change : rowChanges)
+            if (change.op != RowChange::Drop)
+                followed.insert(change.doc.getId());
+        for (const ListData& row : m_all) {
+            if (!seen.count(row.name) || followed.count(row.docId))
+                continue;
+            std::optional<DocumentDO> now = documentNamed(row.name, db);
+            if (!now || now->getId() != row.docId)
+                rowChanges.push_back(RowChange{RowChange::Drop, DocumentDO(row.docId, row.name, wxString(), wxString()), 0, 0});
         }
         t.commit();
     } catch (const wxSQLite3Exception& e) {

@@ -390,8 +390,8 @@ void ListPanel::DeleteSelected()
         if (row >= 0)
             names.push_back(m_model->rows()[static_cast<size_t>(row)].name);
     }
-    if (m_model->syncNames(names))
-        Fill(true);
+    m_model->syncNames(names);
+    Fill();
 }
 
 void ListPanel::RenameCurrent()
@@ -411,8 +411,8 @@ void ListPanel::RenameCurrent()
         else if (result.status == RenameStatus::Failed)
             wxLogError("%s", result.message);
     }
-    if (m_model->syncNames(names))
-        Fill(true);
+    m_model->syncNames(names);
+    Fill();
 }
 
 void ListPanel::PropertiesOfSelection()
@@ -492,8 +492,10 @@ void ListPanel::OnBeginDrag(wxListEvent& event)
 
     // GTK reports "none" for refused and cancelled drags too, so the row goes only when the
     // file has really left the folder.
-    if (!self && forgetDraggedOutDocument(folder, docId) && m_model->syncNames({doc->getName()}))
-        Fill(true);
+    if (!self && forgetDraggedOutDocument(folder, docId)) {
+        m_model->syncNames({doc->getName()});
+        Fill();
+    }
 }
 
 void ListPanel::OnOpen(wxCommandEvent&) { OpenDocument(currentDocId); }
