@@ -79,11 +79,13 @@ std::string makeTempDir(const std::string& prefix)
 
 void makeReportFiles(const std::string& dir, int files)
 {
+    // The directory may be long (a deep TMPDIR): the name is built whole, never cut.
+    std::string name;
     for (int i = 0; i < files; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s%s %06d.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
-                      i % 2 ? "txt" : "pdf");
-        const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char leaf[32];
+        std::snprintf(leaf, sizeof leaf, "%s %06d.%s", i % 3 ? "report" : "Notes", i, i % 2 ? "txt" : "pdf");
+        name.assign(dir).append(leaf);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             std::abort();
         ::close(fd);

@@ -4,8 +4,10 @@
 // (readdir + stat of every entry) run alternately in the same benchmark, and reported as the
 // counter "x_bare_scan" (load time / scan time, wall clock) and "cpu_x_bare_scan" (the same in
 // CPU time of this thread, which other work on a busy machine disturbs less). BM_LoadMemory reports the resident memory
-// a loaded 50,000-file folder costs.
+// a loaded 50,000-file folder costs, BM_ChangeToRow the time from a file created in a
+// followed folder to its row in the model.
 #include "filelist/FolderModel.h"
+#include "platform/DirectoryMonitor.h"
 #include "storage/Bootstrap.h"
 #include "storage/StorageContext.h"
 
@@ -44,11 +46,13 @@ struct Folder
         fs::create_directory(dir + "/Folder");
         static const char* const extensions[] = {"txt", "pdf", "png", "JPG", "docx", "odt", "html", "xyz", "c", "zip"};
         std::string content(4096, 'x');
+        std::string name;
         for (int i = 0; i < n; ++i) {
-            char name[96];
-            std::snprintf(name, sizeof name, "%s/Folder/%s %06d's file.%s", dir.c_str(), i % 3 ? "report" : "Notes", i,
+            char leaf[64];
+            std::snprintf(leaf, sizeof leaf, "/Folder/%s %06d's file.%s", i % 3 ? "report" : "Notes", i,
                           extensions[i % 10]);
-            int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            name.assign(dir).append(leaf);
+            int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0)
                 std::abort();
             if (::write(fd, content.data(), static_cast<size_t>(i % 4096)) < 0)
@@ -158,6 +162,46 @@ void BM_LoadMemory(benchmark::State& state)
     state.counters["rows_MB"] = rowsMB;
 }
 
+// A file created in a followed folder of n files, until its row is in the model: the
+// monitor's batching wait plus the work of applying the change. Reported in milliseconds
+// ("to_row_ms") and against a bare scan of the folder.
+void BM_ChangeToRow(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Folder& f = folderOf(n);
+    f.freshDatabase();
+    FolderModel model;
+    model.setFolderPath(f.folder);
+    bool changed = false;
+    model.watch([&] { changed = true; });
+    if (!model.load(0))
+        std::abort();
+    const std::string dir = f.dir + "/Folder";
+    AgainstBareScan ratio;
+    int i = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const std::string name = dir + "/new " + std::to_string(i++) + ".txt";
+        const int expect = model.fileCount() + 1;
+        changed = false;
+        const Stopwatch sw;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            std::abort();
+        ::close(fd);
+        DirectoryMonitor::pump(5000, [&] { return changed && model.fileCount() == expect; });
+        if (model.fileCount() != expect)
+            std::abort();
+        const double took = ratio.addWork(sw);
+        total += took;
+        state.SetIterationTime(took);
+        ratio.scan(dir);
+    }
+    ratio.report(state);
+    state.counters["to_row_ms"] = state.iterations() ? 1000.0 * total / static_cast<double>(state.iterations()) : 0;
+}
+
+BENCHMARK(BM_ChangeToRow)->Arg(10000)->Arg(50000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmLoad)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
-// One keystroke in the search box of a 10,000-file folder, with the real windows (run under
-// xvfb-run): the text entry's change travels through the search box and the top panel, the
-// folder database search runs, the list reloads (scan, reconcile, search filter, rows, sort,
-// fill) and repaints, and the detail pane is emptied. Timed against a bare scan of the same
+// One keystroke in the search box of a 10,000- and a 50,000-file folder, with the real
+// windows (run under xvfb-run): the text entry's change travels through the search box and
+// the top panel, the rows in memory are narrowed, the list takes its new item count and
+// repaints, and the detail pane is emptied. Timed against a bare scan of the same
 // directory (readdir + stat of every entry) run alternately in the same benchmark: counters
 // "x_bare_scan" (wall clock) and "cpu_x_bare_scan" (CPU time of this thread).
 // Cases: a text most files match ("rep"), a text one file matches ("000123"), and deleting
@@ -133,7 +133,7 @@ void BM_Keystroke(benchmark::State& state)
 }
 
 BENCHMARK(BM_Keystroke)
-    ->ArgsProduct({{10000}, {0, 1, 2}})
+    ->ArgsProduct({{10000, 50000}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);

@@ -67,6 +67,7 @@ struct Scene
             }
             tx.commit();
         }
+        list->LoadFiles(0); // the tag links made behind the list's back
 
         strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
         SetTagWindow(strip);
@@ -144,8 +145,8 @@ void BM_RebuildStrip(benchmark::State& state)
         std::abort();
 }
 
-BENCHMARK(BM_ClickTag)->Args({10000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ClickAllFiles)->Args({10000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ClickTag)->Args({10000, 1000})->Args({50000, 5000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ClickAllFiles)->Args({10000, 1000})->Args({50000, 5000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_RebuildStrip)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
+#include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
 #include "storage/StorageContext.h"
+#include "storage/TagDocDAO.h"
+#include "storage/TagDocDO.h"
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
 
@@ -21,7 +24,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -203,27 +205,6 @@ int compareNumbers(std::uint64_t a, std::uint64_t b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-int compareKeys(const ListData& a, const ListData& b, int column)
-{
-    switch (column) {
-    case FolderModel::ColDescription:
-        return compareListText(a.description, b.description);
-    case FolderModel::ColSize:
-        return compareNumbers(a.size, b.size);
-    case FolderModel::ColType:
-        return compareListText(a.typeText, b.typeText);
-    case FolderModel::ColDate: {
-        const wxLongLong x = a.modified.IsValid() ? a.modified.GetValue() : wxLongLong(0);
-        const wxLongLong y = b.modified.IsValid() ? b.modified.GetValue() : wxLongLong(0);
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    case FolderModel::ColTags:
-        return compareListText(a.tags, b.tags);
-    default:
-        return compareListText(a.name, b.name);
-    }
-}
-
 } // namespace
 
 size_t FolderModel::KeyHash::operator()(const wxString& s) const
@@ -233,92 +214,139 @@ size_t FolderModel::KeyHash::operator()(const wxString& s) const
 
 FolderModel::FolderModel() : m_typeDescriber(&FileTypes::typeTextForExtension) {}
 
+FolderModel::~FolderModel() = default;
+
 void FolderModel::setFolderPath(const wxString& path)
 {
     m_folderPath = path;
     if (!m_folderPath.empty() && !m_folderPath.EndsWith("/"))
         m_folderPath += "/";
+    m_indexerHits.reset();
 }
 
 void FolderModel::setIconIndexer(IconIndexer indexer)
 {
     m_iconIndexer = std::move(indexer);
-    for (auto& kind : m_kinds)
-        kind.second.hasImage = false;
+    for (Kind& kind : m_kinds)
+        kind.hasImage = false;
 }
 
 void FolderModel::setTypeDescriber(TypeDescriber describer)
 {
     m_typeDescriber = std::move(describer);
+    for (Kind& kind : m_kinds)
+        kind.typeText = wxString();
+    m_kindOfExtension.clear();
     m_kinds.clear();
 }
 
-void FolderModel::setSearchResults(SearchResult names)
+void FolderModel::setSearch(const wxString& text, SearchResult indexerHits)
 {
-    m_searchResults = std::move(names);
+    m_searchText = text;
+    m_searchKey = foldedKey(text);
+    m_indexerHits.reset();
+    if (!m_searchKey.empty() && indexerHits) {
+        // Only the folder's own files count: a file of the same name in a subfolder is
+        // another file.
+        m_indexerHits.emplace();
+        for (const wxString& path : *indexerHits) {
+            if (path.length() > m_folderPath.length() && path.StartsWith(m_folderPath)) {
+                const wxString name = path.Mid(m_folderPath.length());
+                if (name.find('/') == wxString::npos)
+                    m_indexerHits->insert(name);
+            }
+        }
+    }
+    filterRows();
 }
 
-FolderModel::Kind& FolderModel::kindOf(const wxString& extension, const wxString& fileName)
+void FolderModel::setTag(int tagId)
 {
-    auto it = m_kinds.find(extension);
-    if (it == m_kinds.end()) {
+    m_currentTag = tagId;
+    filterRows();
+}
+
+int FolderModel::kindOf(const wxString& fileName)
+{
+    const int dot = fileName.Find('.', true);
+    const wxString extension = dot == wxNOT_FOUND ? fileName : fileName.Mid(static_cast<size_t>(dot) + 1);
+    auto it = m_kindOfExtension.find(extension);
+    if (it == m_kindOfExtension.end()) {
         Kind kind;
         if (m_typeDescriber)
             kind.typeText = m_typeDescriber(extension);
-        it = m_kinds.emplace(extension, std::move(kind)).first;
+        m_kinds.push_back(std::move(kind));
+        it = m_kindOfExtension.emplace(extension, static_cast<int>(m_kinds.size() - 1)).first;
     }
-    Kind& kind = it->second;
+    Kind& kind = m_kinds[static_cast<size_t>(it->second)];
     if (!kind.hasImage && m_iconIndexer) {
         kind.imageIndex = m_iconIndexer(m_folderPath + fileName);
         kind.hasImage = true;
     }
-    return kind;
+    return it->second;
 }
 
-void FolderModel::addRow(const DocumentDO& doc, const wxString& name, std::uint64_t size, wxLongLong modifiedMs)
+void FolderModel::addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs)
 {
-    if (m_searchResults && !m_searchResults->count(Search::nameKey(name)))
-        return;
-    // The extension goes into a reused buffer: one allocation less per row.
-    const int dot = name.Find('.', true);
-    if (dot == wxNOT_FOUND)
-        m_extension = name;
-    else
-        m_extension.assign(name, static_cast<size_t>(dot) + 1, wxString::npos);
-    const Kind& kind = kindOf(m_extension, name);
-    // Texts made here are swapped into the row: wxString has no move, and copying them would
-    // be a third of the work of a load.
-    ListData& row = m_rows.emplace_back();
+    ListData& row = m_all.emplace_back();
     row.docId = doc.getId();
-    row.imageIndex = kind.imageIndex;
-    row.name = name;
+    row.kind = kindOf(doc.getName());
+    row.imageIndex = m_kinds[static_cast<size_t>(row.kind)].imageIndex;
+    row.name = doc.getName();
     row.description = doc.getDescription();
-    wxString sizeText = formatListSize(size);
-    row.sizeText.swap(sizeText);
     row.size = size;
-    row.typeText = kind.typeText;
     row.modified = wxDateTime(modifiedMs);
-    wxString dateText = formatListDate(row.modified);
-    row.dateText.swap(dateText);
     row.tags = doc.getTags();
+    row.nameKey = foldedKey(row.name);
+    row.descriptionKey = foldedKey(row.description);
 }
 
+void FolderModel::indexTags(wxSQLite3Database& db)
+{
+    m_docsOfTag.clear();
+    wxSQLite3ResultSet rs = db.ExecuteQuery("SELECT tag_id,doc_id FROM tag_doc");
+    while (rs.NextRow())
+        m_docsOfTag[rs.GetInt(0)].insert(rs.GetInt(1));
+}
+
+void FolderModel::unlinkTags(int docId)
+{
+    for (auto& tag : m_docsOfTag)
+        tag.second.erase(docId);
+}
+
+void FolderModel::relinkTags(int docId, wxSQLite3Database& db)
+{
+    unlinkTags(docId);
+    for (const TagDocDO& link : TagDocDAO::findByType(docId, db))
+        m_docsOfTag[link.getTagId()].insert(docId);
+}
 bool FolderModel::load(int tagId)
 {
-    std::vector<ListData>().swap(m_rows);
+    std::vector<ListData>().swap(m_all);
+    m_shown.clear();
+    m_docsOfTag.clear();
+    m_heldChanges.clear();
     m_lastError.clear();
     m_currentTag = tagId;
+    ++m_loadCount;
 
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
     m_lastError = folderUnavailableReason(m_folderPath);
     m_folderUnavailable = !m_lastError.empty();
-    if (m_folderUnavailable)
+    if (m_folderUnavailable) {
+        m_monitor.reset();
         return false;
+    }
+    // Watching starts before the scan: what changes while the folder is read comes again
+    // as a change, and applying a change twice does nothing.
+    restartMonitor();
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
     if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
         m_folderUnavailable = true;
+        m_monitor.reset();
         return false;
     }
     // Views into `files`, which stays as it is from here on.
@@ -327,7 +355,7 @@ bool FolderModel::load(int tagId)
     for (size_t i = 0; i < files.size(); ++i)
         fileByName.emplace(view(files[i].name), i);
     std::vector<char> hasDocument(files.size(), 0);
-    m_rows.reserve(files.size());
+    m_all.reserve(files.size());
 
     const wxString& databasePath = StorageContext::folderDatabasePath();
     std::vector<std::pair<int, SeenFile>> identities;
@@ -347,15 +375,15 @@ bool FolderModel::load(int tagId)
         // file, the same pass makes the rows.
         std::vector<DocumentDO> vanished;
         {
-            std::vector<DocumentDO> documents = DocumentDAOBase::findAll(db);
+            // In any order: the rows are sorted in memory anyway.
+            std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
             for (DocumentDO& doc : documents) {
                 auto found = fileByName.find(view(doc.getName()));
                 if (found == fileByName.end()) {
                     std::uint64_t size = 0;
                     wxLongLong modifiedMs;
                     if (arrivedAfterScan(m_folderPath, doc.getName(), size, modifiedMs)) {
-                        if (tagId == 0)
-                            addRow(doc, doc.getName(), size, modifiedMs);
+                        addRow(doc, size, modifiedMs);
                         continue;
                     }
                     if (doc.getId() <= keptUpTo)
@@ -367,8 +395,7 @@ bool FolderModel::load(int tagId)
                 const ScannedFile& file = files[found->second];
                 hasDocument[found->second] = 1;
                 identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
-                if (tagId == 0)
-                    addRow(doc, doc.getName(), file.size, file.modifiedMs);
+                addRow(doc, file.size, file.modifiedMs);
             }
         }
 
@@ -430,8 +457,7 @@ bool FolderModel::load(int tagId)
                 DocumentDAOBase::update(doc, db);
                 hasDocument[i] = 1;
                 identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
-                if (tagId == 0)
-                    addRow(doc, doc.getName(), files[i].size, files[i].modifiedMs);
+                addRow(doc, files[i].size, files[i].modifiedMs);
                 doc.setId(0); // taken over: not gone
             }
             vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
@@ -439,49 +465,27 @@ bool FolderModel::load(int tagId)
                            vanished.end());
         }
 
-        // Documents of files that are gone take their description and tags with them; with a
-        // tag chosen, only the tag's documents are looked at.
-        if (tagId == 0) {
-            for (const DocumentDO& doc : vanished)
-                removeDocument(doc.getId(), db);
-        } else {
-            for (const DocumentDO& doc : vanished)
-                kept.push_back(doc.getId());
-        }
+        // Documents of files that are gone take their description and tags with them.
+        for (const DocumentDO& doc : vanished)
+            removeDocument(doc.getId(), db);
 
         // A new file that carries tags or a description in its attributes (renamed or moved
         // in by another program, or its folder's database lost) gets them back.
         std::optional<bool> adopt;
         std::unordered_map<wxString, int> tagIds;
+        // A folder seen for the first time gives every file a row: one statement for all.
+        DocumentDAOBase::BatchInsert inserter(db);
         for (size_t i = 0; i < files.size(); ++i) {
             if (hasDocument[i])
                 continue;
             DocumentDO doc(0, files[i].name, wxString(), wxString());
-            DocumentDAOBase::insert(doc, db);
+            inserter.insert(doc);
             if (!adopt)
                 adopt = mirrorTagsEnabled();
             if (*adopt)
                 adoptFileAttributes(m_folderPath + files[i].name, doc, db, tagIds);
             identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
-            if (tagId == 0)
-                addRow(doc, doc.getName(), files[i].size, files[i].modifiedMs);
-        }
-        // A tag's documents; only theirs are dropped when their file is gone.
-        if (tagId != 0) {
-            for (const DocumentDO& doc : DocumentDAOBase::findByTagSortByName(tagId, db)) {
-                auto found = fileByName.find(view(doc.getName()));
-                if (found == fileByName.end()) {
-                    std::uint64_t size = 0;
-                    wxLongLong modifiedMs;
-                    if (arrivedAfterScan(m_folderPath, doc.getName(), size, modifiedMs))
-                        addRow(doc, doc.getName(), size, modifiedMs);
-                    else if (!away.count(doc.getName()) && doc.getId() > keptUpTo)
-                        removeDocument(doc.getId(), db);
-                    continue;
-                }
-                const ScannedFile& file = files[found->second];
-                addRow(doc, doc.getName(), file.size, file.modifiedMs);
-            }
+            addRow(doc, files[i].size, files[i].modifiedMs);
         }
         // What is known of a kept document's file stays known for the loads to come (one that
         // was removed just now is simply not found there).
@@ -492,29 +496,310 @@ bool FolderModel::load(int tagId)
         }
         if (keptUpTo > 0 && waiting == 0)
             stopKeepingRows(db);
+        indexTags(db);
         t.commit();
     } catch (const wxSQLite3Exception& e) {
         // Opening the database, or beginning or committing the transaction, failed.
-        m_rows.clear();
+        m_all.clear();
+        m_docsOfTag.clear();
         // A database that is locked, damaged or gone shows the folder as unavailable.
         m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::load");
         m_folderUnavailable = !m_lastError.empty();
         return false;
     } catch (...) {
-        m_rows.clear();
+        m_all.clear();
+        m_docsOfTag.clear();
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
 
     sortRows();
-#ifdef __GLIBC__
-    // A large folder's scratch memory (scan, name index, document list) is freed by now but
-    // would stay resident in the heap's holes; hand it back.
-    malloc_trim(0);
-#endif
+    filterRows();
     return true;
 }
 
+void FolderModel::watch(std::function<void()> changed)
+{
+    m_changed = std::move(changed);
+    m_watch = true;
+}
+
+void FolderModel::stopWatching()
+{
+    m_watch = false;
+    m_monitor.reset();
+}
+
+bool FolderModel::watching() const
+{
+    return m_monitor && m_monitor->watching();
+}
+
+void FolderModel::flushChanges()
+{
+    if (m_monitor)
+        m_monitor->flush();
+}
+
+void FolderModel::restartMonitor()
+{
+    if (!m_watch) {
+        m_monitor.reset();
+        return;
+    }
+    if (m_monitor && m_monitor->directory() == m_folderPath)
+        return;
+    m_monitor = std::make_unique<DirectoryMonitor>(m_folderPath, [this](std::vector<DirectoryChange>&& changes) {
+        try {
+            if (applyChanges(changes) && m_changed)
+                m_changed();
+        } catch (const DBError&) {
+            // Reported by storage; the rows are as before, and the next load tries again.
+        }
+    });
+}
+
+bool FolderModel::syncNames(const std::vector<wxString>& names)
+{
+    std::vector<DirectoryChange> changes;
+    changes.reserve(names.size());
+    for (const wxString& name : names)
+        changes.push_back(DirectoryChange{DirectoryChange::Changed, name, wxString()});
+    return applyChanges(changes);
+}
+
+namespace {
+
+// An import's file while it is being written: it gets its row when it is renamed into place.
+bool isTransferTemporary(const wxString& name)
+{
+    return name.StartsWith(".kestrelmoor-");
+}
+
+std::optional<DocumentDO> documentNamed(const wxString& name, wxSQLite3Database& db)
+{
+    try {
+        DocumentDO doc = DocumentDAOBase::findByName(name, db);
+        if (doc.getId() == 0)
+            return std::nullopt;
+        return doc;
+    } catch (const DBNotFound&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
+{
+    if (m_folderPath.empty() || m_folderUnavailable)
+        return false;
+    std::vector<DirectoryChange> batch;
+    batch.swap(m_heldChanges);
+    batch.insert(batch.end(), changes.begin(), changes.end());
+    for (const DirectoryChange& change : batch) {
+        if (change.kind == DirectoryChange::Rescan) {
+            load(m_currentTag);
+            return true;
+        }
+    }
+    if (batch.empty())
+        return false;
+
+    // What each name is now decides, not the order of the events: a burst that creates,
+    // writes and renames a file ends as one row under the last name.
+    std::vector<std::pair<wxString, wxString>> renames;
+    std::vector<wxString> names;
+    std::unordered_set<wxString> seen;
+    auto note = [&](const wxString& name) {
+        if (!name.empty() && name.find('/') == wxString::npos && !isTransferTemporary(name)
+            && seen.insert(name).second)
+            names.push_back(name);
+    };
+    for (const DirectoryChange& change : batch) {
+        if (change.kind == DirectoryChange::Renamed && !isTransferTemporary(change.name))
+            renames.emplace_back(change.name, change.otherName);
+        note(change.name);
+        note(change.otherName);
+    }
+
+    // The rows change only once the database has: a failure leaves both as they were.
+    struct RowChange
+    {
+        enum Op { Drop, Rename, Add, Update } op;
+        DocumentDO doc;
+        std::uint64_t size = 0;
+        wxLongLong modifiedMs;
+    };
+    std::vector<RowChange> rowChanges;
+    std::vector<std::pair<int, std::vector<int>>> links; // a document's tags now (none: gone)
+    std::unordered_map<int, size_t> rowOfDoc;
+    rowOfDoc.reserve(m_all.size());
+    for (size_t i = 0; i < m_all.size(); ++i)
+        rowOfDoc.emplace(m_all[i].docId, i);
+    auto statFile = [&](const wxString& name, struct stat& st) {
+        return ::stat((m_folderPath + name).fn_str(), &st) == 0;
+    };
+    auto linksOf = [&](int docId, wxSQLite3Database& db) {
+        std::vector<int> tags;
+        for (const TagDocDO& link : TagDocDAO::findByType(docId, db))
+            tags.push_back(link.getTagId());
+        return tags;
+    };
+
+    try {
+        Connection c(StorageContext::folderDatabasePath());
+        wxSQLite3Database& db = c.db();
+        // Another writer (an import of another process) holds the lock for a moment only;
+        // rather than freeze the window, try again a little later.
+        db.SetBusyTimeout(250);
+        Transaction t(db, Transaction::Immediate);
+        const int keptUpTo = keptRowsUpTo(db);
+        std::optional<bool> adopt;
+        std::unordered_map<wxString, int> tagIds;
+
+        // A file renamed in the folder keeps its document, description and tags.
+        for (const auto& rename : renames) {
+            struct stat st;
+            if (::lstat((m_folderPath + rename.first).fn_str(), &st) == 0)
+                continue; // the old name is taken again: each name is looked at below
+            if (!statFile(rename.second, st) || !S_ISREG(st.st_mode))
+                continue;
+            std::optional<DocumentDO> from = documentNamed(rename.first, db);
+            if (!from)
+                continue;
+            // The file that had the new name was replaced by this one.
+            if (std::optional<DocumentDO> replaced = documentNamed(rename.second, db)) {
+                if (replaced->getId() == from->getId())
+                    continue;
+                removeDocument(replaced->getId(), db);
+                links.emplace_back(replaced->getId(), std::vector<int>());
+                rowChanges.push_back(RowChange{RowChange::Drop, *replaced, 0, 0});
+            }
+            from->setName(rename.second);
+            DocumentDAOBase::update(*from, db);
+            rowChanges.push_back(RowChange{RowChange::Rename, *from, 0, 0});
+        }
+
+        for (const wxString& name : names) {
+            struct stat st;
+            const bool reached = statFile(name, st);
+            std::optional<DocumentDO> doc = documentNamed(name, db);
+            if (reached && S_ISREG(st.st_mode)) {
+                const wxLongLong modifiedMs = wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+                if (!doc) {
+                    DocumentDO added(0, name, wxString(), wxString());
+                    DocumentDAOBase::insert(added, db);
+                    if (!adopt)
+                        adopt = mirrorTagsEnabled();
+                    if (*adopt)
+                        adoptFileAttributes(m_folderPath + name, added, db, tagIds);
+                    doc = added;
+                }
+                // Another process may have tagged it (an import from a folder's launcher).
+                links.emplace_back(doc->getId(), linksOf(doc->getId(), db));
+                rowChanges.push_back(RowChange{rowOfDoc.count(doc->getId()) ? RowChange::Update : RowChange::Add,
+                                               *doc, static_cast<std::uint64_t>(st.st_size), modifiedMs});
+                continue;
+            }
+            if (!doc)
+                continue; // rows still shown under the name are dropped below
+            // Not a file of the list (now): no row. Its document goes only when nothing of the
+            // file is left: a link whose target is away, and a row that waits for its file,
+            // keep theirs.
+            rowChanges.push_back(RowChange{RowChange::Drop, *doc, 0, 0});
+            struct stat lst;
+            const bool dangling =
+                !reached && ::lstat((m_folderPath + name).fn_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+            if (dangling || doc->getId() <= keptUpTo)
+                continue;
+            removeDocument(doc->getId(), db);
+            links.emplace_back(doc->getId(), std::vector<int>());
+        }
+        // A row shown under one of the names whose document is not the name's one now (its
+        // document went with a replaced or deleted file) goes too.
+        std::unordered_set<int> followed;
+        for (const RowChange& change : rowChanges)
+            if (change.op != RowChange::Drop)
+                followed.insert(change.doc.getId());
+        for (const ListData& row : m_all) {
+            if (!seen.count(row.name) || followed.count(row.docId))
+                continue;
+            std::optional<DocumentDO> now = documentNamed(row.name, db);
+            if (!now || now->getId() != row.docId)
+                rowChanges.push_back(RowChange{RowChange::Drop, DocumentDO(row.docId, row.name, wxString(), wxString()), 0, 0});
+        }
+        t.commit();
+    } catch (const wxSQLite3Exception& e) {
+        const int code = e.GetErrorCode() & 0xff;
+        if (code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */) {
+            if (m_monitor)
+                m_monitor->requeue(std::move(batch));
+            else
+                m_heldChanges.swap(batch);
+            return false;
+        }
+        StorageContext::report(e.GetMessage() + " on FolderModel::applyChanges");
+        return false;
+    }
+
+    for (const auto& link : links) {
+        unlinkTags(link.first);
+        for (int tag : link.second)
+            m_docsOfTag[tag].insert(link.first);
+    }
+    bool changed = false;
+    for (const RowChange& change : rowChanges) {
+        auto row = rowOfDoc.find(change.doc.getId());
+        if (change.op == RowChange::Add) {
+            if (row != rowOfDoc.end())
+                continue;
+            addRow(change.doc, change.size, change.modifiedMs);
+            rowOfDoc.emplace(change.doc.getId(), m_all.size() - 1);
+            changed = true;
+            continue;
+        }
+        if (row == rowOfDoc.end())
+            continue;
+        ListData& data = m_all[row->second];
+        switch (change.op) {
+        case RowChange::Drop:
+            data.docId = -1; // swept below
+            rowOfDoc.erase(row);
+            changed = true;
+            break;
+        case RowChange::Rename:
+            data.name = change.doc.getName();
+            data.nameKey = foldedKey(data.name);
+            data.kind = kindOf(data.name);
+            data.imageIndex = m_kinds[static_cast<size_t>(data.kind)].imageIndex;
+            changed = true;
+            break;
+        default: {
+            const wxDateTime modified(change.modifiedMs);
+            if (data.size != change.size || data.modified != modified || data.name != change.doc.getName()
+                || data.description != change.doc.getDescription() || data.tags != change.doc.getTags()) {
+                data.size = change.size;
+                data.modified = modified;
+                data.name = change.doc.getName();
+                data.nameKey = foldedKey(data.name);
+                data.description = change.doc.getDescription();
+                data.descriptionKey = foldedKey(data.description);
+                data.tags = change.doc.getTags();
+                changed = true;
+            }
+            break;
+        }
+        }
+    }
+    if (!changed)
+        return false;
+    m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [](const ListData& r) { return r.docId < 0; }),
+                m_all.end());
+    sortRows();
+    filterRows();
+    return true;
+}
 void FolderModel::sort(int column, bool ascending)
 {
     if (column < 0 || column >= ColumnCount)
@@ -522,6 +807,7 @@ void FolderModel::sort(int column, bool ascending)
     m_sortColumn = column;
     m_sortAscending = ascending;
     sortRows();
+    filterRows();
 }
 
 int FolderModel::clickColumn(int column)
@@ -531,59 +817,120 @@ int FolderModel::clickColumn(int column)
     return previous;
 }
 
+int FolderModel::compareRows(const ListData& a, const ListData& b) const
+{
+    int c = 0;
+    switch (m_sortColumn) {
+    case ColDescription:
+        c = compareListText(a.description, b.description);
+        break;
+    case ColSize:
+        c = compareNumbers(a.size, b.size);
+        break;
+    case ColType:
+        if (a.kind != b.kind)
+            c = compareListText(m_kinds[static_cast<size_t>(a.kind)].typeText,
+                                m_kinds[static_cast<size_t>(b.kind)].typeText);
+        break;
+    case ColDate: {
+        const wxLongLong x = a.modified.IsValid() ? a.modified.GetValue() : wxLongLong(0);
+        const wxLongLong y = b.modified.IsValid() ? b.modified.GetValue() : wxLongLong(0);
+        c = x < y ? -1 : x > y ? 1 : 0;
+        break;
+    }
+    case ColTags:
+        c = compareListText(a.tags, b.tags);
+        break;
+    default:
+        break;
+    }
+    if (c == 0)
+        c = compareListText(a.name, b.name);
+    if (c == 0)
+        c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
+    return c;
+}
+
 void FolderModel::sortRows()
 {
-    // Sorting indexes and moving each row once is much cheaper than swapping rows of six
+    // Sorting indexes and moving each row once is much cheaper than swapping rows of
     // strings around during the sort.
-    std::vector<size_t> order(m_rows.size());
+    std::vector<size_t> order(m_all.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    const int column = m_sortColumn;
     const bool ascending = m_sortAscending;
     std::sort(order.begin(), order.end(), [&](size_t ia, size_t ib) {
-        const ListData& a = m_rows[ia];
-        const ListData& b = m_rows[ib];
-        int c = compareKeys(a, b, column);
-        if (c == 0 && column != ColName)
-            c = compareListText(a.name, b.name);
-        if (c == 0)
-            c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
+        const int c = compareRows(m_all[ia], m_all[ib]);
         return ascending ? c < 0 : c > 0;
     });
     // Move each row into place along the cycles of the permutation, in place.
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] == i)
             continue;
-        ListData held = std::move(m_rows[i]);
+        ListData held = std::move(m_all[i]);
         size_t j = i;
         for (;;) {
             const size_t k = order[j];
             order[j] = j;
             if (k == i) {
-                m_rows[j] = std::move(held);
+                m_all[j] = std::move(held);
                 break;
             }
-            m_rows[j] = std::move(m_rows[k]);
+            m_all[j] = std::move(m_all[k]);
             j = k;
         }
     }
 }
 
+bool FolderModel::matchesSearch(const ListData& row) const
+{
+    if (m_indexerHits)
+        return m_indexerHits->count(row.name) || row.descriptionKey.find(m_searchKey) != std::string::npos;
+    return row.nameKey.find(m_searchKey) != std::string::npos
+           || row.descriptionKey.find(m_searchKey) != std::string::npos;
+}
+
+void FolderModel::filterRows()
+{
+    m_shown.clear();
+    const std::unordered_set<int>* tagged = nullptr;
+    static const std::unordered_set<int> none;
+    if (m_currentTag != 0) {
+        auto found = m_docsOfTag.find(m_currentTag);
+        tagged = found == m_docsOfTag.end() ? &none : &found->second;
+    }
+    const bool searching = !m_searchKey.empty();
+    if (!tagged && !searching) {
+        m_shown.resize(m_all.size());
+        for (size_t i = 0; i < m_all.size(); ++i)
+            m_shown[i] = static_cast<std::uint32_t>(i);
+        return;
+    }
+    for (size_t i = 0; i < m_all.size(); ++i) {
+        const ListData& row = m_all[i];
+        if (tagged && !tagged->count(row.docId))
+            continue;
+        if (searching && !matchesSearch(row))
+            continue;
+        m_shown.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
 int FolderModel::findRow(int docId) const
 {
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].docId == docId)
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        if (m_all[m_shown[i]].docId == docId)
             return static_cast<int>(i);
     return -1;
 }
 
 bool FolderModel::refreshRows(const std::vector<int>& docIds)
 {
-    if (docIds.empty() || m_rows.empty())
+    if (docIds.empty() || m_all.empty())
         return false;
     std::unordered_map<int, size_t> rowById;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        rowById.emplace(m_rows[i].docId, i);
+    for (size_t i = 0; i < m_all.size(); ++i)
+        rowById.emplace(m_all[i].docId, i);
 
     bool changed = false;
     Connection c(StorageContext::folderDatabasePath());
@@ -595,9 +942,11 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
             const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id, c.db());
             if (doc.getId() != id)
                 continue; // the lookup failed and was reported
-            ListData& data = m_rows[row->second];
+            relinkTags(id, c.db());
+            ListData& data = m_all[row->second];
             if (data.description != doc.getDescription() || data.tags != doc.getTags()) {
                 data.description = doc.getDescription();
+                data.descriptionKey = foldedKey(data.description);
                 data.tags = doc.getTags();
                 changed = true;
             }
@@ -607,17 +956,50 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
     return changed;
 }
 
-const wxString& FolderModel::cellText(const ListData& row, int column)
+bool FolderModel::refreshAllRows()
+{
+    if (m_all.empty())
+        return false;
+    std::unordered_map<int, size_t> rowById;
+    for (size_t i = 0; i < m_all.size(); ++i)
+        rowById.emplace(m_all[i].docId, i);
+    bool changed = false;
+    try {
+        Connection c(StorageContext::folderDatabasePath());
+        Transaction t(c.db());
+        for (const DocumentDO& doc : DocumentDAOBase::findAllUnordered(c.db())) {
+            auto row = rowById.find(doc.getId());
+            if (row == rowById.end())
+                continue;
+            ListData& data = m_all[row->second];
+            if (data.description != doc.getDescription() || data.tags != doc.getTags()) {
+                data.description = doc.getDescription();
+                data.descriptionKey = foldedKey(data.description);
+                data.tags = doc.getTags();
+                changed = true;
+            }
+        }
+        indexTags(c.db());
+        t.commit();
+    } catch (const wxSQLite3Exception& e) {
+        StorageContext::report(e.GetMessage() + " on FolderModel::refreshAllRows");
+    }
+    return changed;
+}
+
+wxString FolderModel::cellText(const ListData& row, int column) const
 {
     switch (column) {
     case ColDescription:
         return row.description;
     case ColSize:
-        return row.sizeText;
+        return formatListSize(row.size);
     case ColType:
-        return row.typeText;
+        return row.kind >= 0 && static_cast<size_t>(row.kind) < m_kinds.size()
+                   ? m_kinds[static_cast<size_t>(row.kind)].typeText
+                   : wxString();
     case ColDate:
-        return row.dateText;
+        return formatListDate(row.modified);
     case ColTags:
         return row.tags;
     default:
@@ -627,18 +1009,53 @@ const wxString& FolderModel::cellText(const ListData& row, int column)
 
 std::array<wxString, FolderModel::ColumnCount> FolderModel::longestTexts() const
 {
+    std::array<wxString, ColumnCount> texts;
+    if (m_shown.empty())
+        return texts;
+    auto keep = [&](int col, const wxString& text) {
+        if (text.length() > texts[col].length())
+            texts[col] = text;
+    };
     std::array<const wxString*, ColumnCount> longest{};
-    for (const ListData& row : m_rows) {
-        for (int col = 0; col < ColumnCount; ++col) {
-            const wxString& text = cellText(row, col);
+    // Size texts are longest at the top of each unit; one candidate per unit is enough.
+    std::array<std::uint64_t, 6> largestOfUnit{};
+    bool anyEmpty = false;
+    std::vector<char> kindShown(m_kinds.size(), 0);
+    wxLongLong latest = 0;
+    for (std::uint32_t i : m_shown) {
+        const ListData& row = m_all[i];
+        for (int col : {int(ColName), int(ColDescription), int(ColTags)}) {
+            const wxString& text = col == ColName ? row.name : col == ColDescription ? row.description : row.tags;
             if (!longest[col] || text.length() > longest[col]->length())
                 longest[col] = &text;
         }
+        if (row.size == 0)
+            anyEmpty = true;
+        size_t unit = 0;
+        for (std::uint64_t v = row.size; v >= 1024 && unit < 5; v /= 1024)
+            ++unit;
+        largestOfUnit[unit] = std::max(largestOfUnit[unit], row.size);
+        if (row.kind >= 0)
+            kindShown[static_cast<size_t>(row.kind)] = 1;
+        if (row.modified.IsValid() && row.modified.GetValue() > latest)
+            latest = row.modified.GetValue();
     }
-    std::array<wxString, ColumnCount> texts;
-    for (int col = 0; col < ColumnCount; ++col)
+    for (int col : {int(ColName), int(ColDescription), int(ColTags)})
         if (longest[col])
             texts[col] = *longest[col];
+    if (anyEmpty)
+        keep(ColSize, formatListSize(0));
+    for (std::uint64_t v : largestOfUnit)
+        if (v)
+            keep(ColSize, formatListSize(v));
+    for (size_t k = 0; k < m_kinds.size(); ++k)
+        if (kindShown[k])
+            keep(ColType, m_kinds[k].typeText);
+    // Dates differ in length only by their numbers: the widest month, day and hour of the
+    // latest year stand for every date.
+    const wxDateTime newest(latest);
+    keep(ColDate, formatListDate(newest));
+    keep(ColDate, formatListDate(wxDateTime(28, wxDateTime::Dec, newest.GetYear(), 10, 58)));
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "filelist/ListData.h"
+#include "platform/DirectoryMonitor.h"
 #include "search/Search.h"
 
 #include <wx/datetime.h>
@@ -8,22 +9,34 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
 class DocumentDO;
+class wxSQLite3Database;
 
-// The contents of the current folder as list rows. load() brings the folder's database in
-// line with the directory (every file gets a document row, the rows of files that are gone
-// are deleted with their tag links, except rows that wait for their files: FolderChecks.h),
-// keeps the files of one tag and of the active search, makes each row's column texts and
-// sorts them. Nothing is forgotten that may still be there: a folder directory that is away
-// is reported, not reconciled; a link whose target is away keeps its document; a file renamed
-// since the last load of this process (same file system, same inode, size and time) keeps its
-// document; a new file takes back the tags and description it carries in its attributes
-// (AttributeMirror). The rows of such a link are not listed until its target is back. It
-// reads the folder's top level only, never follows a link into a directory, and does all its
-// database work on one connection in one transaction (StorageContext::folderDatabasePath()). Sorting never touches disk or database.
+// The contents of the current folder as list rows, kept current while the folder is shown.
+// load() brings the folder's database in line with the directory (every file gets a
+// document row, the rows of files that are gone are deleted with their tag links, except
+// rows that wait for their files: FolderChecks.h) and holds every file's row in memory.
+// Nothing is forgotten that may still be there: a folder directory that is away is
+// reported, not reconciled; a link whose target is away keeps its document; a file renamed
+// since the last load of this process (same file system, same inode, size and time) keeps
+// its document; a new file takes back the tags and description it carries in its
+// attributes (AttributeMirror). The rows of such a link are not listed until its target is
+// back. It reads the folder's top level only, never follows a link into a directory, and
+// does all its database work on one connection in one transaction
+// (StorageContext::folderDatabasePath()).
+//
+// After a load, the tag filter, the search and the sort work on the rows in memory and never
+// touch disk or database. With watch(), a DirectoryMonitor applies what other programs (and
+// this one) change in the folder as it happens, by the same rules as a load; a change it
+// cannot follow makes it load again.
 // No windows: the list window shows rows() and asks for icons through setIconIndexer.
 class FolderModel
 {
@@ -38,7 +51,49 @@ public:
     // the default). Called once per distinct extension; the answer is kept.
     using TypeDescriber = std::function<wxString(const wxString& extension)>;
 
+    // The shown rows, in order: a view over the rows held, valid until the model changes.
+    class Rows
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::random_access_iterator_tag;
+            using value_type = ListData;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const ListData*;
+            using reference = const ListData&;
+            const_iterator(const Rows* rows, size_t i) : m_rows(rows), m_i(i) {}
+            reference operator*() const { return (*m_rows)[m_i]; }
+            pointer operator->() const { return &(*m_rows)[m_i]; }
+            const_iterator& operator++()
+            {
+                ++m_i;
+                return *this;
+            }
+            bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+            bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+        private:
+            const Rows* m_rows;
+            size_t m_i;
+        };
+        Rows(const std::vector<ListData>& all, const std::vector<std::uint32_t>& shown) : m_all(all), m_shown(shown) {}
+        size_t size() const { return m_shown.size(); }
+        bool empty() const { return m_shown.empty(); }
+        const ListData& operator[](size_t i) const { return m_all[m_shown[i]]; }
+        const_iterator begin() const { return const_iterator(this, 0); }
+        const_iterator end() const { return const_iterator(this, size()); }
+
+    private:
+        const std::vector<ListData>& m_all;
+        const std::vector<std::uint32_t>& m_shown;
+    };
+
     FolderModel();
+    ~FolderModel();
+    FolderModel(const FolderModel&) = delete;
+    FolderModel& operator=(const FolderModel&) = delete;
 
     // The folder whose files are listed; a "/" is added when missing. Rows are not reloaded.
     void setFolderPath(const wxString& path);
@@ -47,12 +102,19 @@ public:
     void setIconIndexer(IconIndexer indexer);
     void setTypeDescriber(TypeDescriber describer);
 
-    // The names (Search::nameKey form) of the last search's files; no value when no search is
-    // active. Kept across loads until replaced. Rows are not reloaded.
-    void setSearchResults(SearchResult names);
-    bool searchActive() const { return m_searchResults.has_value(); }
+    // Narrows the rows to a search; an empty text ends the search. Without indexer hits,
+    // a row matches when its name or description contains the text, case ignored and every
+    // character taken as itself. With them (the desktop indexer's files, by full path), a
+    // row matches when its file is one of them or its description contains the text.
+    // Kept across loads until replaced.
+    void setSearch(const wxString& text, SearchResult indexerHits = std::nullopt);
+    bool searchActive() const { return !m_searchKey.empty(); }
+    const wxString& searchText() const { return m_searchText; }
 
-    // Rebuilds the rows from disk and database for the tag (0 = every file) and sorts them.
+    // Shows the files of a tag (0 = every file) from the rows in memory.
+    void setTag(int tagId);
+
+    // Reads the folder and its database again and shows the tag (0 = every file).
     // False, with no rows and the database untouched, when the folder cannot be read (its
     // files must not be taken for deleted) or the database cannot be opened; lastError()
     // then says why (empty when storage already reported it). A failed database write throws
@@ -62,6 +124,25 @@ public:
     // Whether the last load failed because the folder directory could not be listed
     // (lastError() names it).
     bool folderUnavailable() const { return m_folderUnavailable; }
+    // How many times the folder was read from disk in full (each load).
+    int loadCount() const { return m_loadCount; }
+
+    // From now on every load also watches its folder (a folder that cannot be read is not
+    // watched), and changes made there are applied as they come; changed() follows each
+    // batch that changed the rows. Runs on the GLib main loop.
+    void watch(std::function<void()> changed);
+    void stopWatching();
+    bool watching() const;
+    // Hands over the changes the monitor holds back (tests, and commands that want their
+    // own changes seen at once).
+    void flushChanges();
+
+    // Applies changes seen in the folder: the files they name are looked at as they are now
+    // and their rows and documents follow the rules of a load; a Rescan loads again. True
+    // when the rows changed. A busy database leaves the changes for the next call.
+    bool applyChanges(const std::vector<DirectoryChange>& changes);
+    // The same for files this program has just added, renamed (give both names) or removed.
+    bool syncNames(const std::vector<wxString>& names);
 
     // Sorts the rows by a column and direction. Ties go by name, then by document id, so the
     // order is always the same and descending is the exact reverse of ascending.
@@ -70,24 +151,27 @@ public:
     // ascending by it. Returns the column sorted by before the click.
     int clickColumn(int column);
 
-    const std::vector<ListData>& rows() const { return m_rows; }
-    int fileCount() const { return static_cast<int>(m_rows.size()); }
+    Rows rows() const { return Rows(m_all, m_shown); }
+    int fileCount() const { return static_cast<int>(m_shown.size()); }
     int currentTag() const { return m_currentTag; }
     int sortColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_sortAscending; }
 
-    // The index of the row of a document, or -1.
+    // The index of the shown row of a document, or -1.
     int findRow(int docId) const;
 
-    // Re-reads description and tags of these documents into their rows, keeping the order
-    // (sort() again to re-sort by the new texts). True when a row changed; ids without a row
-    // or without a document are skipped.
+    // Re-reads description, tags and tag links of these documents into their rows and the
+    // tag index, keeping the shown rows as they are (setTag or setSearch filter again).
+    // True when a row changed; ids without a row or without a document are skipped.
     bool refreshRows(const std::vector<int>& docIds);
+    // The same for every row (a tag was renamed or deleted).
+    bool refreshAllRows();
 
     // A row's text in a column.
-    static const wxString& cellText(const ListData& row, int column);
-    // Per column, the longest of its cell texts by character count (empty without rows), so
-    // that a window sizing its columns measures a handful of strings instead of every row.
+    wxString cellText(const ListData& row, int column) const;
+    // Per column, about the longest of its cell texts by character count (empty without
+    // rows), so that a window sizing its columns measures a handful of strings instead of
+    // every row.
     std::array<wxString, ColumnCount> longestTexts() const;
 
 private:
@@ -97,9 +181,16 @@ private:
         int imageIndex = -1;
         bool hasImage = false;
     };
-    Kind& kindOf(const wxString& extension, const wxString& fileName);
-    void addRow(const DocumentDO& doc, const wxString& name, std::uint64_t size, wxLongLong modifiedMs);
+    int kindOf(const wxString& fileName);
+    void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
     void sortRows();
+    void filterRows();
+    bool matchesSearch(const ListData& row) const;
+    void indexTags(wxSQLite3Database& db);
+    void relinkTags(int docId, wxSQLite3Database& db);
+    void unlinkTags(int docId);
+    int compareRows(const ListData& a, const ListData& b) const;
+    void restartMonitor();
 
     wxString m_folderPath;
     IconIndexer m_iconIndexer;
@@ -108,15 +199,25 @@ private:
     {
         size_t operator()(const wxString& s) const; // without the copy std::hash<wxString> makes
     };
-    std::unordered_map<wxString, Kind, KeyHash> m_kinds;
-    SearchResult m_searchResults;
-    std::vector<ListData> m_rows;
+    std::unordered_map<wxString, int, KeyHash> m_kindOfExtension;
+    std::vector<Kind> m_kinds;
+    // Every file's row, in sort order; the shown ones by index.
+    std::vector<ListData> m_all;
+    std::vector<std::uint32_t> m_shown;
+    std::unordered_map<int, std::unordered_set<int>> m_docsOfTag;
     int m_currentTag = 0;
+    wxString m_searchText;
+    std::string m_searchKey;
+    std::optional<std::unordered_set<wxString, KeyHash>> m_indexerHits; // names in the folder
     int m_sortColumn = ColName;
     bool m_sortAscending = true;
     wxString m_lastError;
     bool m_folderUnavailable = false;
-    wxString m_extension; // scratch of addRow
+    int m_loadCount = 0;
+    std::function<void()> m_changed;
+    bool m_watch = false;
+    std::unique_ptr<DirectoryMonitor> m_monitor;
+    std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
 };
 
 // The text after the last "." of the path's last component; the whole component when it

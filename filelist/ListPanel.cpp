@@ -12,12 +12,14 @@
 #include "filelist/MyListCtrl.h"
 #include "detail/DetailWindow.h"
 #include "platform/Accessibility.h"
+#include "search/Search.h"
 #include "search/SearchProvider.h"
 #include "tagging/TagDialog.h"
 #include "tagging/TagWindow.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/dnd.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -26,6 +28,8 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
+
+#include <unordered_map>
 
 int currentDocId = 0;
 bool draggingFromList = false;
@@ -98,6 +102,9 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame)
 
     m_iconCache = std::make_unique<IconCache>(m_listCtrl);
     m_model->setIconIndexer([this](const wxString& path) { return m_iconCache->iconIndexFor(path); });
+    // Changes made in the folder, by other programs or by our own commands, arrive from
+    // the folder's monitor.
+    m_model->watch([this] { OnFolderChanged(); });
     UpdateSortImages(-1);
 
     LoadFiles(0);
@@ -130,9 +137,28 @@ void ListPanel::LoadFiles(int tagId)
     m_model->setFolderPath(wxGetApp().GetCurrentFolderPath());
     // A folder directory that is away is told in the status line (the frame says it once in
     // a box): a box on every reload would only get in the way.
+    m_loaded = true;
     if (!m_model->load(tagId) && !m_model->folderUnavailable() && !m_model->lastError().empty())
         wxLogError("%s", m_model->lastError());
     Fill();
+}
+
+void ListPanel::ShowTag(int tagId)
+{
+    wxString folder = wxGetApp().GetCurrentFolderPath();
+    if (!folder.empty() && !folder.EndsWith("/"))
+        folder += "/";
+    if (!m_loaded || folder != m_model->folderPath() || m_model->folderUnavailable()) {
+        LoadFiles(tagId);
+        return;
+    }
+    m_model->setTag(tagId);
+    Fill();
+}
+
+void ListPanel::OnFolderChanged()
+{
+    Fill(true);
 }
 
 void ListPanel::ReloadWithSelectedTag()
@@ -146,17 +172,45 @@ void ListPanel::SortAndFill()
     Fill();
 }
 
-void ListPanel::Fill()
+void ListPanel::Fill(bool keepSelection)
 {
     Freeze();
     // A virtual list keeps selection by position: after a refill the positions show other
-    // files, so the old selection must go.
+    // files, so the old selection goes, or moves with its documents.
+    std::vector<int> selected;
+    int focused = 0;
+    int top = 0;
+    if (keepSelection) {
+        selected = GetSelectedDocIds();
+        focused = m_listCtrl->GetItemDocId(m_listCtrl->GetFocusedItem());
+        top = m_listCtrl->GetItemDocId(m_listCtrl->GetTopItem());
+    }
     m_listCtrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_listCtrl->SetItemCount(m_model->fileCount());
+    if (keepSelection && (!selected.empty() || focused != 0 || top != 0)) {
+        std::unordered_map<int, long> itemOf;
+        const auto rows = m_model->rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            itemOf.emplace(rows[i].docId, static_cast<long>(i));
+        auto item = [&](int docId) {
+            auto found = itemOf.find(docId);
+            return found == itemOf.end() ? -1L : found->second;
+        };
+        for (int id : selected)
+            if (item(id) >= 0)
+                m_listCtrl->SetItemState(item(id), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (item(focused) >= 0)
+            m_listCtrl->SetItemState(item(focused), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        if (item(top) > 0)
+            m_listCtrl->EnsureVisible(item(top));
+        if (m_selectedDocId != 0 && item(m_selectedDocId) < 0)
+            m_selectedDocId = 0;
+    } else {
+        m_selectedDocId = 0;
+    }
     m_listCtrl->Refresh();
     UpdateColumnWidths();
     ShowStatus();
-    m_selectedDocId = 0;
     m_emptyHint->Show(m_model->fileCount() == 0 && m_model->currentTag() == 0 && !m_model->searchActive()
                       && m_model->lastError().empty());
     PlaceEmptyHint();
@@ -250,14 +304,31 @@ void ListPanel::ClickColumn(int column)
 
 void ListPanel::SetSearchText(const wxString& text)
 {
-    wxBusyCursor busy;
-    SearchResult result;
-    if (!text.empty()) {
-        if (Search* provider = getSearchProvider())
-            result = provider->search(text, wxGetApp().GetCurrentFolderPath());
+    if (text.empty()) {
+        m_searchProvider = nullptr;
+        m_model->setSearch(wxString());
+        Fill();
+        return;
     }
-    m_model->setSearchResults(std::move(result));
-    LoadFiles(m_model->currentTag());
+    // Whether the indexer runs is asked once per search, so that one started (or stopped)
+    // since is used (or left) from the next search on.
+    if (!m_model->searchActive())
+        m_searchProvider = beginSearch();
+    SearchResult hits;
+    if (m_searchProvider && !m_searchProvider->matchesInMemory()) {
+        wxBusyCursor busy;
+        hits = m_searchProvider->search(text, m_model->folderPath());
+    }
+    // Without an answer from the indexer the rows in memory are searched.
+    m_model->setSearch(text, std::move(hits));
+    Fill();
+}
+
+void ListPanel::RefreshAllRows()
+{
+    if (m_model->refreshAllRows())
+        m_listCtrl->RefreshItems(0, std::max(0, m_model->fileCount() - 1));
+    UpdateColumnWidths(true);
 }
 
 void ListPanel::RefreshSelectedRows()
@@ -315,7 +386,15 @@ void ListPanel::DeleteSelected()
         return;
     for (const wxString& error : result.errors)
         wxLogError("%s", error);
-    LoadFiles(m_model->currentTag());
+    // The monitor sees the files go as well; taking them out now spares the user the wait.
+    std::vector<wxString> names;
+    for (int id : ids) {
+        const int row = m_model->findRow(id);
+        if (row >= 0)
+            names.push_back(m_model->rows()[static_cast<size_t>(row)].name);
+    }
+    m_model->syncNames(names);
+    Fill();
 }
 
 void ListPanel::RenameCurrent()
@@ -325,7 +404,9 @@ void ListPanel::RenameCurrent()
         return; // the menu was opened over empty space, or the file went meanwhile
 
     wxTextEntryDialog dlg(this, "Rename File", "Rename File", doc->getName(), wxOK | wxCANCEL);
+    std::vector<wxString> names{doc->getName()};
     if (dlg.ShowModal() == wxID_OK) {
+        names.push_back(dlg.GetValue());
         const RenameResult result = renameDocumentFile(wxGetApp().GetCurrentFolderPath(), currentDocId,
                                                        dlg.GetValue(), AskWithMessageBox);
         if (result.status == RenameStatus::InvalidName)
@@ -333,7 +414,8 @@ void ListPanel::RenameCurrent()
         else if (result.status == RenameStatus::Failed)
             wxLogError("%s", result.message);
     }
-    LoadFiles(m_model->currentTag());
+    m_model->syncNames(names);
+    Fill();
 }
 
 void ListPanel::PropertiesOfSelection()
@@ -412,12 +494,16 @@ void ListPanel::OnBeginDrag(wxListEvent& event)
     droppedOnSelf = false;
 
     // GTK reports "none" for refused and cancelled drags too, so a row goes only when its
-    // file has really left the folder; one that leaves later goes at the next load.
-    bool forgot = false;
+    // file has really left the folder; one that leaves later goes when the folder's monitor
+    // sees it go.
+    std::vector<wxString> gone;
     for (const auto& file : files)
-        forgot = (!self && forgetDraggedOutDocument(folder, file.first)) || forgot;
-    if (forgot)
-        LoadFiles(GetCurrentTag());
+        if (!self && forgetDraggedOutDocument(folder, file.first))
+            gone.push_back(wxFileName(file.second).GetFullName());
+    if (!gone.empty()) {
+        m_model->syncNames(gone);
+        Fill();
+    }
 }
 
 void ListPanel::OnOpen(wxCommandEvent&) { OpenDocument(currentDocId); }

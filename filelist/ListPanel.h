@@ -12,6 +12,7 @@ class IconCache;
 class FolderModel;
 class wxListEvent;
 class wxStaticText;
+class Search;
 
 // The document id that Open, Rename and Properties act on: the row under the pointer
 // when the list's context menu was last opened (0 when none). The quick-note flows set
@@ -30,16 +31,23 @@ public:
     ListPanel(wxWindow* parent, wxFrame* frame);
     ~ListPanel() override;
 
-    // Rescans the folder and shows the files of the tag (0 = every file).
+    // Reads the current folder again and shows the files of the tag (0 = every file). From
+    // then on the list follows the folder's changes by itself.
     void LoadFiles(int tagId);
     // LoadFiles with the tag chosen in the tag strip.
     void ReloadWithSelectedTag();
+    // Shows the files of the tag from the rows already read; reads the folder only when it
+    // is not the one shown.
+    void ShowTag(int tagId);
     // Re-sorts the rows and refills the list, without touching disk or database.
     void SortAndFill();
-    // Runs the search for the text (empty ends the search) and reloads.
+    // Narrows the rows to a search (empty ends it) without reading the folder again. The
+    // desktop indexer, where it runs, is asked when a search starts and for each text.
     void SetSearchText(const wxString& text);
     // Re-reads description and tags of the selected rows from the database.
     void RefreshSelectedRows();
+    // Re-reads description and tags of every row (a tag was renamed or deleted).
+    void RefreshAllRows();
     // Sorts by a column as a click on its header does.
     void ClickColumn(int column);
 
@@ -71,7 +79,10 @@ private:
     void OnRename(wxCommandEvent& event);
     void OnProperties(wxCommandEvent& event);
 
-    void Fill();
+    // Shows the model's rows. keepSelection: the same documents stay selected and in view
+    // (the folder changed under the user); otherwise the selection goes.
+    void Fill(bool keepSelection = false);
+    void OnFolderChanged();
     void UpdateColumnWidths(bool onlyTextColumns = false);
     void UpdateSortImages(int oldColumn);
     void ShowStatus();
@@ -87,6 +98,8 @@ private:
     ListLayout m_layout;
     int m_layoutFolderId = -1;
     wxStaticText* m_emptyHint = nullptr; // on the list's rows area while the folder is empty
+    bool m_loaded = false;
+    Search* m_searchProvider = nullptr; // chosen when a search starts
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -35,13 +35,13 @@ void MyListCtrl::OnRightDown(wxMouseEvent& event)
 
 int MyListCtrl::GetItemDocId(long item) const
 {
-    const auto& rows = m_panel->GetModel().rows();
+    const auto rows = m_panel->GetModel().rows();
     return item >= 0 && static_cast<size_t>(item) < rows.size() ? rows[item].docId : 0;
 }
 
 long MyListCtrl::FindItemByDocId(int docId) const
 {
-    const auto& rows = m_panel->GetModel().rows();
+    const auto rows = m_panel->GetModel().rows();
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].docId == docId)
             return static_cast<long>(i);
@@ -50,24 +50,16 @@ long MyListCtrl::FindItemByDocId(int docId) const
 
 wxString MyListCtrl::OnGetItemText(long item, long column) const
 {
-    const auto& rows = m_panel->GetModel().rows();
+    const FolderModel& model = m_panel->GetModel();
+    const auto rows = model.rows();
     if (item < 0 || static_cast<size_t>(item) >= rows.size())
         return wxEmptyString;
-    const ListData& row = rows[item];
-    switch (column) {
-    case 0: return row.name;
-    case 1: return row.description;
-    case 2: return row.sizeText;
-    case 3: return row.typeText;
-    case 4: return row.dateText;
-    case 5: return row.tags;
-    default: return wxEmptyString;
-    }
+    return model.cellText(rows[item], static_cast<int>(column));
 }
 
 int MyListCtrl::OnGetItemImage(long item) const
 {
-    const auto& rows = m_panel->GetModel().rows();
+    const auto rows = m_panel->GetModel().rows();
     return item >= 0 && static_cast<size_t>(item) < rows.size() ? rows[item].imageIndex : -1;
 }
 

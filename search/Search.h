@@ -3,9 +3,10 @@
 #include <set>
 #include <wx/string.h>
 
-// The names of the files that match a search, each in the form given by Search::nameKey.
-// A set, because its one user, the folder listing, asks once per file whether that file's
-// name is in it; the provider's order and repeated names do not matter there.
+// The files that match a search. SearchLocal names them in the form given by
+// Search::nameKey; the desktop indexer by full path (folder path and name), so that a file
+// of the same name in a subfolder is not taken for the folder's own. A set: order and
+// repeated names do not matter.
 using SearchNames = std::set<wxString>;
 
 // What a provider answers. No value: the search could not be run, and the list shows every
@@ -22,9 +23,13 @@ public:
     // Whether this provider can work on this machine.
     virtual bool isAvailable() = 0;
 
-    // The names of the files matching text. folderPath is the current folder: absolute and
-    // ending with "/"; a provider may also answer with files of its subfolders.
+    // The files matching text (see SearchNames). folderPath is the current folder: absolute
+    // and ending with "/"; a provider may also answer with files of its subfolders.
     virtual SearchResult search(const wxString& text, const wxString& folderPath) = 0;
+
+    // True when the file list matches names and descriptions itself, from the rows it holds,
+    // and never needs search(): what the folder's database holds, the list holds too.
+    virtual bool matchesInMemory() const { return false; }
 
     // The form in which results hold a file name (lower case, no directory). Test a file of
     // the listing with nameKey(its name), never with a lower-casing of your own.

@@ -13,4 +13,8 @@ public:
     // Files whose name or description contains text, ignoring ASCII case ("%" and "_" act
     // as wildcards). folderPath is not consulted: the database belongs to that folder.
     SearchResult search(const wxString& text, const wxString& folderPath) override;
+
+    // The list searches the names and descriptions it holds (case ignored, the text taken
+    // literally) instead of asking the database on every keystroke.
+    bool matchesInMemory() const override { return true; }
 };

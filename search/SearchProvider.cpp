@@ -4,7 +4,9 @@
 #include "search/SearchTracker.h"
 
 namespace {
-std::unique_ptr<Search> g_provider;
+std::unique_ptr<Search> g_desktop;
+std::unique_ptr<Search> g_local;
+Search* g_provider = nullptr;
 } // namespace
 
 void createSearchProvider()
@@ -14,18 +16,26 @@ void createSearchProvider()
 
 void createSearchProvider(std::unique_ptr<Search> desktopSearch)
 {
-    if (desktopSearch && desktopSearch->isAvailable())
-        g_provider = std::move(desktopSearch);
-    else
-        g_provider = std::make_unique<SearchLocal>();
+    g_desktop = std::move(desktopSearch);
+    g_local = std::make_unique<SearchLocal>();
+    g_provider = g_desktop && g_desktop->isAvailable() ? g_desktop.get() : g_local.get();
 }
 
 Search* getSearchProvider()
 {
-    return g_provider.get();
+    return g_provider;
+}
+
+Search* beginSearch()
+{
+    if (g_desktop && g_local)
+        g_provider = g_desktop->isAvailable() ? g_desktop.get() : g_local.get();
+    return g_provider;
 }
 
 void deleteSearchProvider()
 {
-    g_provider.reset();
+    g_provider = nullptr;
+    g_local.reset();
+    g_desktop.reset();
 }

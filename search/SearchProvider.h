@@ -16,4 +16,10 @@ void createSearchProvider(std::unique_ptr<Search> desktopSearch);
 // The provider, or nullptr before createSearchProvider and after deleteSearchProvider.
 Search* getSearchProvider();
 
+// Called when a search starts: asks the desktop-search candidate of createSearchProvider
+// again whether it is available, so that an indexer started later is used and one that
+// stopped is left for the database. Returns the provider for this search (as
+// getSearchProvider afterwards).
+Search* beginSearch();
+
 void deleteSearchProvider();

@@ -22,9 +22,9 @@ const char kMinerBusName[] = "org.freedesktop.Tracker3.Miner.Files";
 // lets the store start from the full-text hits rather than from every file (about twice as
 // fast over 10,000 files).
 const char kSearchQuery[] =
-    "SELECT DISTINCT ?name WHERE { "
+    "SELECT DISTINCT ?url WHERE { "
     "{ ?f fts:match ~text } UNION { ?c fts:match ~text ; nie:isStoredAs ?f } "
-    "?f nie:url ?url ; nfo:fileName ?name . "
+    "?f nie:url ?url . "
     "FILTER(STRSTARTS(?url, ~prefix)) }";
 
 const char kPingQuery[] = "ASK { }";
@@ -218,9 +218,12 @@ SearchResult query(TrackerSparqlConnection* sparql, const std::string& text,
     SearchNames names;
     // A failure part-way through the rows keeps the names read until then.
     while (tracker_sparql_cursor_next(cursor, cancellable, &error)) {
-        const gchar* name = tracker_sparql_cursor_get_string(cursor, 0, nullptr);
-        if (name)
-            names.insert(Search::nameKey(wxString::FromUTF8(name)));
+        const gchar* url = tracker_sparql_cursor_get_string(cursor, 0, nullptr);
+        if (!url)
+            continue;
+        g_autofree char* path = g_filename_from_uri(url, nullptr, nullptr);
+        if (path)
+            names.insert(wxString(path, *wxConvFileName));
     }
     return names;
 }

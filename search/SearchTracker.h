@@ -35,8 +35,8 @@ public:
     // started by asking.
     bool isAvailable() override;
 
-    // No value when the folder path is not absolute, the miner is gone, the query fails or
-    // the timeout passes; what was read so far when reading the rows fails.
+    // The matching files by full path. No value when the folder path is not absolute, the
+    // miner is gone, the query fails or the timeout passes; what was read so far when reading the rows fails.
     SearchResult search(const wxString& text, const wxString& folderPath) override;
 
     // The file:// URL of a folder as the indexer stores it, ending with "/"; empty for a

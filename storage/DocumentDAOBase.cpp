@@ -87,6 +87,11 @@ std::vector<DocumentDO> DocumentDAOBase::findAll(wxSQLite3Database& db)
     return findMany("order by lower(name)", db);
 }
 
+std::vector<DocumentDO> DocumentDAOBase::findAllUnordered(wxSQLite3Database& db)
+{
+    return findMany(wxString(), db);
+}
+
 std::vector<DocumentDO> DocumentDAOBase::findByTag(int tagId)
 {
     auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByTag");
@@ -141,6 +146,27 @@ bool DocumentDAOBase::insert(DocumentDO& doc, wxSQLite3Database& db)
     }, "DocumentDAOBase::insert", true);
     doc.setId(DAOSupport::lowBits(db.GetLastRowId()));
     return true;
+}
+
+DocumentDAOBase::BatchInsert::BatchInsert(wxSQLite3Database& db) : m_db(db) {}
+
+void DocumentDAOBase::BatchInsert::insert(DocumentDO& doc)
+{
+    try {
+        if (!m_prepared) {
+            m_statement = m_db.PrepareStatement(kInsert);
+            m_prepared = true;
+        }
+        m_statement.Reset();
+        m_statement.BindNull(1);
+        m_statement.Bind(2, doc.getName());
+        m_statement.Bind(3, doc.getDescription());
+        m_statement.Bind(4, doc.getTags());
+        m_statement.ExecuteUpdate();
+    } catch (const wxSQLite3Exception& e) {
+        DAOSupport::failWrite(e, "DocumentDAOBase::insert", true);
+    }
+    doc.setId(DAOSupport::lowBits(m_db.GetLastRowId()));
 }
 
 bool DocumentDAOBase::update(const DocumentDO& doc)

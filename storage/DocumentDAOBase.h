@@ -26,6 +26,9 @@ public:
     // Every document, ordered by name regardless of ASCII case.
     static std::vector<DocumentDO> findAll();
     static std::vector<DocumentDO> findAll(wxSQLite3Database& db);
+    // Every document in whatever order SQLite reads them: for callers that index or sort
+    // the rows themselves.
+    static std::vector<DocumentDO> findAllUnordered(wxSQLite3Database& db);
     // The documents carrying a tag, in no particular order.
     static std::vector<DocumentDO> findByTag(int tagId);
     static std::vector<DocumentDO> findByTag(int tagId, wxSQLite3Database& db);
@@ -39,6 +42,21 @@ public:
     // Sets doc's id to the new row.
     static bool insert(DocumentDO& doc);
     static bool insert(DocumentDO& doc, wxSQLite3Database& db);
+    // Inserts many documents through one prepared statement (a folder's first load gives
+    // every file a row). Fails as insert does, naming DocumentDAOBase::insert.
+    class BatchInsert
+    {
+    public:
+        explicit BatchInsert(wxSQLite3Database& db);
+        // Sets doc's id to the new row.
+        void insert(DocumentDO& doc);
+
+    private:
+        wxSQLite3Database& m_db;
+        wxSQLite3Statement m_statement;
+        bool m_prepared = false;
+    };
+
     static bool update(const DocumentDO& doc);
     static bool update(const DocumentDO& doc, wxSQLite3Database& db);
     static bool remove(const DocumentDO& doc);

@@ -76,6 +76,9 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
         wxMessageBox(renamed.message, "Tag error", wxOK | wxICON_INFORMATION);
     }
 
+    // The rows show the tag's new name.
+    if (ListPanel* list = GetListPanel())
+        list->RefreshAllRows();
     m_panel->GetTagWindow()->RebuildTags(false, false);
     if (DetailWindow* detail = GetDetailWindow())
         detail->ReloadTags(currentDocId);
@@ -90,6 +93,8 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
         return;
     if (!deleteTag(m_tagId))
         return;
+    if (ListPanel* list = GetListPanel())
+        list->RefreshAllRows();
 
     TagWindow* tagWindow = m_panel->GetTagWindow();
     // The rebuild with a reset selection reloads the list for "All Files" itself.

@@ -109,7 +109,7 @@ void TagPanel::OnTagChanging(wxBmpRadioButtonEvent& event)
         m_selectedTag = event.GetId();
         try {
             if (ListPanel* list = GetListPanel())
-                list->LoadFiles(m_selectedTag);
+                list->ShowTag(m_selectedTag);
         } catch (const DBError&) {
             // Already reported to the user; the strip stays usable (this may run inside a
             // rebuild, which must get to its Thaw).

@@ -6,6 +6,7 @@
 #include "app/MainWindows.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
+#include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "search/SearchLocal.h"
@@ -28,15 +29,24 @@
 
 namespace {
 
-// The folder database search, counting the searches it runs.
-class CountingSearch : public SearchLocal
+// A stand-in desktop indexer, counting the searches it runs: it finds the folder's files
+// whose names hold the text, by full path, and a file of the same name in a subfolder.
+class CountingSearch : public Search
 {
 public:
     explicit CountingSearch(std::vector<wxString>* texts) : m_texts(texts) {}
+    bool isAvailable() override { return true; }
     SearchResult search(const wxString& text, const wxString& folderPath) override
     {
         m_texts->push_back(text);
-        return SearchLocal::search(text, folderPath);
+        SearchNames paths;
+        for (const DocumentDO& doc : DocumentDAOBase::findAll())
+            if (doc.getName().Lower().Contains(text.Lower())) {
+                paths.insert(folderPath + doc.getName());
+                paths.insert(folderPath + "sub/" + doc.getName());
+            }
+        paths.insert(folderPath + "sub/budget.xls");
+        return paths;
     }
 
 private:
@@ -128,17 +138,18 @@ protected:
     std::vector<wxString> m_searches;
 };
 
-TEST_F(TopPanelTest, EveryKeystrokeSearchesReloadsTheListAndEmptiesTheDetailPane)
+TEST_F(TopPanelTest, EveryKeystrokeAsksTheIndexerNarrowsTheListAndEmptiesTheDetailPane)
 {
     open();
+    DocumentDO other = DocumentDAOBase::findByName("other.txt");
+    other.setDescription("the REPORTED figures");
+    DocumentDAOBase::update(other);
+    GetListPanel()->LoadFiles(0);
+    const int loads = GetListPanel()->GetModel().loadCount();
     const std::vector<wxString> all = listed();
     ASSERT_EQ(4u, all.size());
     EXPECT_EQ("Search", searchBox()->GetValue());
     EXPECT_TRUE(m_searches.empty()) << "the cue word is never searched for";
-
-    DocumentDO other = DocumentDAOBase::findByName("other.txt");
-    other.setDescription("the REPORTED figures");
-    DocumentDAOBase::update(other);
 
     click(searchBox()->GetTextCtrl());
     ASSERT_NE(nullptr, GetDetailWindow());
@@ -150,7 +161,8 @@ TEST_F(TopPanelTest, EveryKeystrokeSearchesReloadsTheListAndEmptiesTheDetailPane
     typeChar('e');
     typeChar('p');
     EXPECT_EQ((std::vector<wxString>{"r", "re", "rep"}), m_searches);
-    // By name regardless of case, and by description.
+    // The indexer's files of this folder (not of its subfolder), and the descriptions the
+    // list holds.
     EXPECT_EQ((std::vector<wxString>{"Report.doc", "other.txt"}), listed());
 
     typeChar('x');
@@ -160,6 +172,23 @@ TEST_F(TopPanelTest, EveryKeystrokeSearchesReloadsTheListAndEmptiesTheDetailPane
     click(searchBox()->GetClearButton());
     EXPECT_EQ(all, listed());
     EXPECT_EQ(4u, m_searches.size()) << "an empty text runs no search";
+    EXPECT_EQ(loads, GetListPanel()->GetModel().loadCount()) << "no keystroke reads the folder again";
+}
+
+TEST_F(TopPanelTest, WithoutAnIndexerTheRowsInMemoryAreSearched)
+{
+    createSearchProvider(nullptr);
+    open();
+    const int loads = GetListPanel()->GetModel().loadCount();
+    click(searchBox()->GetTextCtrl());
+    for (int c : {'O', 'T', 'E'})
+        typeChar(c);
+    EXPECT_EQ((std::vector<wxString>{"notes.txt"}), listed()) << "case ignored";
+    typeChar(WXK_BACK);
+    typeChar(WXK_BACK);
+    typeChar('%');
+    EXPECT_TRUE(listed().empty()) << "\"%\" is no wildcard";
+    EXPECT_EQ(loads, GetListPanel()->GetModel().loadCount()) << "no keystroke reads the folder again";
 }
 
 TEST_F(TopPanelTest, DeletingTheLastLetterEndsTheSearch)

@@ -144,22 +144,22 @@ TEST_F(FolderModelTest, RowTexts)
 
     const ListData* report = row("report.xyz");
     ASSERT_TRUE(report);
-    EXPECT_EQ("1.5 kB", report->sizeText);
+    EXPECT_EQ("1.5 kB", model.cellText(*report, FolderModel::ColSize));
     EXPECT_EQ(1536u, report->size);
-    EXPECT_EQ("XYZ File", report->typeText);
+    EXPECT_EQ("XYZ File", model.cellText(*report, FolderModel::ColType));
 
     const ListData* readme = row("README");
     ASSERT_TRUE(readme);
-    EXPECT_EQ("Not available", readme->sizeText);
+    EXPECT_EQ("Not available", model.cellText(*readme, FolderModel::ColSize));
     EXPECT_EQ(0u, readme->size);
-    EXPECT_EQ("README document", readme->typeText);
+    EXPECT_EQ("README document", model.cellText(*readme, FolderModel::ColType));
 
     const ListData* notes = row("notes.txt");
     ASSERT_TRUE(notes);
-    EXPECT_EQ("plain text document", notes->typeText);
-    EXPECT_EQ("5 B", notes->sizeText);
+    EXPECT_EQ("plain text document", model.cellText(*notes, FolderModel::ColType));
+    EXPECT_EQ("5 B", model.cellText(*notes, FolderModel::ColSize));
     EXPECT_EQ(wxDateTime(7, wxDateTime::Mar, 2007, 21, 5), notes->modified);
-    EXPECT_EQ(formatListDate(notes->modified), notes->dateText);
+    EXPECT_EQ(formatListDate(notes->modified), model.cellText(*notes, FolderModel::ColDate));
     EXPECT_EQ(-1, notes->imageIndex) << "no icon source set";
 }
 
@@ -181,7 +181,7 @@ TEST_F(FolderModelTest, IconsAreAskedOncePerExtension)
     EXPECT_NE(row("a.txt")->imageIndex, row("c.TXT")->imageIndex);
 }
 
-TEST_F(FolderModelTest, TagFilter)
+TEST_F(FolderModelTest, TagFilterWorksOnTheRowsInMemory)
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         put(name);
@@ -196,43 +196,100 @@ TEST_F(FolderModelTest, TagFilter)
     EXPECT_EQ((Names{"a.txt", "c.txt"}), rowNames());
     EXPECT_NE(0, doc("d.txt").getId()) << "new files get their row whichever tag is shown";
 
-    // A vanished file of another tag keeps its row until a load that shows it.
-    ASSERT_TRUE(wxRemoveFile(path("b.txt")));
-    ASSERT_TRUE(model.load(tag));
-    EXPECT_NE(0, doc("b.txt").getId());
-    ASSERT_TRUE(model.load(otherTag));
-    EXPECT_TRUE(model.rows().empty());
-    EXPECT_EQ(0, doc("b.txt").getId());
+    // Switching tags reads neither disk nor database.
+    const int loads = model.loadCount();
+    put("e.txt");
+    model.setTag(otherTag);
+    EXPECT_EQ((Names{"b.txt"}), rowNames());
+    model.setTag(0);
+    EXPECT_EQ((Names{"a.txt", "b.txt", "c.txt", "d.txt"}), rowNames());
+    EXPECT_EQ(loads, model.loadCount());
+    EXPECT_EQ(0, doc("e.txt").getId());
 
-    ASSERT_TRUE(model.load(0));
-    EXPECT_EQ((Names{"a.txt", "c.txt", "d.txt"}), rowNames());
+    // A tag edit elsewhere reaches the index through refreshRows, without a load.
+    const int d = doc("d.txt").getId();
+    tagDocument(d, "Home");
+    EXPECT_TRUE(model.refreshRows({d}));
+    model.setTag(otherTag);
+    EXPECT_EQ((Names{"b.txt", "d.txt"}), rowNames());
+    DocumentDO b = doc("b.txt");
+    TagDocDAO::removeByDocId(b.getId());
+    b.setTags(wxString());
+    DocumentDAOBase::update(b);
+    model.refreshRows({b.getId()});
+    model.setTag(otherTag);
+    EXPECT_EQ((Names{"d.txt"}), rowNames());
+    model.setTag(9999);
+    EXPECT_TRUE(model.rows().empty()) << "a tag nobody carries shows nothing";
+    EXPECT_EQ(loads, model.loadCount());
 }
 
-TEST_F(FolderModelTest, SearchFilter)
+TEST_F(FolderModelTest, SearchMatchesNamesAndDescriptionsLiterally)
 {
-    for (const char* name : {"Alpha.txt", "beta.txt", "gamma.txt"})
+    for (const char* name : {"Alpha.txt", "beta.txt", "gamma.txt", "100%.txt", "a_b.txt", "axb.txt", "Ünïcode.txt"})
+        put(wxString::FromUTF8(name));
+    ASSERT_TRUE(model.load(0));
+    DocumentDO g = doc("gamma.txt");
+    g.setDescription("The ALPHA report");
+    DocumentDAOBase::update(g);
+    ASSERT_TRUE(model.refreshRows({g.getId()}));
+    const int tag = tagDocument(doc("Alpha.txt").getId(), "Work");
+    tagDocument(doc("beta.txt").getId(), "Work");
+    model.refreshRows({doc("Alpha.txt").getId(), doc("beta.txt").getId()});
+    const int loads = model.loadCount();
+
+    struct Case
+    {
+        const char* text;
+        std::vector<const char*> rows;
+    };
+    const Case cases[] = {
+        {"alpha", {"Alpha.txt", "gamma.txt"}}, // name or description, case ignored
+        {"REPORT", {"gamma.txt"}},
+        {"%", {"100%.txt"}},                   // "%" and "_" are characters, not wildcards
+        {"a_b", {"a_b.txt"}},
+        {"_", {"a_b.txt"}},
+        {"üNÏ", {"Ünïcode.txt"}},
+        {"zzz", {}},
+        {"", {"100%.txt", "a_b.txt", "Alpha.txt", "axb.txt", "beta.txt", "gamma.txt", "Ünïcode.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.setSearch(wxString::FromUTF8(c.text));
+        Names expected;
+        for (const char* name : c.rows)
+            expected.push_back(wxString::FromUTF8(name));
+        EXPECT_EQ(expected, rowNames());
+        EXPECT_EQ(*c.text != 0, model.searchActive());
+    }
+
+    // The search and the tag narrow together, and the search outlives a load.
+    model.setSearch("a");
+    model.setTag(tag);
+    EXPECT_EQ((Names{"Alpha.txt", "beta.txt"}), rowNames());
+    model.setSearch("alp");
+    EXPECT_EQ((Names{"Alpha.txt"}), rowNames());
+    EXPECT_EQ(loads, model.loadCount());
+    ASSERT_TRUE(model.load(0));
+    EXPECT_EQ((Names{"Alpha.txt", "gamma.txt"}), rowNames());
+}
+
+TEST_F(FolderModelTest, IndexerHitsCountByFullPathJoinedWithDescriptions)
+{
+    for (const char* name : {"report.txt", "notes.txt", "other.txt"})
         put(name);
     ASSERT_TRUE(model.load(0));
-    const int tag = tagDocument(doc("Alpha.txt").getId(), "Work");
-    tagDocument(doc("gamma.txt").getId(), "Work");
+    DocumentDO n = doc("notes.txt");
+    n.setDescription("quarterly report");
+    DocumentDAOBase::update(n);
+    model.refreshRows({n.getId()});
 
-    // Results name files in lower case; "ALPHA.TXT" on disk would match too.
-    model.setSearchResults(SearchNames{"alpha.txt", "beta.txt", "other.txt"});
-    EXPECT_TRUE(model.searchActive());
-    ASSERT_TRUE(model.load(0));
-    EXPECT_EQ((Names{"Alpha.txt", "beta.txt"}), rowNames());
-
-    // The search stays in force when the tag changes.
-    ASSERT_TRUE(model.load(tag));
-    EXPECT_EQ((Names{"Alpha.txt"}), rowNames());
-
-    model.setSearchResults(SearchNames{});
-    ASSERT_TRUE(model.load(0));
-    EXPECT_TRUE(model.rows().empty()) << "a search that found nothing shows nothing";
-
-    model.setSearchResults(std::nullopt);
-    ASSERT_TRUE(model.load(tag));
-    EXPECT_EQ((Names{"Alpha.txt", "gamma.txt"}), rowNames());
+    // The indexer found report.txt here and other.txt in a subfolder only.
+    model.setSearch("report", SearchNames{folder + "report.txt", folder + "sub/other.txt", "/elsewhere/notes.txt"});
+    EXPECT_EQ((Names{"notes.txt", "report.txt"}), rowNames());
+    // An indexer that found nothing still leaves the description matches.
+    model.setSearch("report", SearchNames{});
+    EXPECT_EQ((Names{"notes.txt"}), rowNames());
 }
 
 TEST_F(FolderModelTest, SortByEachColumnBothWays)

@@ -82,12 +82,13 @@ TEST_F(SearchLocalTest, BrokenDatabaseIsReportedAndYieldsNothing)
 class FixedSearch : public Search
 {
 public:
-    explicit FixedSearch(bool available) : m_available(available) {}
-    bool isAvailable() override { return m_available; }
+    explicit FixedSearch(bool available, bool* runs = nullptr) : m_available(available), m_runs(runs) {}
+    bool isAvailable() override { return m_runs ? *m_runs : m_available; }
     SearchResult search(const wxString&, const wxString&) override { return SearchNames{"desktop"}; }
 
 private:
     bool m_available;
+    bool* m_runs;
 };
 
 TEST(SearchProviderTest, DesktopSearchServesOnlyWhenAvailable)
@@ -105,6 +106,21 @@ TEST(SearchProviderTest, DesktopSearchServesOnlyWhenAvailable)
 
     deleteSearchProvider();
     EXPECT_EQ(getSearchProvider(), nullptr);
+}
+
+TEST(SearchProviderTest, EachSearchAsksWhetherTheIndexerRuns)
+{
+    bool runs = false;
+    createSearchProvider(std::make_unique<FixedSearch>(false, &runs));
+    EXPECT_NE(dynamic_cast<SearchLocal*>(beginSearch()), nullptr);
+    EXPECT_TRUE(beginSearch()->matchesInMemory());
+    runs = true; // started after the program
+    EXPECT_NE(dynamic_cast<FixedSearch*>(beginSearch()), nullptr);
+    EXPECT_EQ(beginSearch(), getSearchProvider());
+    runs = false; // and stopped again
+    EXPECT_NE(dynamic_cast<SearchLocal*>(beginSearch()), nullptr);
+    deleteSearchProvider();
+    EXPECT_EQ(beginSearch(), nullptr);
 }
 
 } // namespace

@@ -15,6 +15,17 @@
 
 namespace {
 
+// The indexer names files by full path; most cases here look at the names alone.
+SearchResult namesOf(const SearchResult& result)
+{
+    if (!result)
+        return result;
+    SearchNames names;
+    for (const wxString& path : *result)
+        names.insert(Search::nameKey(path.AfterLast('/')));
+    return names;
+}
+
 using Clock = std::chrono::steady_clock;
 
 const char kMinerName[] = "org.freedesktop.Tracker3.Miner.Files";
@@ -88,15 +99,15 @@ TEST_F(SearchTrackerStoreTest, MatchesNamesAndContentUnderTheFolderOnly)
         SCOPED_TRACE(c.text);
         const SearchResult result = m_search->search(wxString::FromUTF8(c.text), m_folder);
         ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(*result, c.expected);
+        EXPECT_EQ(*namesOf(result), c.expected);
     }
 }
 
 TEST_F(SearchTrackerStoreTest, QuerySyntaxInTheFolderPathIsOnlyPath)
 {
-    EXPECT_EQ(m_search->search("budget", m_dir.path() + "/\") } #/"), SearchNames{});
+    EXPECT_EQ(namesOf(m_search->search("budget", m_dir.path() + "/\") } #/")), SearchNames{});
     // Without the folder's own trailing slash the sibling still stays out.
-    EXPECT_EQ(m_search->search("budget", m_folder.BeforeLast('/')),
+    EXPECT_EQ(namesOf(m_search->search("budget", m_folder.BeforeLast('/'))),
               (SearchNames{"notes.txt", "deep.txt"}));
 }
 
@@ -140,7 +151,8 @@ TEST(SearchTrackerManyTest, EveryMatchIsReturned)
     const SearchResult result = SearchTracker::forConnection(store.connection(), 5000)->search("needle", folder);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->size(), 25u);
-    EXPECT_EQ(*result, expected);
+    EXPECT_EQ(*namesOf(result), expected);
+    EXPECT_EQ(1u, result->count(folder + "Match 01.txt")) << "by full path, letter case kept";
 }
 
 bool HaveProgram(const char* name)
@@ -289,15 +301,15 @@ TEST(SearchTrackerMinerTest, FindsWhatTheRealMinerIndexed)
     SearchResult found;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
-        found = tracker.search("budget", folder);
+        found = namesOf(tracker.search("budget", folder));
         if (found == budget)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     EXPECT_EQ(found, budget) << "content of the folder and its subfolder, nothing from elsewhere";
     EXPECT_TRUE(tracker.isAvailable());
-    EXPECT_EQ(tracker.search("report", folder), SearchNames{"report.txt"});
-    EXPECT_EQ(tracker.search("it's", folder), SearchNames{}) << "matches names, not the folder";
+    EXPECT_EQ(namesOf(tracker.search("report", folder)), SearchNames{"report.txt"});
+    EXPECT_EQ(namesOf(tracker.search("it's", folder)), SearchNames{}) << "matches names, not the folder";
 }
 
 } // namespace

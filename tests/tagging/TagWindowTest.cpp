@@ -51,6 +51,7 @@ protected:
         tag("a.txt", "work,Home");
         tag("b.txt", "work");
         tag("c.txt", "zeta");
+        list->LoadFiles(0); // the tags were given behind the list's back
         strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
         SetTagWindow(strip);
         sizer->Add(strip, 0, wxEXPAND);
@@ -118,7 +119,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& row : list->GetModel().rows())
-            names.push_back(s(FolderModel::cellText(row, FolderModel::ColName)));
+            names.push_back(s(list->GetModel().cellText(row, FolderModel::ColName)));
         EXPECT_EQ(list->GetListCtrl()->GetItemCount(), static_cast<int>(names.size()));
         return names;
     }
@@ -126,7 +127,7 @@ protected:
     {
         const FolderModel& model = list->GetModel();
         const int row = model.findRow(docId(file));
-        return row < 0 ? "<missing>" : s(FolderModel::cellText(model.rows()[row], FolderModel::ColTags));
+        return row < 0 ? "<missing>" : s(model.cellText(model.rows()[row], FolderModel::ColTags));
     }
     bool detailBlank()
     {
@@ -178,18 +179,21 @@ TEST_F(TagStripTest, ClickingATagFiltersTheListAndEmptiesTheDetailPane)
     EXPECT_EQ(list->GetCurrentTag(), work);
     EXPECT_TRUE(detailBlank());
 
-    // A click on the checked button reloads nothing: a new file stays unseen.
+    // A click on the checked button changes nothing; a new file (untagged) comes in through
+    // the folder's monitor.
     WriteTextFile(ws.folderPath() + "e.txt", "e");
     detail->ShowDocument(docId("a.txt"));
     click(button(work));
     EXPECT_EQ(listed(), (Names{"a.txt", "b.txt"}));
     EXPECT_FALSE(detailBlank());
 
+    const int loads = list->GetModel().loadCount();
     click(button(0));
     EXPECT_EQ(strip->GetSelectedTag(), 0);
     EXPECT_EQ(checked(), std::vector<int>{0});
-    EXPECT_EQ(listed(), (Names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    EXPECT_TRUE(PumpUntil([&] { return listed() == Names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}; }));
     EXPECT_TRUE(detailBlank());
+    EXPECT_EQ(loads, list->GetModel().loadCount()) << "a tag click never reads the folder again";
 }
 
 TEST_F(TagStripTest, ARealMouseClickSelectsTheTag)
@@ -260,7 +264,6 @@ TEST_F(TagStripTest, AnErrorBoxDuringTheReloadDoesNotDeleteTheBusyButton)
         Connection c(StorageContext::folderDatabasePath());
         c.db().ExecuteUpdate("CREATE TRIGGER no_new BEFORE INSERT ON document BEGIN SELECT RAISE(ABORT,'no'); END;");
     }
-    WriteTextFile(ws.folderPath() + "new.txt", "new");
     wxWindow* const busy = button(work);
     int boxes = 0;
     StorageContext::setReporter([&](const wxString&, const wxString&) {
@@ -270,7 +273,7 @@ TEST_F(TagStripTest, AnErrorBoxDuringTheReloadDoesNotDeleteTheBusyButton)
     });
     wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("Alpha"));
     StorageContext::setReporter({});
-    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(boxes, 0) << "renaming a tag reads no folder, so it has nothing to fail on";
     EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "Alpha");
     EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
     EXPECT_TRUE(PumpUntil([&] { return !strip->GetTagPanel()->GetChildren().Find(busy); }));
@@ -377,6 +380,7 @@ TEST_F(TagStripTest, RebuildReloadsTheListUnlessToldToIgnoreTheChange)
     const int zeta = tagId("zeta");
     click(button(zeta));
     tag("d.txt", "zeta,new tag");
+    list->RefreshAllRows(); // as the flows that tag files do
 
     detail->ShowDocument(docId("c.txt"));
     strip->RebuildTags(false, true);
