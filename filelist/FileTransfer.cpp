@@ -178,6 +178,11 @@ void FileTransfer::rollbackPending()
     m_transaction.reset();
 }
 
+namespace {
+const char* const kAnswersNotSaved = "The folder's database could not be written: the files not imported stay where "
+                                     "they are, and the tags and descriptions given for them were not saved.";
+} // namespace
+
 bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, bool move)
 {
     m_applyToRest = false;
@@ -213,8 +218,10 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
         }
         commitPending();
     } catch (const DBError&) {
-        // Storage has told the user. What the earlier files of the batch wrote is kept
-        // when the database still takes it; the files not reached stay where they are.
+        // Storage has named the file. What the earlier files of the batch wrote is kept
+        // when the database still takes it; the files not reached stay where they are, and
+        // the answers given for them cannot be kept with them.
+        m_questions.error(kAnswersNotSaved);
         result = false;
         try {
             commitPending();
@@ -511,7 +518,9 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
         if (!transfer.transferFiles(files, tagId, move))
             ok = false;
     } catch (const DBError&) {
-        // The folder database cannot be opened; storage has told the user.
+        // The folder database cannot be used (locked, full, broken); storage has named it. The
+        // answers given for the files it refused cannot be kept with them, so say so.
+        questions.error(kAnswersNotSaved);
         return false;
     }
 

@@ -81,13 +81,15 @@ wxString describeTrouble(DatabaseTrouble trouble, const wxString& path, const wx
         return detail;
     case DatabaseTrouble::Busy:
         return wxString::Format("The database \"%s\" is locked by another program.\n\n"
-                                "Kestrelmoor goes on as soon as the file is free, and what you change meanwhile "
-                                "is kept and saved then. Close the other program, or wait until it has finished.",
+                                "Kestrelmoor goes on as soon as the file is free. Descriptions and tags you change "
+                                "in a file's details meanwhile are kept and saved then; anything else that could "
+                                "not be saved is said. Close the other program, or wait until it has finished.",
                                 path);
     case DatabaseTrouble::Full:
         return wxString::Format("There is no space left on the disk that holds the database \"%s\".\n\n"
-                                "Free some space on that disk; what you change is kept and saved as soon as "
-                                "there is room.",
+                                "Free some space on that disk. Descriptions and tags you change in a file's "
+                                "details are kept and saved as soon as there is room; anything else that could "
+                                "not be saved is said.",
                                 path);
     case DatabaseTrouble::ReadOnly:
         return wxString::Format("The database \"%s\" is read-only, so nothing can be saved in it.\n\n"

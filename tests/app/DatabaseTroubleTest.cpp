@@ -2,7 +2,9 @@
 // is told which file and what to do, the folder shows as unavailable while the others work,
 // no file of the user's is overwritten, and no wait is longer than a couple of seconds.
 #include "app/AppCore.h"
+#include "filelist/FileTransfer.h"
 #include "filelist/FolderModel.h"
+#include "tests/filelist/TransferScript.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/DBError.h"
 #include "storage/DocumentDAOBase.h"
@@ -183,6 +185,28 @@ TEST_F(DatabaseTroubleTest, ALockThatGoesAwayMakesTheFolderAvailableAtTheNextLoa
     const Listing listing = List(ws.core());
     EXPECT_TRUE(listing.loaded) << s(listing.error);
     EXPECT_EQ(listing.names, std::vector<wxString>{"a.txt=about a"});
+}
+
+TEST_F(DatabaseTroubleTest, AnImportMetByALockLeavesTheFileWhereItWasAndSaysTheAnswersWereNotSaved)
+{
+    ws.core().SelectFolder(spoiltId);
+    const wxString source = wxFileName::GetTempDir() + "/km-locked-import-" + wxString::Format("%d", getpid()) + ".txt";
+    WriteBytes(source, "precious");
+    // The lock comes while the tag dialog is open, after every check before it passed.
+    std::unique_ptr<ExclusiveLock> lock;
+    TransferScript questions;
+    questions.tags.push_back(tagAnswer("typed tag", "typed description"));
+    questions.beforeTags[wxFileName(source).GetFullName()] = [&] { lock = std::make_unique<ExclusiveLock>(spoiltDb); };
+
+    importPaths({source}, 0, true, transferTargetFor(ws.core().GetCurrentFolderPath(), ws.core().GetBaseDirectory()),
+                questions);
+
+    EXPECT_EQ(ReadBytes(source), "precious") << "a move that could not be recorded keeps its source";
+    EXPECT_FALSE(wxFileExists(ws.core().GetCurrentFolderPath() + wxFileName(source).GetFullName()));
+    ASSERT_FALSE(questions.errors.empty());
+    EXPECT_TRUE(questions.errors.back().Contains("were not saved")) << s(questions.errors.back());
+    lock.reset();
+    wxRemoveFile(source);
 }
 
 TEST_F(DatabaseTroubleTest, ADatabaseDeletedWhileRunningIsToldOnceAndNotMadeAgain)
