@@ -13,6 +13,7 @@
 #include "storage/DocumentDAOBase.h"
 #include "storage/PendingWrites.h"
 #include "storage/TagDocDAO.h"
+#include "tests/app/DatabaseFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <wx/msgdlg.h>
@@ -28,33 +29,6 @@
 namespace {
 
 std::string s(const wxString& w) { return w.utf8_string(); }
-
-std::string ReadBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Another program's exclusive lock on a database, held while the object lives.
-class ExclusiveLock
-{
-public:
-    explicit ExclusiveLock(const wxString& path)
-    {
-        m_db.Open(path);
-        m_db.ExecuteUpdate("BEGIN EXCLUSIVE");
-    }
-    ~ExclusiveLock() { m_db.Close(); }
-
-private:
-    wxSQLite3Database m_db;
-};
 
 class ExpectMessageWith : public wxExpectModal<wxMessageDialog>
 {

@@ -4,6 +4,7 @@
 #include "app/AppCore.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/FolderModel.h"
+#include "tests/app/DatabaseFixtures.h"
 #include "tests/filelist/TransferScript.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/DBError.h"
@@ -28,38 +29,6 @@
 namespace {
 
 std::string s(const wxString& w) { return w.utf8_string(); }
-
-std::string ReadBytes(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const wxString& path, const std::string& bytes)
-{
-    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Another program's exclusive lock on a database, held while the object lives.
-class ExclusiveLock
-{
-public:
-    explicit ExclusiveLock(const wxString& path)
-    {
-        m_db.Open(path);
-        m_db.ExecuteUpdate("BEGIN EXCLUSIVE");
-    }
-    ~ExclusiveLock() { release(); }
-    void release()
-    {
-        if (m_db.IsOpen())
-            m_db.Close();
-    }
-
-private:
-    wxSQLite3Database m_db;
-};
 
 // What the user sees of the current folder: the load's verdict and the names listed.
 struct Listing
