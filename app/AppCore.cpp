@@ -13,6 +13,7 @@
 #include "storage/DatabaseTrouble.h"
 #include "storage/PrefDAO.h"
 #include "storage/StorageContext.h"
+#include "storage/Transaction.h"
 #include "storage/Version.h"
 
 #include <wx/dir.h>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -437,4 +439,31 @@ WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& 
         }
     }
     return g;
+}
+
+bool AppCore::SaveWindowGeometry(const WindowGeometry& g)
+{
+    StorageContext::ReportsToStderr quiet;
+    try {
+        Connection c(m_appDatabasePath, Connection::MustExist);
+        Transaction t(c.db(), Transaction::Immediate);
+        AccountDO folder = AccountDAOBase::findByPrimaryKey(m_currentFolderId, c.db());
+        if (folder.getId() != m_currentFolderId)
+            return false; // the lookup has said why
+        folder.setPosX(g.x);
+        folder.setPosY(g.y);
+        folder.setWidth(g.width);
+        folder.setHeight(g.height);
+        AccountDAOBase::update(folder, c.db());
+        t.commit();
+        return true;
+    } catch (const wxSQLite3Exception& e) {
+        std::fprintf(stderr, "Kestrelmoor: the window position could not be saved in %s: %s\n",
+                     m_appDatabasePath.utf8_str().data(), e.GetMessage().utf8_str().data());
+    } catch (const DBError&) {
+        // Said on stderr by the data layer.
+    } catch (const DBNotFound&) {
+        // The folder was removed meanwhile: nothing to keep a place for.
+    }
+    return false;
 }

@@ -10,6 +10,12 @@ class wxSQLite3Exception;
 // The application's paths, its current folder and the preview exclusions: everything
 // the start-up decides before a window exists. Holds no window, so it can be tested
 // without a display; the wxApp object owns one and forwards its accessors to it.
+struct WindowGeometry
+{
+    int x = 0, y = 0, width = 800, height = 570;
+    bool defaultPosition = false; // let the window system place it
+};
+
 class AppCore
 {
 public:
@@ -66,6 +72,12 @@ public:
     const std::set<wxString>& GetPreviewExclusions() const { return m_previewExclusions; }
     bool IsPreviewExcluded(const wxString& extension) const { return m_previewExclusions.count(extension) != 0; }
 
+    // Stores the main window's place and size for the current folder in app.dat, at exit: one
+    // try that waits for another program's lock about as long as any write does, and never a
+    // message box (nobody is left to read one); a failure is a line on stderr and costs only
+    // the saved place. True when stored.
+    bool SaveWindowGeometry(const WindowGeometry& g);
+
     // The maker's web server ("http://host[:port]", no trailing "/"): the pref "webServer",
     // else the build's default; empty when none is configured.
     wxString GetWebServer() const;
@@ -111,11 +123,6 @@ private:
 };
 
 // Main window geometry for a folder record: 0 means "none saved".
-struct WindowGeometry
-{
-    int x = 0, y = 0, width = 800, height = 570;
-    bool defaultPosition = false; // let the window system place it
-};
 
 struct ScreenArea
 {

@@ -145,12 +145,12 @@ void KestrelmoorFrame::SaveGeometry()
     try {
         const wxPoint pos = GetPosition();
         const wxSize size = GetSize();
-        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
-        folder.setPosX(pos.x);
-        folder.setPosY(pos.y);
-        folder.setWidth(size.x);
-        folder.setHeight(size.y);
-        AccountDAOBase::update(folder);
+        WindowGeometry g;
+        g.x = pos.x;
+        g.y = pos.y;
+        g.width = size.x;
+        g.height = size.y;
+        wxGetApp().Core().SaveWindowGeometry(g);
     } catch (...) {
         std::fprintf(stderr, "Kestrelmoor: the window position could not be saved\n");
     }

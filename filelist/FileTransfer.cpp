@@ -11,6 +11,7 @@
 #include "storage/DAOSupport.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "storage/DBUnavailable.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
 #include "storage/Savepoint.h"
@@ -24,6 +25,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -183,56 +185,90 @@ const char* const kAnswersNotSaved = "The folder's database could not be written
                                      "they are, and the tags and descriptions given for them were not saved.";
 } // namespace
 
+wxString FileTransfer::tryAgainQuestion(const wxString& path, bool more)
+{
+    return wxString::Format(more ? "\"%s\" and the files after it have not been imported yet, because the folder's "
+                                   "database could not be written just now; they stay where they are.\n\n"
+                                   "Try again with the tags and descriptions already given?"
+                                 : "\"%s\" has not been imported yet, because the folder's database could not be "
+                                   "written just now; it stays where it is.\n\n"
+                                   "Try again with the tags and description already given?",
+                            path);
+}
+
 bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, bool move)
 {
     m_applyToRest = false;
     m_savedResults.reset();
+    m_lastAnswer.reset();
+    m_replay.reset();
     m_inBatch = true;
     m_stopRequested = false;
     bool result = true;
     const bool several = paths.size() > 1;
-    try {
-        for (size_t i = 0; i < paths.size(); ++i) {
-            if (!transferFile(paths[i], tagId, several, move))
-                result = false;
-            if (m_stopRequested) {
-                result = false;
-                break;
-            }
-            if (!m_applyToRest || i + 1 >= paths.size())
-                continue;
-            const auto now = std::chrono::steady_clock::now();
-            // The files of the unattended rest are written in groups; a group is closed
-            // before the progress report, which may run the event loop (a reload there must
-            // not wait for our lock), and before it holds the lock for long.
-            if (m_transaction && now - m_transactionStart >= kLongestGroup)
-                commitPending();
-            if (now - m_lastReport >= kReportInterval) {
-                commitPending();
-                m_lastReport = now;
-                if (!m_questions.progress(i + 1, paths.size())) {
+    size_t i = 0;
+    for (bool again = true; again;) {
+        again = false;
+        try {
+            for (; i < paths.size(); ++i) {
+                if (!transferFile(paths[i], tagId, several, move))
+                    result = false;
+                if (m_stopRequested) {
                     result = false;
                     break;
                 }
+                if (!m_applyToRest || i + 1 >= paths.size())
+                    continue;
+                const auto now = std::chrono::steady_clock::now();
+                // The files of the unattended rest are written in groups; a group is closed
+                // before the progress report, which may run the event loop (a reload there must
+                // not wait for our lock), and before it holds the lock for long.
+                if (m_transaction && now - m_transactionStart >= kLongestGroup)
+                    commitPending();
+                if (now - m_lastReport >= kReportInterval) {
+                    commitPending();
+                    m_lastReport = now;
+                    if (!m_questions.progress(i + 1, paths.size())) {
+                        result = false;
+                        break;
+                    }
+                }
             }
-        }
-        commitPending();
-    } catch (const DBError&) {
-        // Storage has named the file. What the earlier files of the batch wrote is kept
-        // when the database still takes it; the files not reached stay where they are, and
-        // the answers given for them cannot be kept with them.
-        m_questions.error(kAnswersNotSaved);
-        result = false;
-        try {
             commitPending();
-        } catch (const DBError&) {
-            rollbackPending();
+        } catch (const DBError& e) {
+            // Storage has named the file. What the earlier files of the batch wrote is kept
+            // when the database still takes it; the files not reached stay where they are.
+            result = false;
+            try {
+                commitPending();
+            } catch (const DBError&) {
+                rollbackPending();
+            }
+            // A lock or a full disk may go: the user may try again from the file that met it
+            // (unless it is in the folder already) with the answers given, none asked again.
+            const auto* unavailable = dynamic_cast<const DBUnavailable*>(&e);
+            size_t from = i;
+            if (from < paths.size() && std::find(m_arrived.begin(), m_arrived.end(), paths[from]) != m_arrived.end())
+                ++from;
+            if (unavailable && unavailable->transient() && from < paths.size()) {
+                if (m_questions.askYesNo(tryAgainQuestion(paths[from], from + 1 < paths.size()), kStopCaption)) {
+                    if (m_lastAnswer && m_lastAnswer->first == lastComponent(paths[from]))
+                        m_replay = m_lastAnswer;
+                    i = from;
+                    again = true;
+                }
+                continue; // the question has said that the files stay where they are
+            }
+            // The answers given for the files it refused cannot be kept with them.
+            m_questions.error(kAnswersNotSaved);
         }
     }
     // The copies are in the folder whatever the database did: their sources can go.
     deleteMovedSources();
     m_inBatch = false;
     m_savedResults.reset();
+    m_lastAnswer.reset();
+    m_replay.reset();
     return result;
 }
 
@@ -346,7 +382,15 @@ std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int 
     if (m_applyToRest && m_savedResults)
         return m_savedResults;
     commitPending();
-    std::optional<TagDialogResults> answer = m_questions.askTags(0, name, tagId, several);
+    std::optional<TagDialogResults> answer;
+    if (m_replay && m_replay->first == name) {
+        answer = m_replay->second;
+    } else {
+        answer = m_questions.askTags(0, name, tagId, several);
+        if (answer)
+            m_lastAnswer.emplace(name, *answer);
+    }
+    m_replay.reset();
     m_lastReport = std::chrono::steady_clock::now();
     if (answer) {
         m_savedResults = answer;

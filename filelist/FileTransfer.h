@@ -100,7 +100,9 @@ public:
 
     // Transfers each path in order, going on after a file that did not arrive; true when
     // all arrived. Stops early, returning false, when the database fails (storage has told
-    // the user; what the earlier files wrote is committed as far as possible), when the
+    // the user; what the earlier files wrote is committed as far as possible; a lock or a
+    // full disk asks whether to try again from the file that met it, with the answers
+    // already given), when the
     // user stops the unattended rest, or when the user closes the tag dialog of one of
     // several files and answers Yes to kStopQuestion. The files not reached stay where
     // they are.
@@ -137,6 +139,7 @@ private:
     // The steps of transferFile, in order. Each tells the user why a file stops there.
     bool checkSource(const wxString& path, const wxString& name, struct stat& src);
     Target checkTarget(const wxString& path, const wxString& name, const wxString& target, const struct stat& src);
+    static wxString tryAgainQuestion(const wxString& path, bool more);
     std::optional<TagDialogResults> tagsFor(const wxString& name, int tagId, bool several);
     bool copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, bool move, TemporaryCopy& copy);
     bool placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
@@ -157,6 +160,10 @@ private:
     TransferQuestions& m_questions;
     bool m_applyToRest = false;
     std::optional<TagDialogResults> m_savedResults;
+    // The last answer the user gave (file name, answer), and one to give again, unasked, to
+    // the file of that name when a batch that met a lock is tried again.
+    std::optional<std::pair<wxString, TagDialogResults>> m_lastAnswer;
+    std::optional<std::pair<wxString, TagDialogResults>> m_replay;
     bool m_inBatch = false;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;

@@ -14,6 +14,7 @@
 #include "platform/Accessibility.h"
 #include "search/Search.h"
 #include "search/SearchProvider.h"
+#include "tagging/DocumentEdits.h"
 #include "tagging/TagDialog.h"
 #include "tagging/TagWindow.h"
 #include "storage/DocumentDO.h"
@@ -424,8 +425,17 @@ void ListPanel::PropertiesOfSelection()
     const bool several = selected.size() > 1;
     if (several)
         currentDocId = 0;
-    else if (!findDocument(currentDocId))
-        return; // the menu was opened over empty space, or the file went meanwhile
+    else if (currentDocId == 0)
+        return; // the menu was opened over empty space
+
+    // Said before the file is looked up, which a lock would end quietly.
+    const wxString blocked = tagEditingBlocked();
+    if (!blocked.empty()) {
+        wxMessageBox(blocked, "Properties", wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    if (!several && !findDocument(currentDocId))
+        return; // the file went meanwhile
 
     // Several files: the dialog shows which tags all or some of them carry, so that OK
     // changes only what the user changed.
@@ -437,18 +447,24 @@ void ListPanel::PropertiesOfSelection()
             return;
         results = dlg->GetResults();
     }
+    // A lock met now keeps the answer and stores it when the lock goes; the rows, the strip
+    // and the detail pane show it from then on.
+    const int docId = currentDocId;
+    // Found again when it runs: the window may have gone by the time the lock does.
+    auto stored = [docId] {
+        if (ListPanel* list = GetListPanel())
+            list->RefreshAllRows();
+        if (KestrelmoorFrame* frame = GetMainFrame())
+            frame->Layout();
+        if (TagWindow* tags = GetTagWindow())
+            tags->RebuildTags(false, true);
+        if (DetailWindow* detail = GetDetailWindow())
+            detail->ReloadTags(docId);
+    };
     if (several)
-        applyTagResults(results, selected);
+        storeTagResults(results, selected, stored);
     else
-        applyTagResults(results);
-
-    RefreshSelectedRows();
-    if (m_frame)
-        m_frame->Layout();
-    if (TagWindow* tags = GetTagWindow())
-        tags->RebuildTags(false, true);
-    if (DetailWindow* detail = GetDetailWindow())
-        detail->ReloadTags(currentDocId);
+        storeTagResults(results, stored);
 }
 
 void ListPanel::OnItemSelected(wxListEvent& event)

@@ -82,13 +82,13 @@ wxString describeTrouble(DatabaseTrouble trouble, const wxString& path, const wx
     case DatabaseTrouble::Busy:
         return wxString::Format("The database \"%s\" is locked by another program.\n\n"
                                 "Kestrelmoor goes on as soon as the file is free. Descriptions and tags you change "
-                                "in a file's details meanwhile are kept and saved then; anything else that could "
+                                "in a file's details or Properties meanwhile are kept and saved then; anything else that could "
                                 "not be saved is said. Close the other program, or wait until it has finished.",
                                 path);
     case DatabaseTrouble::Full:
         return wxString::Format("There is no space left on the disk that holds the database \"%s\".\n\n"
                                 "Free some space on that disk. Descriptions and tags you change in a file's "
-                                "details are kept and saved as soon as there is room; anything else that could "
+                                "details or Properties are kept and saved as soon as there is room; anything else that could "
                                 "not be saved is said.",
                                 path);
     case DatabaseTrouble::ReadOnly:

@@ -30,10 +30,11 @@ std::vector<Pending> g_pending;
 
 enum class Outcome { Written, Wait, Dropped };
 
-bool waitsFor(const wxString& path)
-{
-    return std::any_of(g_pending.begin(), g_pending.end(), [&](const Pending& p) { return p.path == path; });
-}
+} // namespace
+
+bool waitsFor(const wxString& path);
+
+namespace {
 
 // One attempt. `patient`: wait the usual time for a lock, else only a moment.
 Outcome attempt(const Pending& p, bool patient)
@@ -157,6 +158,11 @@ std::size_t flush(int milliseconds)
 }
 
 std::size_t count() { return g_pending.size(); }
+
+bool waitsFor(const wxString& path)
+{
+    return std::any_of(g_pending.begin(), g_pending.end(), [&](const Pending& p) { return p.path == path; });
+}
 
 wxString waitingFiles()
 {

@@ -34,6 +34,8 @@ bool retry();
 std::size_t flush(int milliseconds);
 
 std::size_t count();
+// Whether writes wait for the file.
+bool waitsFor(const wxString& path);
 // The files that waiting writes are for, each once.
 wxString waitingFiles();
 // Drops every waiting write (tests).

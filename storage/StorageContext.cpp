@@ -20,6 +20,7 @@ struct Problem
 std::map<wxString, Problem> g_problems;
 std::map<wxString, wxLongLong> g_busySince;
 int g_held = 0;
+int g_toStderr = 0;
 std::function<void()> g_retryScheduler;
 
 // How long after a lock was met the file still counts as locked.
@@ -47,7 +48,7 @@ void setReporter(Reporter reporter) { g_reporter = std::move(reporter); }
 
 void report(const wxString& text, const wxString& caption)
 {
-    if (g_reporter)
+    if (g_reporter && g_toStderr == 0)
         g_reporter(text, caption);
     else
         std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
@@ -96,6 +97,9 @@ void reportProblem(const wxString& text, const wxString& caption)
 
 HoldProblemReports::HoldProblemReports() { ++g_held; }
 HoldProblemReports::~HoldProblemReports() { --g_held; }
+
+ReportsToStderr::ReportsToStderr() { ++g_toStderr; }
+ReportsToStderr::~ReportsToStderr() { --g_toStderr; }
 
 void setRetryScheduler(std::function<void()> scheduler) { g_retryScheduler = std::move(scheduler); }
 

@@ -56,6 +56,17 @@ public:
     HoldProblemReports& operator=(const HoldProblemReports&) = delete;
 };
 
+// While one lives, every report (an "SQL Error" box, a whole file's problem) is a line on
+// stderr instead: for work at exit, when a box would only hold the program up.
+class ReportsToStderr
+{
+public:
+    ReportsToStderr();
+    ~ReportsToStderr();
+    ReportsToStderr(const ReportsToStderr&) = delete;
+    ReportsToStderr& operator=(const ReportsToStderr&) = delete;
+};
+
 // Called when something waits for a database to become usable again (a write kept back, a
 // folder whose database is locked): the application then tries again from time to time.
 void setRetryScheduler(std::function<void()> scheduler);

@@ -1,12 +1,14 @@
 #include "tagging/DocumentEdits.h"
 
 #include "storage/DBDupEntry.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/PendingWrites.h"
 #include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
 #include "tagging/AttributeMirror.h"
+#include "tagging/TagResults.h"
 
 namespace {
 
@@ -60,4 +62,61 @@ bool setDocumentDescription(int docId, const wxString& description, std::functio
     return editDocument(
         docId, wxString::Format("description of %d", docId),
         [description](DocumentDO& doc, wxSQLite3Database&) { doc.setDescription(description); }, std::move(stored));
+}
+
+namespace {
+
+bool storeOne(const TagDialogResults& results, std::function<void()> stored)
+{
+    const int docId = results.docId;
+    return PendingWrites::run(
+        StorageContext::folderDatabasePath(), wxString::Format("answer for %d", docId),
+        [results](wxSQLite3Database& db) {
+            applyTagResults(results, db);
+            return true;
+        },
+        [docId, stored] {
+            mirrorDocumentAttributes(docId);
+            if (stored)
+                stored();
+        });
+}
+
+} // namespace
+
+bool storeTagResults(const TagDialogResults& results, std::function<void()> stored)
+{
+    return storeOne(results, std::move(stored));
+}
+
+bool storeTagResults(const TagDialogResults& results, const std::vector<int>& docIds, std::function<void()> stored)
+{
+    bool now = true;
+    TagDialogResults each = results;
+    for (size_t i = 0; i < docIds.size(); ++i) {
+        each.docId = docIds[i];
+        // The writes land in order, so what shows them is refreshed once, after the last.
+        if (!storeOne(each, i + 1 == docIds.size() ? stored : std::function<void()>()))
+            now = false;
+    }
+    return now;
+}
+
+wxString tagEditingBlocked()
+{
+    const wxString path = StorageContext::folderDatabasePath();
+    if (path.empty())
+        return wxString();
+    if (PendingWrites::waitsFor(path))
+        PendingWrites::retry();
+    const bool waiting = PendingWrites::waitsFor(path);
+    DatabaseTrouble trouble = probeDatabase(path, false);
+    if (!isTransient(trouble)) {
+        if (!waiting)
+            return wxString(); // any other trouble is the folder's, told when it was opened
+        // Edits wait only for a lock or a full disk, and the file is not locked now.
+        trouble = DatabaseTrouble::Full;
+    }
+    return "The tags and description cannot be opened for editing now; nothing has been changed.\n\n"
+           + describeTrouble(trouble, path);
 }

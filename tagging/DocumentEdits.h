@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 // Links (linked true) or unlinks the tag and recomputes the document's tags text. A link
 // made meanwhile elsewhere counts as made. True when stored now; false when it waits for a
@@ -17,3 +18,20 @@ bool setDocumentTag(int docId, int tagId, bool linked, std::function<void()> sto
 // Stores the description (a later text for the same document replaces one still waiting).
 // Returns and calls `stored` as setDocumentTag.
 bool setDocumentDescription(int docId, const wxString& description, std::function<void()> stored = {});
+
+class TagDialogResults;
+
+// Stores a tag dialog's answer (Properties, a quick note's tags) for one document, or the same
+// answer for each of several, in the transaction applyTagResults makes for each. While another
+// program locks the database (or its disk is full) each waits in PendingWrites as the detail
+// pane's edits do. `stored` runs once, after the last document's answer is stored (now or
+// later). True when all were stored now.
+bool storeTagResults(const TagDialogResults& results, std::function<void()> stored = {});
+bool storeTagResults(const TagDialogResults& results, const std::vector<int>& docIds,
+                     std::function<void()> stored = {});
+
+// Why the current folder's tags and descriptions cannot be opened for editing in a dialog now,
+// naming the file; empty when they can. A dialog opened while the file is locked could show
+// nothing it holds, and one opened while edits still wait would show what they replace: its
+// OK would then undo them.
+wxString tagEditingBlocked();

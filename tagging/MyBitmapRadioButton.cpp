@@ -70,6 +70,14 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
         const TagRenameResult renamed = renameTag(m_tagId, name);
         if (renamed)
             break;
+        if (renamed.tryLater) {
+            // The box comes back with the typed name, so OK tries again once the file is free.
+            wxMessageBox("The tag has not been renamed: nothing was saved yet, because the database could not "
+                         "be written just now.\n\nThe name you typed is kept. Press OK to try again, or Cancel "
+                         "to keep the old name.",
+                         "Rename Tag", wxOK | wxICON_WARNING);
+            continue;
+        }
         if (renamed.message.empty())
             return; // the old name stays; the database has told the user why
         // The same box as for a new tag name; then the user may correct what was typed.
@@ -91,8 +99,17 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
                         "Confirm Tag Delete", wxYES_NO | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
-    if (!deleteTag(m_tagId))
-        return;
+    for (bool tryLater = false; !deleteTag(m_tagId, &tryLater);) {
+        if (!tryLater)
+            return;
+        wxMessageDialog again(this,
+                              "The tag has not been deleted: nothing was changed yet, because the database could "
+                              "not be written just now.",
+                              "Confirm Tag Delete", wxYES_NO | wxICON_WARNING);
+        again.SetYesNoLabels("Try again", "Cancel");
+        if (again.ShowModal() != wxID_YES)
+            return;
+    }
     if (ListPanel* list = GetListPanel())
         list->RefreshAllRows();
 

@@ -3,7 +3,7 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/TransferQuestions.h"
-#include "tagging/TagResults.h"
+#include "tagging/DocumentEdits.h"
 
 namespace {
 
@@ -47,7 +47,16 @@ int saveQuickNote(const wxString& folderPath, TagDialogResults& results, Transfe
     TransferQuestions& ask = replaceConfirmed ? static_cast<TransferQuestions&>(confirmed) : questions;
     const int id = createFileInFolder(folderPath, quickNoteFileName(results.fileName), results.text, ask);
     results.docId = id;
+    // The file and its row are in; a lock met from here on keeps the tags and description
+    // until they can be stored.
     if (id != 0)
-        applyTagResults(results);
+        storeTagResults(results);
     return id;
+}
+
+wxString quickNoteNotSavedMessage()
+{
+    return "The note has not been saved: no file was written, because the folder's database could not be "
+           "written.\n\nEverything you typed is kept. Press OK to try again once the database can be used, or "
+           "Cancel to leave the note.";
 }

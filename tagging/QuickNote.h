@@ -16,10 +16,15 @@ wxString quickNoteNameProblem(const wxString& name);
 
 // Writes results.text into folderPath + quickNoteFileName(results.fileName), registers the
 // file as a document, sets results.docId to it and stores the note's tags and description
-// with applyTagResults. An existing file of that name is replaced only once the new one is
+// as storeTagResults does (they wait for a lock met after the file is in). An existing file of that name is replaced only once the new one is
 // complete; replaceConfirmed says the user already agreed to that (in the dialog), otherwise
 // questions asks. Returns the new document id, or 0 when nothing was saved: the user
 // declined, or the file could not be written (questions.error has told the user and no row
-// was made). Database failures are reported by storage and thrown as DBError.
+// was made). Database failures are reported by storage and thrown as DBError (DBUnavailable
+// when the file is locked or its disk full): no file or row was made then.
 int saveQuickNote(const wxString& folderPath, TagDialogResults& results, TransferQuestions& questions,
                   bool replaceConfirmed = false);
+
+// Said when saveQuickNote met a database that could not be written (after storage has said
+// why): nothing was saved, and the dialog keeps what was typed for another try.
+wxString quickNoteNotSavedMessage();

@@ -4,6 +4,7 @@
 #include "app/Kestrelmoor.h"
 #include "filelist/FileCommands.h"
 #include "filelist/TransferQuestions.h"
+#include "storage/DBError.h"
 #include "storage/TagDAO.h"
 #include "tagging/QuickNote.h"
 #include "tagging/TagBoxRows.h"
@@ -229,9 +230,16 @@ int RunQuickNote(int preselectedTag, int heldKey)
     NoteQuestions questions;
     while (dlg.ShowModal() == 1) {
         TagDialogResults results = dlg.GetResults();
-        const int id = saveQuickNote(wxGetApp().GetCurrentFolderPath(), results, questions, dlg.IsReplaceConfirmed());
-        if (id != 0)
-            return id;
+        try {
+            const int id =
+                saveQuickNote(wxGetApp().GetCurrentFolderPath(), results, questions, dlg.IsReplaceConfirmed());
+            if (id != 0)
+                return id;
+        } catch (const DBError&) {
+            // Storage has said what is wrong with the database; the dialog comes back with
+            // everything typed, so nothing is lost.
+            wxMessageBox(quickNoteNotSavedMessage(), kNameCaption, wxOK | wxICON_WARNING);
+        }
     }
     return 0;
 }

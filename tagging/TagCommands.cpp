@@ -3,6 +3,7 @@
 #include "storage/DAOSupport.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "storage/DBUnavailable.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
@@ -16,17 +17,21 @@
 
 namespace {
 
+enum class Change { Done, TryLater, Failed };
+
 // Runs change and then refreshes the `tags` text of every document in docsOf() in the same
-// transaction. DBError (already reported) and failures to begin or commit end in false.
-bool changeTag(const char* operation, const std::function<std::vector<DocumentDO>(wxSQLite3Database&)>& docsOf,
-               const std::function<void(wxSQLite3Database&)>& change)
+// transaction, which takes the write lock before it reads: a lock is met before anything is
+// read or changed. DBError (already reported) and failures to begin or commit end in Failed,
+// or in TryLater when the file is locked or its disk full (told once, naming the file).
+Change changeTag(const char* operation, const std::function<std::vector<DocumentDO>(wxSQLite3Database&)>& docsOf,
+                 const std::function<void(wxSQLite3Database&)>& change)
 {
     std::vector<DocumentDO> docs;
     try {
         auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), operation);
         wxSQLite3Database& db = connection->db();
         try {
-            Transaction tx(db);
+            Transaction tx(db, Transaction::Immediate);
             // Read before the change: a delete takes the links with it.
             docs = docsOf(db);
             change(db);
@@ -38,11 +43,13 @@ bool changeTag(const char* operation, const std::function<std::vector<DocumentDO
         } catch (const wxSQLite3Exception& e) {
             DAOSupport::failWrite(e, operation, false);
         }
+    } catch (const DBUnavailable& e) {
+        return e.transient() ? Change::TryLater : Change::Failed;
     } catch (const DBError&) {
-        return false;
+        return Change::Failed;
     }
     mirrorDocumentAttributes(StorageContext::folderPath(), docs);
-    return true;
+    return Change::Done;
 }
 
 } // namespace
@@ -88,18 +95,23 @@ TagRenameResult renameTag(int tagId, const wxString& newName)
     if (!result.message.empty())
         return result;
     const wxString name = trimmed(newName);
-    result.renamed = changeTag(
+    const Change done = changeTag(
         "renameTag", [tagId](wxSQLite3Database& db) { return DocumentDAOBase::findByTag(tagId, db); },
         [&](wxSQLite3Database& db) { TagDAO::update(TagDO(tagId, name), db); });
+    result.renamed = done == Change::Done;
+    result.tryLater = done == Change::TryLater;
     return result;
 }
 
-bool deleteTag(int tagId)
+bool deleteTag(int tagId, bool* tryLater)
 {
-    return changeTag(
+    const Change done = changeTag(
         "deleteTag", [tagId](wxSQLite3Database& db) { return DocumentDAOBase::findByTag(tagId, db); },
         [tagId](wxSQLite3Database& db) {
             TagDocDAO::removeByTagId(tagId, db);
             TagDAO::remove(TagDO(tagId, wxString()), db);
         });
+    if (tryLater)
+        *tryLater = done == Change::TryLater;
+    return done == Change::Done;
 }

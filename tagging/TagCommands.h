@@ -9,6 +9,10 @@ struct TagRenameResult
     // Why a name was refused, in plain words for the user (empty after a database failure,
     // which storage has reported itself).
     wxString message;
+    // The database could not be written just now (another program locks it, or its disk is
+    // full; storage has told the user, naming the file): nothing changed, and the same rename
+    // may go through later.
+    bool tryLater = false;
     explicit operator bool() const { return renamed; }
 };
 
@@ -25,5 +29,6 @@ TagRenameResult renameTag(int tagId, const wxString& newName);
 
 // Removes the tag and its links and recomputes the `tags` text of the documents that had
 // it, in one transaction. Never touches files. False (after the report) when the database
-// refused; nothing changes then.
-bool deleteTag(int tagId);
+// refused; nothing changes then. `tryLater` is set when that was a lock or a full disk, as
+// for TagRenameResult.
+bool deleteTag(int tagId, bool* tryLater = nullptr);

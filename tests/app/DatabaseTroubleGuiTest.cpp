@@ -6,13 +6,21 @@
 #include "app/KestrelmoorFrame.h"
 #include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
+#include "controls/wxBitmapRadioButton.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/PendingWrites.h"
+#include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
+#include "tagging/MyBitmapRadioButton.h"
+#include "tagging/QuickNoteDialog.h"
+#include "tagging/TagDialog.h"
+#include "tagging/TagPanel.h"
+#include "tagging/TagWindow.h"
+#include "tests/support/DialogScripts.h"
 #include "tests/app/DatabaseFixtures.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -22,6 +30,7 @@
 #include <wx/uiaction.h>
 #include <wx/wxsqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -206,4 +215,167 @@ TEST_F(DatabaseTroubleGuiTest, WhatIsTypedOrTickedWhileLockedIsKeptAndSavedWhenT
     SetDetailWindow(nullptr);
     host->Destroy();
     PumpEvents(50);
+}
+
+// The dialogs met by a lock: an answer given in Properties waits like the detail pane's edits;
+// a rename, a delete and a quick note keep what was typed and try again when asked. While
+// locked nothing is written; once the lock goes, exactly what the user gave is saved.
+TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedWhenTheLockGoes)
+{
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "c.txt", "c"));
+    AddDocumentRow("c.txt", "about c");
+    AddTag("old");
+    open();
+    const wxString db = ws.core().GetFolderDatabasePath();
+    std::unique_ptr<ExclusiveLock> lock;
+    auto take = [&] { lock = std::make_unique<ExclusiveLock>(db); };
+    auto select = [&](std::vector<wxString> files) {
+        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (long i = 0; i < ctrl->GetItemCount(); ++i)
+            if (std::find(files.begin(), files.end(), ctrl->GetItemText(i, 0)) != files.end())
+                ctrl->Select(i);
+        currentDocId = FindDocumentRow(files[0]).getId();
+    };
+    auto tagButton = [&](const wxString& label) -> MyBitmapRadioButton* {
+        for (wxBitmapRadioButton* b : GetTagWindow()->GetTagPanel()->GetButtons())
+            if (b->GetLabel() == label)
+                return static_cast<MyBitmapRadioButton*>(b);
+        return nullptr;
+    };
+    auto menu = [&](const wxString& tag, int item) {
+        MyBitmapRadioButton* b = tagButton(tag);
+        ASSERT_NE(b, nullptr) << s(tag);
+        wxCommandEvent ev(wxEVT_MENU, item);
+        ev.SetEventObject(b);
+        b->GetEventHandler()->ProcessEvent(ev);
+    };
+    auto row = [&](const wxString& file, int column) {
+        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        for (long i = 0; i < ctrl->GetItemCount(); ++i)
+            if (ctrl->GetItemText(i, 0) == file)
+                return ctrl->GetItemText(i, column);
+        return wxString("<missing>");
+    };
+    auto properties = [&](std::vector<wxString> files, wxString typedTags, wxString description) {
+        select(files);
+        wxTEST_DIALOG(GetListPanel()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
+                          dlg.GetNewTagsCtrl()->ChangeValue(typedTags);
+                          dlg.GetDescriptionCtrl()->ChangeValue(description);
+                          take(); // the other program starts while the dialog is open
+                          ClickButton(dlg.GetOkButton());
+                      }));
+    };
+
+    struct Case
+    {
+        const char* name;
+        // What the user does; a flow that keeps the typed text lets the lock go when it
+        // offers to try again, one that queues leaves the lock held.
+        std::function<void()> act;
+        std::function<void()> expectSaved;
+    };
+    const Case cases[] = {
+        {"Properties of one file", [&] { properties({"b.txt"}, "urgent", "typed in Properties"); },
+         [&] {
+             EXPECT_EQ(FindDocumentRow("b.txt").getDescription(), "typed in Properties");
+             EXPECT_EQ(FindDocumentRow("b.txt").getTags(), "urgent");
+             EXPECT_EQ(row("b.txt", 1), "typed in Properties");
+             EXPECT_EQ(FindDocumentRow("c.txt").getDescription(), "about c");
+         }},
+        {"Properties of two files", [&] { properties({"b.txt", "c.txt"}, "both", "one for both"); },
+         [&] {
+             for (const char* file : {"b.txt", "c.txt"}) {
+                 EXPECT_EQ(FindDocumentRow(file).getDescription(), "one for both") << file;
+                 EXPECT_EQ(row(file, 1), "one for both") << file;
+                 EXPECT_TRUE(FindDocumentRow(file).getTags().Contains("both")) << file;
+             }
+             EXPECT_NE(tagButton("both"), nullptr) << "the strip shows the tag made meanwhile";
+         }},
+        {"rename a tag",
+         [&] {
+             wxTEST_DIALOG(menu("old", MyBitmapRadioButton::ID_Rename),
+                           ExpectScripted<wxTextEntryDialog>([&](wxTextEntryDialog& dlg) {
+                               take();
+                               dlg.SetValue("renamed");
+                               dlg.SetReturnCode(wxID_OK);
+                           }),
+                           ExpectMessageWith({"has not been renamed", "nothing was saved yet", "kept"}),
+                           ExpectScripted<wxTextEntryDialog>([&](wxTextEntryDialog& dlg) {
+                               EXPECT_EQ(dlg.GetValue(), "renamed") << "the typed name comes back";
+                               lock.reset();
+                               dlg.SetReturnCode(wxID_OK);
+                           }));
+         },
+         [&] {
+             EXPECT_NE(tagButton("renamed"), nullptr);
+             EXPECT_EQ(tagButton("old"), nullptr);
+         }},
+        {"delete a tag",
+         [&] {
+             take();
+             wxTEST_DIALOG(menu("renamed", MyBitmapRadioButton::ID_Delete), wxExpectModal<wxMessageDialog>(wxID_YES),
+                           ExpectScripted<wxMessageDialog>([&](wxMessageDialog& dlg) {
+                               EXPECT_TRUE(dlg.GetMessage().Contains("nothing was changed yet")) << s(dlg.GetMessage());
+                               lock.reset();
+                               dlg.SetReturnCode(wxID_YES); // "Try again"
+                           }));
+         },
+         [&] { EXPECT_EQ(tagButton("renamed"), nullptr); }},
+        {"quick note",
+         [&] {
+             int id = 0;
+             take();
+             wxTEST_DIALOG(id = RunQuickNote(0),
+                           ExpectScripted<QuickNoteDialog>([&](QuickNoteDialog& dlg) {
+                               dlg.GetFileNameCtrl()->ChangeValue("Minutes");
+                               dlg.GetNoteTextCtrl()->ChangeValue("precious text");
+                               dlg.GetNewTagsCtrl()->ChangeValue("meeting");
+                               ClickButton(dlg.GetOkButton());
+                           }),
+                           ExpectMessageWith({"has not been saved", "kept"}),
+                           ExpectScripted<QuickNoteDialog>([&](QuickNoteDialog& dlg) {
+                               EXPECT_EQ(dlg.GetNoteTextCtrl()->GetValue(), "precious text");
+                               EXPECT_EQ(dlg.GetNewTagsCtrl()->GetValue(), "meeting");
+                               EXPECT_FALSE(wxFileExists(ws.folderPath() + "Minutes.txt"));
+                               lock.reset();
+                               ClickButton(dlg.GetOkButton());
+                           }));
+             EXPECT_GT(id, 0);
+         },
+         [&] {
+             EXPECT_EQ(ReadTextFile(ws.folderPath() + "Minutes.txt"), "precious text");
+             EXPECT_EQ(FindDocumentRow("Minutes.txt").getTags(), "meeting");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRecorder reports;
+        const std::string before = ReadBytes(db);
+        c.act();
+        if (lock) {
+            EXPECT_GT(PendingWrites::count(), 0u);
+            EXPECT_FALSE(PendingWrites::retry()) << "still locked";
+            EXPECT_EQ(ReadBytes(db), before) << "written during the lock";
+            ASSERT_FALSE(reports.texts().empty());
+            EXPECT_TRUE(reports.texts()[0].Contains(db)) << s(reports.texts()[0]);
+            EXPECT_TRUE(reports.texts()[0].Contains("Properties")) << s(reports.texts()[0]);
+            lock.reset();
+            EXPECT_TRUE(PendingWrites::retry());
+        }
+        EXPECT_EQ(PendingWrites::count(), 0u);
+        EXPECT_LE(reports.texts().size(), 1u) << "the lock is told once";
+        c.expectSaved();
+        StorageContext::forgetBusy(db);
+    }
+
+    // A dialog opened during the lock could show nothing the file holds: it is not opened.
+    select({"b.txt"});
+    take();
+    const std::string before = ReadBytes(db);
+    wxTEST_DIALOG(GetListPanel()->PropertiesOfSelection(),
+                  ExpectMessageWith({"cannot be opened for editing now", "nothing has been changed", db}));
+    EXPECT_EQ(PendingWrites::count(), 0u);
+    lock.reset();
+    EXPECT_EQ(ReadBytes(db), before);
 }

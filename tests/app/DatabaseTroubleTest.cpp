@@ -156,26 +156,55 @@ TEST_F(DatabaseTroubleTest, ALockThatGoesAwayMakesTheFolderAvailableAtTheNextLoa
     EXPECT_EQ(listing.names, std::vector<wxString>{"a.txt=about a"});
 }
 
-TEST_F(DatabaseTroubleTest, AnImportMetByALockLeavesTheFileWhereItWasAndSaysTheAnswersWereNotSaved)
+TEST_F(DatabaseTroubleTest, AnImportMetByALockLeavesTheFileWhereItWasAndTriesAgainWithTheAnswersGiven)
 {
     ws.core().SelectFolder(spoiltId);
-    const wxString source = wxFileName::GetTempDir() + "/km-locked-import-" + wxString::Format("%d", getpid()) + ".txt";
-    WriteBytes(source, "precious");
-    // The lock comes while the tag dialog is open, after every check before it passed.
-    std::unique_ptr<ExclusiveLock> lock;
-    TransferScript questions;
-    questions.tags.push_back(tagAnswer("typed tag", "typed description"));
-    questions.beforeTags[wxFileName(source).GetFullName()] = [&] { lock = std::make_unique<ExclusiveLock>(spoiltDb); };
+    const std::string folder = s(ws.core().GetCurrentFolderPath());
+    struct Case
+    {
+        const char* name;
+        bool tryAgain;
+    };
+    for (const Case c : {Case{"declined", false}, Case{"tried again once the lock went", true}}) {
+        SCOPED_TRACE(c.name);
+        const wxString source =
+            wxFileName::GetTempDir() + "/km-locked-import-" + wxString::Format("%d", getpid()) + ".txt";
+        const wxString name = wxFileName(source).GetFullName();
+        WriteBytes(source, "precious");
+        // The lock comes while the tag dialog is open, after every check before it passed.
+        std::unique_ptr<ExclusiveLock> lock;
+        TransferScript questions;
+        questions.tags.push_back(tagAnswer("typed tag", "typed description"));
+        questions.beforeTags[name] = [&] { lock = std::make_unique<ExclusiveLock>(spoiltDb); };
+        questions.yesNo.push_back(c.tryAgain);
+        questions.beforeYesNo = [&](const wxString& message) {
+            // Asked with the file still where it was.
+            EXPECT_TRUE(message.Contains(source)) << s(message);
+            EXPECT_TRUE(message.Contains("stays where it is")) << s(message);
+            EXPECT_EQ(ReadBytes(source), "precious");
+            lock.reset();
+        };
 
-    importPaths({source}, 0, true, transferTargetFor(ws.core().GetCurrentFolderPath(), ws.core().GetBaseDirectory()),
-                questions);
+        importPaths({source}, 0, true,
+                    transferTargetFor(ws.core().GetCurrentFolderPath(), ws.core().GetBaseDirectory()), questions);
 
-    EXPECT_EQ(ReadBytes(source), "precious") << "a move that could not be recorded keeps its source";
-    EXPECT_FALSE(wxFileExists(ws.core().GetCurrentFolderPath() + wxFileName(source).GetFullName()));
-    ASSERT_FALSE(questions.errors.empty());
-    EXPECT_TRUE(questions.errors.back().Contains("were not saved")) << s(questions.errors.back());
-    lock.reset();
-    wxRemoveFile(source);
+        EXPECT_EQ(questions.asked.size(), 1u);
+        EXPECT_EQ(questions.tagQuestions.size(), 1u) << "the answer given is not asked for again";
+        EXPECT_TRUE(questions.errors.empty()) << questions.allErrors();
+        const DocumentDO doc = FindDocumentRow(name);
+        if (c.tryAgain) {
+            EXPECT_FALSE(wxFileExists(source)) << "moved";
+            EXPECT_EQ(ReadBytes(ws.core().GetCurrentFolderPath() + name), "precious");
+            EXPECT_EQ(doc.getDescription(), "typed description");
+            EXPECT_EQ(doc.getTags(), "typed tag");
+        } else {
+            EXPECT_EQ(ReadBytes(source), "precious") << "a move that could not be recorded keeps its source";
+            EXPECT_FALSE(wxFileExists(ws.core().GetCurrentFolderPath() + name)) << folder;
+            EXPECT_EQ(doc.getId(), 0);
+        }
+        std::remove(source.fn_str());
+        StorageContext::forgetBusy(spoiltDb);
+    }
 }
 
 TEST_F(DatabaseTroubleTest, ADatabaseDeletedWhileRunningIsToldOnceAndNotMadeAgain)
@@ -295,4 +324,32 @@ TEST_F(DatabaseTroubleTest, AWriteOnAFullDiskIsToldOnceNamingTheFileAndKeptUntil
     full = false;
     EXPECT_TRUE(PendingWrites::retry());
     EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getDescription(), big + "!");
+}
+
+TEST_F(DatabaseTroubleTest, TheWindowPlaceIsSavedAtExitWithoutABoxWhenAppDatIsLocked)
+{
+    const wxString appDat = ws.core().GetAppDatabasePath();
+    WindowGeometry g;
+    g.x = 11;
+    g.y = 22;
+    g.width = 640;
+    g.height = 480;
+    ReportRecorder reports;
+    {
+        ExclusiveLock lock(appDat);
+        const std::string before = ReadBytes(appDat);
+        wxStopWatch watch;
+        EXPECT_FALSE(ws.core().SaveWindowGeometry(g));
+        std::printf("[ figure ] locked app.dat at exit: the window place given up after %ld ms\n", watch.Time());
+        EXPECT_LT(watch.Time(), 20000) << "hang guard";
+        EXPECT_TRUE(reports.texts().empty()) << "a box would hold the exit: " << s(reports.texts()[0]);
+        EXPECT_EQ(ReadBytes(appDat), before);
+    }
+    StorageContext::forgetBusy(appDat);
+    EXPECT_TRUE(ws.core().SaveWindowGeometry(g));
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(ws.core().GetCurrentFolderId());
+    EXPECT_EQ(folder.getPosX(), 11);
+    EXPECT_EQ(folder.getWidth(), 640);
+    EXPECT_EQ(folder.getHeight(), 480);
+    EXPECT_TRUE(reports.texts().empty());
 }

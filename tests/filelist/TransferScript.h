@@ -45,6 +45,8 @@ public:
     std::deque<std::optional<TagDialogResults>> tags;
     // Runs before the tag question of this file name is answered (to change the world mid-drop).
     std::map<wxString, std::function<void()>> beforeTags;
+    // Runs before each yes/no question is answered (to change the world meanwhile).
+    std::function<void(const wxString& message)> beforeYesNo;
     // progress() answers false once `done` reaches this.
     size_t stopAt = 0;
 
@@ -56,6 +58,8 @@ public:
     bool askYesNo(const wxString& message, const wxString& caption) override
     {
         asked.emplace_back(message, caption);
+        if (beforeYesNo)
+            beforeYesNo(message);
         if (yesNo.empty()) {
             ADD_FAILURE() << "unexpected question: " << message.utf8_string();
             return false;
