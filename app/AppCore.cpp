@@ -343,6 +343,20 @@ wxString AppCore::CurrentFolderProblem() const
     return folderUnavailableReason(m_currentFolderPath);
 }
 
+FolderContext AppCore::GetFolderContext() const
+{
+    FolderContext context;
+    context.folderId = m_currentFolderId;
+    context.folderName = m_currentFolderName;
+    context.folderPath = m_currentFolderPath;
+    context.folderDatabasePath = m_folderDatabasePath;
+    context.appDatabasePath = m_appDatabasePath;
+    context.baseDirectory = m_baseDirectory;
+    context.dataDirectory = m_env.dataDirectory;
+    context.previewExclusions = m_previewExclusions;
+    return context;
+}
+
 void AppCore::LoadPreviewExclusions()
 {
     Connection conn(m_appDatabasePath);

@@ -1,4 +1,6 @@
 #pragma once
+#include "filelist/FolderContext.h"
+
 #include <wx/string.h>
 
 #include <set>
@@ -63,6 +65,8 @@ public:
     // Why the current folder cannot be shown (its directory is away, or its database cannot
     // be used), naming the directory or file; empty when it can.
     wxString CurrentFolderProblem() const;
+    // The current folder as the panes and model calls receive it.
+    FolderContext GetFolderContext() const;
 
     // Fills the preview exclusions from the pref "exclude" (created as "exe" when missing).
     void LoadPreviewExclusions();

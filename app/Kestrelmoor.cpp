@@ -360,7 +360,7 @@ int Kestrelmoor::QuickNoteWithoutWindow(int heldKey)
         ShowError(problem + "\n\nA quick note cannot be saved there.");
         return 0;
     }
-    return RunQuickNote(0, heldKey);
+    return RunQuickNote(m_core->GetFolderContext(), 0, heldKey);
 }
 
 void Kestrelmoor::RegisterFolders() { m_core->RegisterFolders(); }
@@ -399,7 +399,7 @@ int Kestrelmoor::GetVersionNumber() const { return versionNumber; }
 
 wxString Kestrelmoor::GetVersionText() const { return AppCore::VersionText(); }
 
-int Kestrelmoor::CreateFirstFolder() { return RunFirstStartFolder(); }
+int Kestrelmoor::CreateFirstFolder() { return RunFirstStartFolder(*m_core); }
 
 void Kestrelmoor::ShowMainWindow()
 {
@@ -433,10 +433,8 @@ void Kestrelmoor::RetryStorage()
 
 void Kestrelmoor::ShowFolderAsItIs()
 {
-    if (ListPanel* list = GetListPanel())
-        list->ReloadWithSelectedTag();
-    if (DetailWindow* detail = GetDetailWindow())
-        detail->ShowDocument(0);
+    if (KestrelmoorFrame* frame = GetMainFrame())
+        frame->ReloadFolder();
 }
 
 int Kestrelmoor::OnExit()

@@ -44,6 +44,7 @@ public:
     wxString GetCurrentFolderName() const { return m_core->GetCurrentFolderName(); }
     wxString CurrentFolderProblem() const { return m_core->CurrentFolderProblem(); }
     int GetCurrentFolderId() const { return m_core->GetCurrentFolderId(); }
+    FolderContext GetFolderContext() const { return m_core->GetFolderContext(); }
     wxString GetProductName() const { return m_productName; }
     int GetVersionNumber() const;
     // The version as the user reads it: 101 is "1.01".

@@ -2,6 +2,7 @@
 
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
+#include "app/PaneMediator.h"
 #include "filelist/DnDFile.h"
 #include "filelist/FileDrops.h"
 #include "filelist/ListPanel.h"
@@ -14,8 +15,12 @@
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
+#include "storage/DBNotFound.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/DocumentDO.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -79,7 +84,8 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* inner = new wxBoxSizer(wxHORIZONTAL);
 
-    auto* topPanel = new TopPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
+    const FolderContext context = wxGetApp().GetFolderContext();
+    auto* topPanel = new TopPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 30), wxGetApp().Core().GetWebServer());
     SetTopPanel(topPanel);
     outer->Add(topPanel, 0, wxEXPAND, 0);
     outer->Add(inner, 1, wxEXPAND, 0);
@@ -90,11 +96,11 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter = new wxSplitterWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxSP_LIVE_UPDATE | wxCLIP_CHILDREN, "splitter");
     m_splitter->SetSashGravity(1.0);
-    auto* listPanel = new ListPanel(m_splitter, this);
+    auto* listPanel = new ListPanel(m_splitter, this, context);
     SetListPanel(listPanel);
     // A drop anywhere on the main window imports into the current folder.
     SetDropTarget(new DesktopDropTarget(listPanel));
-    auto* detailWindow = new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+    auto* detailWindow = new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100), context);
     SetDetailWindow(detailWindow);
     m_splitter->SplitVertically(listPanel, detailWindow, 0);
     m_splitter->SetMinimumPaneSize(0);
@@ -103,6 +109,17 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 
     auto* tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
     SetTagWindow(tagWindow);
+    // From here on the panes' reports reach the frame, which refreshes the others.
+    m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow},
+                                                [this] { return m_previewShown; });
+    Bind(wxEVT_BUTTON, [this, topPanel](wxCommandEvent& event) {
+        if (event.GetEventObject() == topPanel->GetQuickNoteButton())
+            QuickNote();
+        else if (event.GetEventObject() == topPanel->GetPreviewButton())
+            TogglePreview();
+        else
+            event.Skip();
+    });
     m_tagSplitter->SetMinimumPaneSize(40);
     m_tagSplitter->SetSashGravity(0.0); // a wider window widens the list, not the strip
     m_tagSplitter->SplitVertically(tagWindow, m_splitter, tagWindow->GetBestSize().x);
@@ -132,6 +149,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 KestrelmoorFrame::~KestrelmoorFrame()
 {
     SaveGeometry();
+    m_mediator.reset();
     SetListPanel(nullptr);
     SetTagWindow(nullptr);
     SetDetailWindow(nullptr);
@@ -200,15 +218,7 @@ void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
 {
     SetTitle(wxGetApp().GetProductName() + ": " + name);
     wxGetApp().SelectFolder(folderId);
-    currentDocId = 0;
-    if (ListPanel* list = GetListPanel())
-        list->LoadFiles(0);
-    if (TagWindow* tags = GetTagWindow())
-        tags->RebuildTags(true, false);
-    if (DetailWindow* detail = GetDetailWindow()) {
-        detail->ReloadTags(currentDocId);
-        detail->ShowDocument(0);
-    }
+    m_mediator->FolderSwitched(wxGetApp().GetFolderContext());
     Layout();
     Refresh();
     ReportUnavailableFolder();
@@ -242,9 +252,18 @@ void KestrelmoorFrame::TogglePreview()
         m_splitter->SplitVertically(list, detail, 0);
         if (TopPanel* top = GetTopPanel())
             top->SetPreviewButtonLabel("Hide Preview");
-        list->PreviewSelected();
     }
     m_previewShown = !m_previewShown;
+    if (m_previewShown)
+        m_mediator->DocumentSelected(list->GetSelectedDocId()); // previewed at once
+}
+
+void KestrelmoorFrame::ReloadFolder() { m_mediator->FolderReloaded(); }
+
+void KestrelmoorFrame::PreviewExclusionsChanged()
+{
+    if (DetailWindow* detail = GetDetailWindow())
+        detail->SetFolderContext(wxGetApp().GetFolderContext());
 }
 
 void KestrelmoorFrame::QuickNote()
@@ -257,22 +276,20 @@ void KestrelmoorFrame::QuickNote()
         return;
     }
     TagWindow* tags = GetTagWindow();
-    const int id = RunQuickNote(tags ? tags->GetSelectedTag() : 0);
+    const FolderContext context = wxGetApp().GetFolderContext();
+    const int id = RunQuickNote(context, tags ? tags->GetSelectedTag() : 0);
     if (id == 0)
         return;
-    ListPanel* list = GetListPanel();
-    if (list)
-        list->ReloadWithSelectedTag();
-    if (tags)
-        tags->RebuildTags(false, true);
-    currentDocId = id;
-    if (list)
-        list->SelectDocument(id);
-    if (DetailWindow* detail = GetDetailWindow()) {
-        detail->ReloadTags(id);
-        if (m_previewShown)
-            detail->ShowDocument(id);
+    // The note enters the list as a new row (no reading of the whole folder) and is selected.
+    PaneEvent added(EVT_PANE_DOCUMENTS_CHANGED);
+    try {
+        added.names = {DocumentDAOBase::findByPrimaryKey(id).getName()};
+    } catch (const DBNotFound&) {
     }
+    added.docIds = {id};
+    added.docId = id;
+    added.selectDocument = true;
+    m_mediator->DocumentsChanged(added);
 }
 
 void KestrelmoorFrame::OnMenuExit(wxCommandEvent&) { Close(); }
@@ -286,14 +303,14 @@ void KestrelmoorFrame::OnMenuAbout(wxCommandEvent&)
 void KestrelmoorFrame::OnMenuCreateFolder(wxCommandEvent&)
 {
     wxString name;
-    const int folderId = RunCreateNewFolder(&name);
+    const int folderId = RunCreateNewFolder(wxGetApp().Core(), &name);
     if (folderId == 0)
         return;
     SwitchFolder(name, folderId);
     BuildFoldersMenu(); // lists the new folder, checked as the current one
 }
 
-void KestrelmoorFrame::OnMenuCreateDesktopIcon(wxCommandEvent&) { RunCreateDesktopIcon(); }
+void KestrelmoorFrame::OnMenuCreateDesktopIcon(wxCommandEvent&) { RunCreateDesktopIcon(wxGetApp().GetFolderContext()); }
 
 void KestrelmoorFrame::OnMenuPreview(wxCommandEvent&) { TogglePreview(); }
 
@@ -305,8 +322,10 @@ void KestrelmoorFrame::OnMenuPreviewExclude(wxCommandEvent&)
     wxTextEntryDialog dlg(this,
                           "Enter the extensions of files you don't want to preview in the preview pane (comma separated)",
                           "Preview Exclude", core.GetPreviewExclusionText(), wxOK | wxCANCEL | wxCENTRE);
-    if (dlg.ShowModal() == wxID_OK)
+    if (dlg.ShowModal() == wxID_OK) {
         core.SetPreviewExclusionText(dlg.GetValue());
+        PreviewExclusionsChanged();
+    }
 }
 
 void KestrelmoorFrame::OnMenuForums(wxCommandEvent&) { OpenWebPage("/forum/"); }

@@ -1,11 +1,15 @@
 #pragma once
 #include <wx/frame.h>
 
+#include <memory>
+
 class wxSplitterWindow;
 class wxMenu;
+class PaneMediator;
 
 // The program's only top-level window: menus, status line, and the panes (top panel,
-// tag strip, and a splitter holding the file list and the detail pane). Writes its
+// tag strip, and a splitter holding the file list and the detail pane). It alone knows the
+// panes: they report what happened and its PaneMediator refreshes the others. Writes its
 // geometry into the current folder's record when it goes.
 class KestrelmoorFrame : public wxFrame
 {
@@ -40,6 +44,11 @@ public:
     void TogglePreview();
     bool IsPreviewShown() const { return m_previewShown; }
     void QuickNote();
+    // Shows the current folder as it is now in every pane (a database became usable or not).
+    void ReloadFolder();
+    // After the preview exclusions changed: the detail pane previews by the new ones.
+    void PreviewExclusionsChanged();
+    PaneMediator& GetMediator() const { return *m_mediator; }
 
     wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
     int GetCheckedFolderItem() const { return m_checkedFolderItem; }
@@ -64,6 +73,7 @@ private:
     bool m_previewShown = false;
     wxMenu* m_foldersMenu = nullptr;
     int m_checkedFolderItem = -1;
+    std::unique_ptr<PaneMediator> m_mediator;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,6 +8,7 @@
 // the last letter, which ends the search and lists every file.
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
+#include "app/PaneMediator.h"
 #include "detail/DetailWindow.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
@@ -33,6 +34,7 @@ struct Scene
 {
     std::unique_ptr<TestWorkspace> ws;
     wxFrame* frame = nullptr;
+    std::unique_ptr<PaneMediator> mediator;
     TopPanel* top = nullptr;
     ListPanel* list = nullptr;
     DetailWindow* detail = nullptr;
@@ -46,9 +48,9 @@ struct Scene
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         top = new TopPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
         SetTopPanel(top);
-        list = new ListPanel(frame, frame); // gives every file its row
+        list = new ListPanel(frame, frame, wxGetApp().GetFolderContext()); // gives every file its row
         SetListPanel(list);
-        detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), wxGetApp().GetFolderContext());
         SetDetailWindow(detail);
         auto* panes = new wxBoxSizer(wxHORIZONTAL);
         panes->Add(list, 1, wxEXPAND);
@@ -57,6 +59,8 @@ struct Scene
         sizer->Add(top, 0, wxEXPAND);
         sizer->Add(panes, 1, wxEXPAND);
         frame->SetSizer(sizer);
+        // The main frame's part that carries the clicks and the search to the list.
+        mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, nullptr, detail});
         frame->Show();
         frame->Layout();
         for (int i = 0; i < 20; ++i)
@@ -64,6 +68,7 @@ struct Scene
     }
     ~Scene()
     {
+        mediator.reset();
         SetDetailWindow(nullptr);
         SetListPanel(nullptr);
         SetTopPanel(nullptr);

@@ -8,6 +8,7 @@
 //   repaint, the old buttons destroyed).
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
+#include "app/PaneMediator.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
@@ -36,6 +37,7 @@ struct Scene
 {
     std::unique_ptr<TestWorkspace> ws;
     wxFrame* frame = nullptr;
+    std::unique_ptr<PaneMediator> mediator;
     ListPanel* list = nullptr;
     TagWindow* strip = nullptr;
     int chosen = 0;
@@ -46,7 +48,7 @@ struct Scene
         wxGetApp().SetCore(ws->release());
         makeReportFiles(ws->folderPath().utf8_string(), files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
-        list = new ListPanel(frame, frame); // gives every file its row
+        list = new ListPanel(frame, frame, wxGetApp().GetFolderContext()); // gives every file its row
         SetListPanel(list);
 
         {
@@ -75,6 +77,8 @@ struct Scene
         sizer->Add(strip, 0, wxEXPAND);
         sizer->Add(list, 1, wxEXPAND);
         frame->SetSizer(sizer);
+        // The main frame's part that carries the clicks and the search to the list.
+        mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, nullptr});
         frame->Show();
         frame->Layout();
         for (int i = 0; i < 20; ++i)
@@ -82,6 +86,7 @@ struct Scene
     }
     ~Scene()
     {
+        mediator.reset();
         SetTagWindow(nullptr);
         SetListPanel(nullptr);
         frame->Destroy();

@@ -1,8 +1,7 @@
 #include "detail/DetailPanel.h"
 
-#include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
-#include "filelist/ListPanel.h"
+#include "controls/PaneEvents.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -13,6 +12,7 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -21,11 +21,6 @@ const int kMargin = 5;
 const int kRowHeight = 30;
 const int kGap = 5;
 
-void refreshListRows()
-{
-    if (ListPanel* list = GetListPanel())
-        list->RefreshSelectedRows();
-}
 } // namespace
 
 wxBEGIN_EVENT_TABLE(DetailPanel, wxPanel)
@@ -154,7 +149,7 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
     if (m_docId == 0 || !m_showing)
         return; // no document: nothing to store
     // While another program locks the database the click waits and is saved when it lets go.
-    setDocumentTag(m_docId, event.GetId(), event.GetValue(), [] { refreshListRows(); });
+    setDocumentTag(m_docId, event.GetId(), event.GetValue(), WhenWritten(m_docId));
 }
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
@@ -163,5 +158,19 @@ void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
         return;
     // While another program locks the database the text waits (the latest one only) and is
     // saved when it lets go; the field keeps it meanwhile.
-    setDocumentDescription(m_docId, m_descriptionCtrl->GetValue(), [] { refreshListRows(); });
+    setDocumentDescription(m_docId, m_descriptionCtrl->GetValue(), WhenWritten(m_docId));
+}
+
+std::function<void()> DetailPanel::WhenWritten(int docId)
+{
+    // A write that waited for a lock may land after this pane is gone.
+    wxWeakRef<DetailPanel> self(this);
+    return [self, docId] {
+        if (!self)
+            return;
+        PaneEvent written(EVT_PANE_DOCUMENTS_CHANGED);
+        written.docIds = {docId};
+        written.tagsMayHaveChanged = false; // the boxes stand for tags that exist
+        ReportFromPane(self.get(), written);
+    };
 }

@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+#include <functional>
 #include <vector>
 
 class wxBitmapCheckBox;
@@ -40,6 +41,8 @@ public:
     static constexpr int kDescriptionLimit = 200;
 
 private:
+    // Reports the document's row as changed once its edit is stored.
+    std::function<void()> WhenWritten(int docId);
     void OnTagBoxClicked(wxBmpCheckBoxEvent& event);
     void OnDescriptionChanged(wxCommandEvent& event);
 

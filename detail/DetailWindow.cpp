@@ -1,6 +1,5 @@
 #include "detail/DetailWindow.h"
 
-#include "app/Kestrelmoor.h"
 #include "detail/DetailPanel.h"
 #include "platform/Accessibility.h"
 #include "platform/WebViewSetup.h"
@@ -14,8 +13,10 @@ wxBEGIN_EVENT_TABLE(DetailWindow, wxPanel)
     EVT_SIZE(DetailWindow::OnSize)
 wxEND_EVENT_TABLE()
 
-DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxPanel(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel")
+DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           const FolderContext& context)
+    : wxPanel(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel"),
+      m_context(context)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // The browser's place until it is made: the first time the pane is on screen.
@@ -79,9 +80,8 @@ void DetailWindow::ShowDocument(int docId)
         try {
             const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
             if (doc.getId() == docId) {
-                AppCore& core = wxGetApp().Core();
-                content = PreviewContent::forFile(core.GetCurrentFolderPath(), doc.getName(),
-                                                  core.GetPreviewExclusions());
+                content = PreviewContent::forFile(m_context.folderPath, doc.getName(),
+                                                  m_context.previewExclusions);
             }
         } catch (const DBNotFound&) {
             // Gone meanwhile: shown as no document.

@@ -3,6 +3,7 @@
 // the DetailPanel that edits its description and tags. One exists while the main frame does;
 // its browser is made the first time the pane is on screen.
 #include "detail/PreviewContent.h"
+#include "filelist/FolderContext.h"
 
 #include <wx/panel.h>
 
@@ -14,7 +15,12 @@ class wxWebView;
 class DetailWindow : public wxPanel
 {
 public:
-    DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    // context: the folder whose documents it shows, and the preview exclusions.
+    DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 const FolderContext& context);
+
+    // Another folder, or new preview exclusions: applies to the next document shown.
+    void SetFolderContext(const FolderContext& context) { m_context = context; }
 
     // Previews docId and shows its details; 0 (or less) shows a blank page, an empty
     // description and no checked box.
@@ -41,6 +47,7 @@ private:
     void ShowPreview(const PreviewContent& content);
     void CreateBrowserWhenShown();
 
+    FolderContext m_context;
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
     PreviewContent m_preview;

@@ -1,16 +1,12 @@
 #include "filelist/DnDFile.h"
 
-#include "app/Kestrelmoor.h"
-#include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
-#include "detail/DetailWindow.h"
+#include "controls/PaneEvents.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
-#include "tagging/TagWindow.h"
 
 #include <wx/utils.h>
 #include <wx/wxsqlite3.h>
@@ -21,14 +17,14 @@ DnDFile::DnDFile(ListPanel* listPanel) : m_listPanel(listPanel) {}
 
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
 {
-    if (draggingFromList) {
+    if (m_listPanel && m_listPanel->IsDraggingFromList()) {
         // Our own row came back: nothing to import.
-        droppedOnSelf = true;
+        m_listPanel->NoteDroppedOnSelf();
         return false;
     }
     // Ctrl and the selected tag count as they are at the drop, even for a drop that waits.
     m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()),
-                         GetTagWindow() ? GetTagWindow()->GetSelectedTag() : 0, !wxGetKeyState(WXK_CONTROL)});
+                         m_listPanel ? m_listPanel->GetCurrentTag() : 0, !wxGetKeyState(WXK_CONTROL)});
     RunWaiting();
     return true;
 }
@@ -61,12 +57,15 @@ void DnDFile::RunWaiting()
 
 void DnDFile::Import(const Drop& drop)
 {
+    if (!m_listPanel)
+        return; // no folder to import into
     TransferDialogs questions;
+    std::vector<wxString> touched;
     // Called from the toolkit's drop handling: nothing may escape from here.
     try {
-        const TransferTarget target =
-            transferTargetFor(wxGetApp().GetCurrentFolderPath(), wxGetApp().Core().GetBaseDirectory());
-        importPaths(drop.paths, drop.tagId, drop.move, target, questions);
+        const FolderContext& context = m_listPanel->GetFolderContext();
+        const TransferTarget target = transferTargetFor(context.folderPath, context.baseDirectory);
+        importPaths(drop.paths, drop.tagId, drop.move, target, questions, &touched);
     } catch (const DBError&) {
         // Storage has shown the "SQL Error".
     } catch (const DBNotFound& e) {
@@ -80,14 +79,12 @@ void DnDFile::Import(const Drop& drop)
     }
 
     try {
-        if (m_listPanel)
-            m_listPanel->LoadFiles(m_listPanel->GetCurrentTag());
-        if (KestrelmoorFrame* frame = GetMainFrame())
-            frame->Layout();
-        if (TagWindow* tags = GetTagWindow())
-            tags->RebuildTags(false, true);
-        if (DetailWindow* detail = GetDetailWindow())
-            detail->ReloadTags(currentDocId);
+        // The files that arrived enter the list as they are; the tag dialog may have made
+        // new tags.
+        PaneEvent changed(EVT_PANE_DOCUMENTS_CHANGED);
+        changed.names = std::move(touched);
+        changed.docId = m_listPanel->GetCurrentDocId();
+        ReportFromPane(m_listPanel, changed);
     } catch (const DBError&) {
     } catch (const DBNotFound&) {
     } catch (const wxSQLite3Exception& e) {

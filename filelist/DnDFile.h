@@ -1,7 +1,7 @@
 #pragma once
 // The main window's drop target: files and folders dropped from a file manager are
-// imported into the current folder (moved, or copied while Ctrl is held), then the list,
-// the tag strip and the detail pane are refreshed. Rows of our own list dropped back on
+// imported into the list's folder (moved, or copied while Ctrl is held), then the files
+// brought in are reported as changed documents for the frame to refresh the panes. Rows of our own list dropped back on
 // the window are ignored. A drop that arrives while an import is still asking its
 // questions waits and is brought in once that import is done.
 #include <wx/dnd.h>
@@ -25,6 +25,9 @@ public:
 
     // Drops waiting for the running import.
     size_t GetWaitingDrops() const { return m_waiting.size(); }
+    // The list the files go to: its folder, its selected tag, and the pane the import's
+    // changes are reported from.
+    ListPanel* GetListPanel() const { return m_listPanel; }
 
 private:
     struct Drop

@@ -1,6 +1,5 @@
 #include "filelist/FileDrops.h"
 
-#include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
 #include "detail/DetailWindow.h"
 #include "app/MainWindows.h"
@@ -12,7 +11,6 @@
 #include "search/TopPanel.h"
 #include "search/VistaSearchCtrl.h"
 #include "search/VistaSearchTextCtrl.h"
-#include "tagging/TagWindow.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
@@ -148,7 +146,8 @@ bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long user
     NoteUserActionTime(frame, userTime);
 
     ReceivedFiles received = ReceiveUris(uris);
-    const int tagId = GetTagWindow() ? GetTagWindow()->GetSelectedTag() : 0;
+    ListPanel* list = importer->GetListPanel();
+    const int tagId = list ? list->GetCurrentTag() : 0;
     {
         ScopedDialogPresenter present(userTime);
         if (!received.local.empty())
@@ -171,9 +170,12 @@ bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long user
 
 bool HandleDroppedUriList(const std::string& payload, unsigned long time)
 {
-    if (draggingFromList) {
+    KestrelmoorFrame* frame = GetMainFrame();
+    auto* importer = frame ? dynamic_cast<DnDFile*>(frame->GetDropTarget()) : nullptr;
+    ListPanel* list = importer ? importer->GetListPanel() : nullptr;
+    if (list && list->IsDraggingFromList()) {
         // Our own rows came back: nothing to import.
-        droppedOnSelf = true;
+        list->NoteDroppedOnSelf();
         return false;
     }
     const std::vector<wxString> uris = FileClipboard::ParseUriList(payload);
@@ -225,7 +227,7 @@ bool CopySelectedFiles(ClipboardOperation operation)
     if (selected.empty())
         return false;
     std::vector<wxString> paths;
-    for (const auto& file : FileClipboard::DraggedFiles(wxGetApp().GetCurrentFolderPath(), selected, selected.front()))
+    for (const auto& file : FileClipboard::DraggedFiles(list->GetFolderContext().folderPath, selected, selected.front()))
         paths.push_back(file.second);
     return !paths.empty() && FileClipboardIO::Put(paths, operation);
 }

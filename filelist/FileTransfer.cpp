@@ -21,6 +21,7 @@
 #include "tagging/TagResults.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -512,7 +513,7 @@ wxString unusablePathMessage(const wxString& path)
 }
 
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
-                 TransferQuestions& questions)
+                 TransferQuestions& questions, std::vector<wxString>* touchedNames)
 {
     if (!isRealDirectory(target.folderPath)) {
         questions.error(wxString::Format("The folder %s does not exist; nothing was imported.", target.folderPath));
@@ -555,6 +556,12 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     for (const wxString& dir : unreadable) {
         questions.error(wxString::Format("Some files in \"%s\" could not be read; they were not imported.", dir));
         ok = false;
+    }
+
+    if (touchedNames) {
+        // Dropped folders are flattened: every file lands under its own name.
+        for (const wxString& file : files)
+            touchedNames->push_back(wxFileName(file).GetFullName());
     }
 
     try {

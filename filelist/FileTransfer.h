@@ -50,8 +50,10 @@ TransferTarget transferTargetFor(const wxString& folderPath, const wxString& bas
 // or that is, holds or lies in one of the program's data directories, imports nothing (the
 // user is told); so does a path whose text does not reach the disk as the same name. True when every file arrived. A failing database
 // stops the import (storage has shown the "SQL Error"); what arrived before stays.
+// touchedNames (when given) receives the names in the folder that the import may have
+// added or replaced, for a view that takes them in without reading the whole folder.
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
-                 TransferQuestions& questions);
+                 TransferQuestions& questions, std::vector<wxString>* touchedNames = nullptr);
 
 // What the user is told about a dropped or given path whose name no text stands for exactly
 // (it would reach the disk as another name): it is not imported and stays where it is.

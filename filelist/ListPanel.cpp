@@ -1,8 +1,6 @@
 #include "filelist/ListPanel.h"
 
-#include "app/Kestrelmoor.h"
-#include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
+#include "controls/PaneEvents.h"
 #include "filelist/FileClipboard.h"
 #include "filelist/FileCommands.h"
 #include "filelist/FileDrops.h"
@@ -10,13 +8,11 @@
 #include "filelist/FolderModel.h"
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
-#include "detail/DetailWindow.h"
 #include "platform/Accessibility.h"
 #include "search/Search.h"
 #include "search/SearchProvider.h"
 #include "tagging/DocumentEdits.h"
 #include "tagging/TagDialog.h"
-#include "tagging/TagWindow.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/dnd.h>
@@ -29,12 +25,9 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <unordered_map>
-
-int currentDocId = 0;
-bool draggingFromList = false;
-bool droppedOnSelf = false;
 
 namespace {
 
@@ -60,12 +53,11 @@ wxBEGIN_EVENT_TABLE(ListPanel, wxPanel)
     EVT_LIST_COL_CLICK(0, ListPanel::OnColumnClick)
 wxEND_EVENT_TABLE()
 
-ListPanel::ListPanel(wxWindow* parent, wxFrame* frame)
+ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context)
     : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       m_frame(frame), m_model(std::make_unique<FolderModel>())
 {
-    draggingFromList = false;
-    droppedOnSelf = false;
+    SetFolderContext(context);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_listCtrl = new MyListCtrl(this, 0, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxSUNKEN_BORDER);
@@ -120,9 +112,18 @@ ListPanel::~ListPanel() = default;
 
 int ListPanel::GetCurrentTag() const { return m_model->currentTag(); }
 
+void ListPanel::SetFolderContext(const FolderContext& context)
+{
+    m_context = context;
+    if (!m_context.folderPath.empty() && !m_context.folderPath.EndsWith("/"))
+        m_context.folderPath += "/";
+    // The model's database calls open their connections through storage.
+    m_context.useForStorage();
+}
+
 void ListPanel::ApplyFolderLayout()
 {
-    const int folderId = wxGetApp().GetCurrentFolderId();
+    const int folderId = m_context.folderId;
     if (folderId == m_layoutFolderId)
         return;
     m_layoutFolderId = folderId;
@@ -135,7 +136,7 @@ void ListPanel::ApplyFolderLayout()
 void ListPanel::LoadFiles(int tagId)
 {
     ApplyFolderLayout();
-    m_model->setFolderPath(wxGetApp().GetCurrentFolderPath());
+    m_model->setFolderPath(m_context.folderPath);
     // A folder directory that is away is told in the status line (the frame says it once in
     // a box): a box on every reload would only get in the way.
     m_loaded = true;
@@ -146,10 +147,7 @@ void ListPanel::LoadFiles(int tagId)
 
 void ListPanel::ShowTag(int tagId)
 {
-    wxString folder = wxGetApp().GetCurrentFolderPath();
-    if (!folder.empty() && !folder.EndsWith("/"))
-        folder += "/";
-    if (!m_loaded || folder != m_model->folderPath() || m_model->folderUnavailable()) {
+    if (!m_loaded || m_context.folderPath != m_model->folderPath() || m_model->folderUnavailable()) {
         LoadFiles(tagId);
         return;
     }
@@ -164,7 +162,36 @@ void ListPanel::OnFolderChanged()
 
 void ListPanel::ReloadWithSelectedTag()
 {
-    LoadFiles(GetTagWindow() ? GetTagWindow()->GetSelectedTag() : m_model->currentTag());
+    LoadFiles(m_model->currentTag());
+}
+
+void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const std::vector<int>& docIds)
+{
+    if (!m_loaded || m_model->folderPath() != m_context.folderPath) {
+        LoadFiles(m_model->currentTag());
+        return;
+    }
+    bool changed = false;
+    if (!names.empty())
+        changed = m_model->syncNames(names);
+    if (!docIds.empty() && m_model->refreshRows(docIds))
+        changed = true;
+    // A new row moves the others: the selection follows its documents, as for the
+    // folder's own changes.
+    if (changed || !names.empty())
+        Fill(true);
+    else
+        UpdateColumnWidths(true);
+}
+
+void ListPanel::ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged)
+{
+    PaneEvent event(EVT_PANE_DOCUMENTS_CHANGED);
+    event.names = std::move(names);
+    event.docIds = std::move(docIds);
+    event.docId = m_currentDocId;
+    event.tagsMayHaveChanged = tagsMayHaveChanged;
+    ReportFromPane(this, event);
 }
 
 void ListPanel::SortAndFill()
@@ -359,16 +386,9 @@ void ListPanel::SelectDocument(int docId)
     m_listCtrl->Focus(item);
 }
 
-void ListPanel::PreviewSelected()
-{
-    if (m_selectedDocId != 0)
-        if (DetailWindow* detail = GetDetailWindow())
-            detail->ShowDocument(m_selectedDocId);
-}
-
 void ListPanel::OpenDocument(int docId)
 {
-    const wxString error = openDocument(wxGetApp().GetCurrentFolderPath(), docId);
+    const wxString error = openDocument(m_context.folderPath, docId);
     if (!error.empty())
         wxLogError("%s", error);
 }
@@ -378,7 +398,7 @@ void ListPanel::DeleteSelected()
     const std::vector<int> ids = GetSelectedDocIds();
     if (ids.empty())
         return;
-    const DeleteResult result = deleteDocuments(wxGetApp().GetCurrentFolderPath(), ids,
+    const DeleteResult result = deleteDocuments(m_context.folderPath, ids,
                                                 [this](const wxString& message, const wxString& caption) {
                                                     wxMessageDialog dlg(this, message, caption, wxYES_NO | wxICON_QUESTION);
                                                     return dlg.ShowModal() == wxID_YES;
@@ -394,13 +414,12 @@ void ListPanel::DeleteSelected()
         if (row >= 0)
             names.push_back(m_model->rows()[static_cast<size_t>(row)].name);
     }
-    m_model->syncNames(names);
-    Fill();
+    ReportDocumentsChanged(std::move(names), {}, false);
 }
 
 void ListPanel::RenameCurrent()
 {
-    const auto doc = findDocument(currentDocId);
+    const auto doc = findDocument(m_currentDocId);
     if (!doc)
         return; // the menu was opened over empty space, or the file went meanwhile
 
@@ -408,15 +427,14 @@ void ListPanel::RenameCurrent()
     std::vector<wxString> names{doc->getName()};
     if (dlg.ShowModal() == wxID_OK) {
         names.push_back(dlg.GetValue());
-        const RenameResult result = renameDocumentFile(wxGetApp().GetCurrentFolderPath(), currentDocId,
+        const RenameResult result = renameDocumentFile(m_context.folderPath, m_currentDocId,
                                                        dlg.GetValue(), AskWithMessageBox);
         if (result.status == RenameStatus::InvalidName)
             wxMessageBox(result.message, "Rename File", wxOK | wxICON_ERROR, this);
         else if (result.status == RenameStatus::Failed)
             wxLogError("%s", result.message);
     }
-    m_model->syncNames(names);
-    Fill();
+    ReportDocumentsChanged(std::move(names), {}, false);
 }
 
 void ListPanel::PropertiesOfSelection()
@@ -424,8 +442,8 @@ void ListPanel::PropertiesOfSelection()
     const std::vector<int> selected = GetSelectedDocIds();
     const bool several = selected.size() > 1;
     if (several)
-        currentDocId = 0;
-    else if (currentDocId == 0)
+        m_currentDocId = 0;
+    else if (m_currentDocId == 0)
         return; // the menu was opened over empty space
 
     // Said before the file is looked up, which a lock would end quietly.
@@ -434,7 +452,7 @@ void ListPanel::PropertiesOfSelection()
         wxMessageBox(blocked, "Properties", wxOK | wxICON_INFORMATION, this);
         return;
     }
-    if (!several && !findDocument(currentDocId))
+    if (!several && !findDocument(m_currentDocId))
         return; // the file went meanwhile
 
     // Several files: the dialog shows which tags all or some of them carry, so that OK
@@ -442,24 +460,19 @@ void ListPanel::PropertiesOfSelection()
     TagDialogResults results;
     {
         const auto dlg = several ? std::make_unique<TagDialog>(selected)
-                                 : std::make_unique<TagDialog>(currentDocId, 0, false, false);
+                                 : std::make_unique<TagDialog>(m_currentDocId, 0, false, false);
         if (dlg->ShowModal() != 1)
             return;
         results = dlg->GetResults();
     }
     // A lock met now keeps the answer and stores it when the lock goes; the rows, the strip
     // and the detail pane show it from then on.
-    const int docId = currentDocId;
-    // Found again when it runs: the window may have gone by the time the lock does.
-    auto stored = [docId] {
-        if (ListPanel* list = GetListPanel())
-            list->RefreshAllRows();
-        if (KestrelmoorFrame* frame = GetMainFrame())
-            frame->Layout();
-        if (TagWindow* tags = GetTagWindow())
-            tags->RebuildTags(false, true);
-        if (DetailWindow* detail = GetDetailWindow())
-            detail->ReloadTags(docId);
+    const std::vector<int> changed = several ? selected : std::vector<int>{m_currentDocId};
+    // The list may have gone by the time the lock does.
+    wxWeakRef<ListPanel> self(this);
+    auto stored = [self, changed] {
+        if (self)
+            self->ReportDocumentsChanged({}, changed, true);
     };
     if (several)
         storeTagResults(results, selected, stored);
@@ -470,8 +483,9 @@ void ListPanel::PropertiesOfSelection()
 void ListPanel::OnItemSelected(wxListEvent& event)
 {
     m_selectedDocId = m_listCtrl->GetItemDocId(event.GetIndex());
-    if (GetMainFrame() && GetMainFrame()->IsPreviewShown())
-        PreviewSelected();
+    PaneEvent selected(EVT_PANE_DOCUMENT_SELECTED);
+    selected.SetInt(m_selectedDocId);
+    ReportFromPane(this, selected);
     m_listCtrl->SetFocus();
 }
 
@@ -490,24 +504,24 @@ void ListPanel::OnColumnClick(wxListEvent& event)
 void ListPanel::OnBeginDrag(wxListEvent& event)
 {
     const int docId = m_listCtrl->GetItemDocId(event.GetIndex());
-    const wxString folder = wxGetApp().GetCurrentFolderPath();
+    const wxString folder = m_context.folderPath;
     // Every selected row goes along (FileDrops.h).
     const std::vector<std::pair<int, wxString>> files =
         FileClipboard::DraggedFiles(folder, GetSelectedDocIds(), docId);
     if (files.empty())
         return;
     std::unique_ptr<wxDataObject> data = NewDragOutData(files);
-    draggingFromList = true;
-    droppedOnSelf = false;
+    m_draggingFromList = true;
+    m_droppedOnSelf = false;
     {
         // GTK runs the drag inside DoDragDrop; a drop on our own window arrives in
-        // DnDFile::OnDropFiles meanwhile and only sets droppedOnSelf.
+        // DnDFile::OnDropFiles meanwhile and only notes it.
         wxDropSource source(*data, this);
         source.DoDragDrop(wxDrag_DefaultMove);
     }
-    const bool self = droppedOnSelf;
-    draggingFromList = false;
-    droppedOnSelf = false;
+    const bool self = m_droppedOnSelf;
+    m_draggingFromList = false;
+    m_droppedOnSelf = false;
 
     // GTK reports "none" for refused and cancelled drags too, so a row goes only when its
     // file has really left the folder; one that leaves later goes when the folder's monitor
@@ -516,13 +530,11 @@ void ListPanel::OnBeginDrag(wxListEvent& event)
     for (const auto& file : files)
         if (!self && forgetDraggedOutDocument(folder, file.first))
             gone.push_back(wxFileName(file.second).GetFullName());
-    if (!gone.empty()) {
-        m_model->syncNames(gone);
-        Fill();
-    }
+    if (!gone.empty())
+        ReportDocumentsChanged(std::move(gone), {}, false);
 }
 
-void ListPanel::OnOpen(wxCommandEvent&) { OpenDocument(currentDocId); }
+void ListPanel::OnOpen(wxCommandEvent&) { OpenDocument(m_currentDocId); }
 
 void ListPanel::OnDelete(wxCommandEvent&) { DeleteSelected(); }
 

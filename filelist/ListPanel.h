@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/FolderContext.h"
 #include "filelist/ListLayout.h"
 
 #include <wx/panel.h>
@@ -14,28 +15,41 @@ class wxListEvent;
 class wxStaticText;
 class Search;
 
-// The document id that Open, Rename and Properties act on: the row under the pointer
-// when the list's context menu was last opened (0 when none). The quick-note flows set
-// it to the new note, a folder switch to 0.
-extern int currentDocId;
-// Set while a drag started in the list is running, and when it was dropped back on us.
-extern bool draggingFromList;
-extern bool droppedOnSelf;
-
 // The file list pane: a virtual list over the folder model's rows, and the file commands
-// (open, rename, delete, properties) that act on them.
+// (open, rename, delete, properties) that act on them. What its commands change in the
+// folder it reports (PaneEvents.h) instead of refreshing the other panes itself.
 class ListPanel : public wxPanel
 {
 public:
-    // frame: the window whose status line shows the file count.
-    ListPanel(wxWindow* parent, wxFrame* frame);
+    // frame: the window whose status line shows the file count; context: the folder shown.
+    ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context);
     ~ListPanel() override;
+
+    // Another folder (or the same one with other settings): takes effect with the next load.
+    void SetFolderContext(const FolderContext& context);
+    const FolderContext& GetFolderContext() const { return m_context; }
+
+    // The document id that Open, Rename and Properties act on: the row under the pointer
+    // when the context menu was last opened (0 when none). The quick-note flow sets it to
+    // the new note, a folder switch to 0.
+    int GetCurrentDocId() const { return m_currentDocId; }
+    void SetCurrentDocId(int docId) { m_currentDocId = docId; }
+    // While a drag started in the list runs; a drop target that gets it back notes that it
+    // was dropped on ourselves (and imports nothing).
+    bool IsDraggingFromList() const { return m_draggingFromList; }
+    void SetDraggingFromList(bool dragging) { m_draggingFromList = dragging; }
+    bool WasDroppedOnSelf() const { return m_droppedOnSelf; }
+    void NoteDroppedOnSelf() { m_droppedOnSelf = true; }
 
     // Reads the current folder again and shows the files of the tag (0 = every file). From
     // then on the list follows the folder's changes by itself.
     void LoadFiles(int tagId);
-    // LoadFiles with the tag chosen in the tag strip.
+    // LoadFiles with the tag shown.
     void ReloadWithSelectedTag();
+    // Takes in files this program has just added, renamed (both names) or removed, and
+    // re-reads the rows of documents whose description or tags were written, without
+    // reading the whole folder; selection and scroll position stay with their documents.
+    void ApplyDocumentChanges(const std::vector<wxString>& names, const std::vector<int>& docIds);
     // Shows the files of the tag from the rows already read; reads the folder only when it
     // is not the one shown.
     void ShowTag(int tagId);
@@ -53,7 +67,6 @@ public:
 
     std::vector<int> GetSelectedDocIds() const;
     void SelectDocument(int docId);
-    void PreviewSelected();
     void OpenDocument(int docId);
     void DeleteSelected();
 
@@ -83,6 +96,8 @@ private:
     // (the folder changed under the user); otherwise the selection goes.
     void Fill(bool keepSelection = false);
     void OnFolderChanged();
+    // What a command changed, for the frame to run the refreshes that follow.
+    void ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged);
     void UpdateColumnWidths(bool onlyTextColumns = false);
     void UpdateSortImages(int oldColumn);
     void ShowStatus();
@@ -91,7 +106,11 @@ private:
     void PlaceEmptyHint();
 
     MyListCtrl* m_listCtrl = nullptr;
+    FolderContext m_context;
     int m_selectedDocId = 0;
+    int m_currentDocId = 0;
+    bool m_draggingFromList = false;
+    bool m_droppedOnSelf = false;
     wxFrame* m_frame;
     std::unique_ptr<IconCache> m_iconCache;
     std::unique_ptr<FolderModel> m_model;

@@ -1,6 +1,5 @@
 #include "filelist/MyListCtrl.h"
 
-#include "app/MainWindows.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 
@@ -71,8 +70,7 @@ int MyListCtrl::OnGetItemColumnImage(long item, long column) const
 void MyListCtrl::OnKeyDown(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_DELETE) {
-        if (ListPanel* list = GetListPanel())
-            list->DeleteSelected();
+        m_panel->DeleteSelected();
         return;
     }
     // F2 renames the file with the keyboard focus, as in GTK file managers.
@@ -81,7 +79,7 @@ void MyListCtrl::OnKeyDown(wxKeyEvent& event)
         if (item < 0)
             item = GetFirstSelected();
         if (item >= 0) {
-            currentDocId = GetItemDocId(item);
+            m_panel->SetCurrentDocId(GetItemDocId(item));
             m_panel->RenameCurrent();
         }
         return;
@@ -156,7 +154,7 @@ void MyListCtrl::OnContextMenu(wxContextMenuEvent& event)
     m_pressedItem = -1;
     m_pressed = false;
     TargetItem(item, keepSelection);
-    currentDocId = item >= 0 ? GetItemDocId(item) : 0;
+    m_panel->SetCurrentDocId(item >= 0 ? GetItemDocId(item) : 0);
     ShowContextMenu(pos);
 }
 

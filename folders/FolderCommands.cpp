@@ -1,6 +1,6 @@
 #include "folders/FolderCommands.h"
 
-#include "app/Kestrelmoor.h"
+#include "app/AppCore.h"
 #include "folders/FolderDialog.h"
 #include "folders/FolderNameRules.h"
 #include "folders/FolderShortcut.h"
@@ -26,61 +26,62 @@ bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 
 } // namespace
 
-bool RunNewFolderDialog(wxString* name, int* iconIndex)
+bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex)
 {
-    FolderDialog dialog(wxEmptyString, "Create new folder", [](const wxString& typed) {
+    const wxString baseDirectory = core.GetBaseDirectory();
+    FolderDialog dialog(wxEmptyString, "Create new folder", [baseDirectory](const wxString& typed) {
         std::vector<wxString> names;
         for (const AccountDO& folder : AccountDAOBase::findAll())
             names.push_back(folder.getName());
-        return FolderNameRules::NewFolderProblems(typed, names, wxGetApp().Core().GetBaseDirectory());
+        return FolderNameRules::NewFolderProblems(typed, names, baseDirectory);
     });
     return RunDialog(dialog, name, iconIndex);
 }
 
-bool CreateFolderShortcut(const wxString& name, int folderId, int iconIndex, wxString* error)
+bool CreateFolderShortcut(const wxString& dataDirectory, const wxString& name, int folderId, int iconIndex,
+                          wxString* error)
 {
-    return FolderShortcut::ForThisProgram(wxGetApp().GetDataDirectory()).Create(name, folderId, iconIndex, error);
+    return FolderShortcut::ForThisProgram(dataDirectory).Create(name, folderId, iconIndex, error);
 }
 
-int CreateNewFolder(const wxString& name, int iconIndex, int width, int height)
+int CreateNewFolder(AppCore& core, const wxString& name, int iconIndex, int width, int height)
 {
-    const int id = wxGetApp().Core().AddFolder(name, width, height);
+    const int id = core.AddFolder(name, width, height);
     wxString error;
-    if (!CreateFolderShortcut(name, id, iconIndex, &error))
+    if (!CreateFolderShortcut(core.GetDataDirectory(), name, id, iconIndex, &error))
         ReportShortcutFailure(name, error);
     return id;
 }
 
-int RunCreateNewFolder(wxString* name)
+int RunCreateNewFolder(AppCore& core, wxString* name)
 {
     int iconIndex = 0;
-    if (!RunNewFolderDialog(name, &iconIndex))
+    if (!RunNewFolderDialog(core, name, &iconIndex))
         return 0;
-    return CreateNewFolder(*name, iconIndex);
+    return CreateNewFolder(core, *name, iconIndex);
 }
 
-bool RunCreateDesktopIcon()
+bool RunCreateDesktopIcon(const FolderContext& folder)
 {
     wxString name;
     int iconIndex = 0;
     // The name only names the launcher: the folder keeps its own.
-    FolderDialog dialog(wxGetApp().GetCurrentFolderName(),
-                        "Create desktop icon for \"" + wxGetApp().GetCurrentFolderName() + "\"");
+    FolderDialog dialog(folder.folderName, "Create desktop icon for \"" + folder.folderName + "\"");
     if (!RunDialog(dialog, &name, &iconIndex))
         return false;
     wxString error;
-    if (!CreateFolderShortcut(name, wxGetApp().GetCurrentFolderId(), iconIndex, &error)) {
+    if (!CreateFolderShortcut(folder.dataDirectory, name, folder.folderId, iconIndex, &error)) {
         ReportShortcutFailure(name, error);
         return false;
     }
     return true;
 }
 
-int RunFirstStartFolder()
+int RunFirstStartFolder(AppCore& core)
 {
     wxString name;
     int iconIndex = 0;
-    if (!RunNewFolderDialog(&name, &iconIndex))
+    if (!RunNewFolderDialog(core, &name, &iconIndex))
         return 0;
-    return CreateNewFolder(name, iconIndex, 800, 570);
+    return CreateNewFolder(core, name, iconIndex, 800, 570);
 }

@@ -1,10 +1,6 @@
 #include "search/TopPanel.h"
 
-#include "app/Kestrelmoor.h"
-#include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
-#include "detail/DetailWindow.h"
-#include "filelist/ListPanel.h"
+#include "controls/PaneEvents.h"
 #include "search/VistaSearchCtrl.h"
 
 #include <wx/button.h>
@@ -16,17 +12,16 @@
 
 wxBEGIN_EVENT_TABLE(TopPanel, wxPanel)
     EVT_VISTASEARCH_CHANGED(wxID_ANY, TopPanel::OnSearch)
-    EVT_BUTTON(TopPanel::ID_Preview, TopPanel::OnPreviewButton)
-    EVT_BUTTON(TopPanel::ID_QuickNote, TopPanel::OnQuickNoteButton)
 wxEND_EVENT_TABLE()
 
-TopPanel::TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+TopPanel::TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   const wxString& webServer)
     : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(10, 10);
     // Without a web server there is no forum to point at.
-    const wxString server = wxGetApp().Core().GetWebServer();
+    const wxString& server = webServer;
     if (!server.empty()) {
         m_forumLink = new wxHyperlinkCtrl(this, wxID_ANY, "issues,bugs,new features?", server + "/forum/",
                                           wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
@@ -66,21 +61,7 @@ void TopPanel::FocusSearch()
 void TopPanel::OnSearch(VistaSearchButtonEvent&)
 {
     wxBusyCursor busy;
-    const wxString text = m_searchBox->GetValue();
-    if (ListPanel* list = GetListPanel())
-        list->SetSearchText(text);
-    if (DetailWindow* detail = GetDetailWindow())
-        detail->ShowDocument(0);
-}
-
-void TopPanel::OnPreviewButton(wxCommandEvent&)
-{
-    if (KestrelmoorFrame* frame = GetMainFrame())
-        frame->TogglePreview();
-}
-
-void TopPanel::OnQuickNoteButton(wxCommandEvent&)
-{
-    if (KestrelmoorFrame* frame = GetMainFrame())
-        frame->QuickNote();
+    PaneEvent changed(EVT_PANE_SEARCH_CHANGED);
+    changed.SetString(m_searchBox->GetValue());
+    ReportFromPane(this, changed);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The strip across the top of the main window: the forum link (when a web server is
-// configured), the "Quick Note" and preview buttons, and the search box, whose every change
-// reloads the file list restricted to the search's result.
+// configured), the "Quick Note" and preview buttons, and the search box. It runs nothing
+// itself: the buttons' clicks and every change of the search text (EVT_PANE_SEARCH_CHANGED)
+// travel up to the main frame.
 #include <wx/panel.h>
 
 class VistaSearchButtonEvent;
@@ -12,7 +13,9 @@ class wxHyperlinkCtrl;
 class TopPanel : public wxPanel
 {
 public:
-    TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    // webServer: the maker's site, whose forum the link opens (empty: no link).
+    TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+             const wxString& webServer = wxString());
 
     // "Show Preview" or "Hide Preview": what a click on the button will do.
     void SetPreviewButtonLabel(const wxString& label);
@@ -29,8 +32,6 @@ public:
 
 private:
     void OnSearch(VistaSearchButtonEvent& event);
-    void OnPreviewButton(wxCommandEvent& event);
-    void OnQuickNoteButton(wxCommandEvent& event);
 
     wxButton* m_previewButton = nullptr;
     wxButton* m_quickNoteButton = nullptr;

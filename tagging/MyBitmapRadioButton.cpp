@@ -1,8 +1,6 @@
 #include "tagging/MyBitmapRadioButton.h"
 
-#include "app/MainWindows.h"
-#include "detail/DetailWindow.h"
-#include "filelist/ListPanel.h"
+#include "controls/PaneEvents.h"
 #include "storage/DBNotFound.h"
 #include "storage/TagDAO.h"
 #include "tagging/TagCommands.h"
@@ -85,11 +83,8 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
     }
 
     // The rows show the tag's new name.
-    if (ListPanel* list = GetListPanel())
-        list->RefreshAllRows();
-    m_panel->GetTagWindow()->RebuildTags(false, false);
-    if (DetailWindow* detail = GetDetailWindow())
-        detail->ReloadTags(currentDocId);
+    PaneEvent renamedEvent(EVT_PANE_TAGS_CHANGED);
+    ReportFromPane(m_panel->GetTagWindow(), renamedEvent);
 }
 
 void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
@@ -110,15 +105,9 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
         if (again.ShowModal() != wxID_YES)
             return;
     }
-    if (ListPanel* list = GetListPanel())
-        list->RefreshAllRows();
-
     TagWindow* tagWindow = m_panel->GetTagWindow();
-    // The rebuild with a reset selection reloads the list for "All Files" itself.
-    const bool wasSelected = tagWindow->GetSelectedTag() == m_tagId;
-    if (wasSelected)
-        tagWindow->SetSelectedTag(0);
-    tagWindow->RebuildTags(wasSelected, false);
-    if (DetailWindow* detail = GetDetailWindow())
-        detail->ReloadTags(currentDocId);
+    // The list goes back to "All Files" when it showed the deleted tag.
+    PaneEvent deleted(EVT_PANE_TAGS_CHANGED);
+    deleted.resetTagSelection = tagWindow->GetSelectedTag() == m_tagId;
+    ReportFromPane(tagWindow, deleted);
 }

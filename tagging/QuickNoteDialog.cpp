@@ -1,7 +1,6 @@
 #include "tagging/QuickNoteDialog.h"
 
 #include "controls/DialogSupport.h"
-#include "app/Kestrelmoor.h"
 #include "filelist/FileCommands.h"
 #include "filelist/TransferQuestions.h"
 #include "storage/DBError.h"
@@ -56,10 +55,10 @@ public:
 
 } // namespace
 
-QuickNoteDialog::QuickNoteDialog(int preselectedTag)
+QuickNoteDialog::QuickNoteDialog(const FolderContext& context, int preselectedTag)
     : wxDialog(nullptr, wxID_ANY, "Add a Quick Note", wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
-      m_folderPath(wxGetApp().GetCurrentFolderPath()),
+      m_folderPath(context.folderPath),
       m_heldKeyTimer(this)
 {
 
@@ -222,9 +221,9 @@ void QuickNoteDialog::FillResults()
     m_results.saveRest = false;
 }
 
-int RunQuickNote(int preselectedTag, int heldKey)
+int RunQuickNote(const FolderContext& context, int preselectedTag, int heldKey)
 {
-    QuickNoteDialog dlg(preselectedTag);
+    QuickNoteDialog dlg(context, preselectedTag);
     if (heldKey != 0)
         dlg.IgnoreHeldKey(heldKey);
     NoteQuestions questions;
@@ -232,7 +231,7 @@ int RunQuickNote(int preselectedTag, int heldKey)
         TagDialogResults results = dlg.GetResults();
         try {
             const int id =
-                saveQuickNote(wxGetApp().GetCurrentFolderPath(), results, questions, dlg.IsReplaceConfirmed());
+                saveQuickNote(context.folderPath, results, questions, dlg.IsReplaceConfirmed());
             if (id != 0)
                 return id;
         } catch (const DBError&) {

@@ -4,6 +4,7 @@
 // 0 when the dialog was closed, and then saves GetResults() with saveQuickNote; RunQuickNote
 // does both. The dialog itself writes nothing: when the name is taken it only asks whether
 // the file may be replaced, and the old file stays until the new note is written.
+#include "filelist/FolderContext.h"
 #include "tagging/TagDialogResults.h"
 
 #include <wx/dialog.h>
@@ -20,9 +21,9 @@ class wxTextCtrl;
 class QuickNoteDialog : public wxDialog
 {
 public:
-    // preselectedTag: a tag to check beforehand (0 for none). The note goes to the current
-    // folder.
-    explicit QuickNoteDialog(int preselectedTag);
+    // preselectedTag: a tag to check beforehand (0 for none). The note goes to the
+    // context's folder.
+    QuickNoteDialog(const FolderContext& context, int preselectedTag);
     ~QuickNoteDialog() override;
 
     // Filled on OK: fileName (as typed, without ".txt"), text, description, newTags and
@@ -76,10 +77,10 @@ private:
 };
 
 // Runs the quick-note dialog with preselectedTag checked and saves the accepted note into
-// the current folder (file, document row, tags, description). When the note cannot be saved
+// the context's folder (file, document row, tags, description). When the note cannot be saved
 // (the file could not be written, or the user declined a replacement asked at the last
 // moment), the user is told and the dialog comes back with everything typed, so nothing is
 // lost. heldKey: the key the user held to start the program in this mode (0 when none), see
 // IgnoreHeldKey. Returns the new document id, or 0 when the dialog was closed. Database
 // failures are reported by storage and thrown as DBError.
-int RunQuickNote(int preselectedTag, int heldKey = 0);
+int RunQuickNote(const FolderContext& context, int preselectedTag, int heldKey = 0);

@@ -1,10 +1,8 @@
 #include "tagging/TagPanel.h"
 
-#include "app/MainWindows.h"
+#include "controls/PaneEvents.h"
 #include "controls/wxBitmapRadioGroup.h"
 #include "controls/wxBmpRadioButtonEvent.h"
-#include "detail/DetailWindow.h"
-#include "filelist/ListPanel.h"
 #include "platform/Accessibility.h"
 #include "storage/DBError.h"
 #include "storage/TagDAO.h"
@@ -108,14 +106,13 @@ void TagPanel::OnTagChanging(wxBmpRadioButtonEvent& event)
     if (!m_ignoreNextChange && !event.value) {
         m_selectedTag = event.GetId();
         try {
-            if (ListPanel* list = GetListPanel())
-                list->ShowTag(m_selectedTag);
+            PaneEvent chosen(EVT_PANE_TAG_CHOSEN);
+            chosen.SetInt(m_selectedTag);
+            ReportFromPane(this, chosen);
         } catch (const DBError&) {
             // Already reported to the user; the strip stays usable (this may run inside a
             // rebuild, which must get to its Thaw).
         }
-        if (DetailWindow* detail = GetDetailWindow())
-            detail->ShowDocument(0);
     }
     m_ignoreNextChange = false;
 }

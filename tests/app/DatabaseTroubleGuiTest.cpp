@@ -171,7 +171,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatIsTypedOrTickedWhileLockedIsKeptAndSavedWhenT
     const int doc = FindDocumentRow("b.txt").getId();
     const int tag = AddTag("urgent");
     auto* host = new wxFrame(nullptr, wxID_ANY, "detail", wxPoint(0, 0), wxSize(500, 600));
-    auto* detail = new DetailWindow(host, wxID_ANY, wxDefaultPosition, wxSize(400, 200));
+    auto* detail = new DetailWindow(host, wxID_ANY, wxDefaultPosition, wxSize(400, 200), CurrentFolderContext());
     SetDetailWindow(detail);
     host->Show();
     PumpEvents(200);

@@ -195,7 +195,7 @@ TEST_F(KeyboardTest, CancelClosesEveryDialogAsItsCloseBoxDoes)
     wxTEST_DIALOG({
         TagDialog tag(0, 0, false, false);
         tagAnswer = tag.ShowModal();
-        QuickNoteDialog note(0);
+        QuickNoteDialog note(CurrentFolderContext(), 0);
         noteAnswer = note.ShowModal();
         FolderDialog folder("New");
         folderAnswer = folder.ShowModal();

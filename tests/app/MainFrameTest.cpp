@@ -193,11 +193,11 @@ TEST_F(MainFrameTest, ColumnClicksSortAndMoveTheArrow)
 TEST_F(MainFrameTest, RenameFollowsTheRules)
 {
     open();
-    currentDocId = docIdOf("beta.txt");
+    GetListPanel()->SetCurrentDocId(docIdOf("beta.txt"));
     wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("delta.txt"));
     EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "delta.txt"));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "beta.txt"));
-    EXPECT_EQ(docIdOf("delta.txt"), currentDocId);
+    EXPECT_EQ(docIdOf("delta.txt"), GetListPanel()->GetCurrentDocId());
     EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "delta.txt", "gamma's.txt"}));
 
     // Onto another file's name: No keeps both files and rows.
@@ -211,7 +211,7 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
     wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"),
                   wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "beta.txt");
-    EXPECT_EQ(docIdOf("Alpha.txt"), currentDocId);
+    EXPECT_EQ(docIdOf("Alpha.txt"), GetListPanel()->GetCurrentDocId());
     EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(alphaId), DBNotFound);
     EXPECT_EQ(status(), "2 files");
 
@@ -223,7 +223,7 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
     // Closing the dialog renames nothing; a row that is gone ends quietly.
     wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("zzz.txt", false));
     EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
-    currentDocId = 0;
+    GetListPanel()->SetCurrentDocId(0);
     list()->RenameCurrent();
 }
 
@@ -308,11 +308,11 @@ TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
     EXPECT_EQ(ctrl->GetItemText(1, 1), "shared note");
     EXPECT_EQ(DocumentDAOBase::findByName("gamma's.txt").getTags(), "");
     EXPECT_EQ(TagDAO::findByAll().size(), 2u);
-    EXPECT_EQ(currentDocId, 0);
+    EXPECT_EQ(GetListPanel()->GetCurrentDocId(), 0);
 
     // With nothing under the pointer and at most one row selected, Properties ends quietly.
     ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-    currentDocId = 0;
+    GetListPanel()->SetCurrentDocId(0);
     list()->PropertiesOfSelection();
 }
 
@@ -451,7 +451,7 @@ TEST_F(ContextMenuTest, RightClickActsOnTheRowUnderThePointerWhichBecomesTheSele
         ctrl->Select(row == 0 ? 2 : 0); // another row selected before
         std::vector<int> selected;
         EXPECT_EQ(RenameTargetAfter([&] { RightClickAt(RowCentre(row)); }, &selected), name);
-        EXPECT_EQ(currentDocId, docIdOf(name));
+        EXPECT_EQ(GetListPanel()->GetCurrentDocId(), docIdOf(name));
         EXPECT_EQ(selected, std::vector<int>{docIdOf(name)});
     }
 
@@ -479,7 +479,7 @@ TEST_F(ContextMenuTest, RightClickBelowTheRowsActsOnNothing)
     const wxPoint below = ctrl->ClientToScreen(wxPoint(last.x + 30, last.GetBottom() + 40));
     // "Delete" (third item) must ask about nothing: no row is under the pointer.
     ChooseFromMenu([&] { RightClickAt(below); }, 3);
-    EXPECT_EQ(currentDocId, 0);
+    EXPECT_EQ(GetListPanel()->GetCurrentDocId(), 0);
     EXPECT_TRUE(list()->GetSelectedDocIds().empty());
     EXPECT_EQ(names().size(), 3u);
 }
@@ -506,7 +506,7 @@ TEST_F(ContextMenuTest, TheMenuKeyActsOnTheFocusedRow)
         std::vector<int> selected;
         const wxString shown = RenameTargetAfter([&] { sim.Char(c.key, c.modifiers); }, &selected);
         EXPECT_EQ(shown, ctrl->GetItemText(2, 0));
-        EXPECT_EQ(currentDocId, docIdOf("gamma's.txt"));
+        EXPECT_EQ(GetListPanel()->GetCurrentDocId(), docIdOf("gamma's.txt"));
         EXPECT_EQ(selected, std::vector<int>{docIdOf("gamma's.txt")});
     }
 }

@@ -110,7 +110,7 @@ TEST_F(QuickNoteFrameTest, TheNoteIsListedSelectedTaggedAndPreviewed)
     EXPECT_EQ(s(note.getDescription()), "things to do");
     EXPECT_EQ(listed(), std::vector<std::string>{"todo.txt"}); // the list still shows the tag "work"
     EXPECT_EQ(selected(), std::vector<std::string>{"todo.txt"});
-    EXPECT_EQ(currentDocId, note.getId());
+    EXPECT_EQ(GetListPanel()->GetCurrentDocId(), note.getId());
     EXPECT_EQ(GetTagWindow()->GetSelectedTag(), work);
     EXPECT_EQ(stripLabels(), (std::vector<std::string>{"All Files", "urgent", "work"}));
     EXPECT_NE(GetDetailWindow()->GetPreview().text.Find("todo.txt"), wxNOT_FOUND);

@@ -89,7 +89,7 @@ TEST_F(ScaleTest, TagDialogWithManyTagsKeepsOkOnScreen)
 TEST_F(ScaleTest, QuickNoteDialogWithManyTagsKeepsOkOnScreen)
 {
     AddTags(120);
-    QuickNoteDialog dlg(0);
+    QuickNoteDialog dlg(CurrentFolderContext(), 0);
     ExpectOnScreen(dlg, {dlg.GetFileNameCtrl(), dlg.GetNoteTextCtrl(), dlg.GetNewTagsCtrl(),
                          dlg.GetDescriptionCtrl(), dlg.GetOkButton()});
 }

@@ -146,7 +146,7 @@ TEST_F(ThemeContrastTest, DialogTextsStandOut)
         dlg.Hide();
     }
     {
-        QuickNoteDialog dlg(invoices);
+        QuickNoteDialog dlg(CurrentFolderContext(), invoices);
         dlg.GetFileNameCtrl()->ChangeValue("note");
         ExpectReadableText(&dlg, 8);
         dlg.Hide();

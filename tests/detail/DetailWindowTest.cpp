@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "detail", wxPoint(0, 0), wxSize(500, 600));
-        m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
         SetDetailWindow(m_detail);
         m_frame->Show();
         m_frame->Raise();
@@ -163,7 +163,7 @@ TEST_F(DetailWindowTest, ExcludedExtensionsShowTheNoPreviewPageAndLetterCaseCoun
 TEST_F(DetailWindowTest, TheBrowserIsMadeTheFirstTimeThePaneIsShown)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "hidden pane", wxPoint(0, 0), wxSize(500, 600));
-    auto* detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+    auto* detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
     detail->Hide();
     frame->Show();
     PumpEvents(200);

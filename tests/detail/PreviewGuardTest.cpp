@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(m_server.ok());
         SetPreviewLinkOpener([this](const wxString& url) { m_opened.push_back(url); });
         m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(0, 0), wxSize(700, 700));
-        m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
         SetDetailWindow(m_detail);
         m_frame->Show();
         m_frame->Raise();

@@ -4,6 +4,7 @@
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
 #include "app/MainWindows.h"
+#include "app/PaneMediator.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
 #include "filelist/FolderModel.h"
@@ -65,6 +66,7 @@ protected:
 
     void TearDown() override
     {
+        m_mediator.reset();
         if (m_ownPanes) {
             SetDetailWindow(nullptr);
             SetListPanel(nullptr);
@@ -81,12 +83,14 @@ protected:
     void open()
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "top", wxPoint(0, 0), wxSize(900, 500));
-        m_top = new TopPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
+        m_top = new TopPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30), wxGetApp().Core().GetWebServer());
         m_ownPanes = true;
-        auto* list = new ListPanel(m_frame, m_frame);
+        auto* list = new ListPanel(m_frame, m_frame, CurrentFolderContext());
         SetListPanel(list);
-        auto* detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100));
+        auto* detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
         SetDetailWindow(detail);
+        // The frame's part that carries the search from the box to the list.
+        m_mediator = std::make_unique<PaneMediator>(m_frame, PaneMediator::Panes{m_frame, list, nullptr, detail});
         auto* panes = new wxBoxSizer(wxHORIZONTAL);
         panes->Add(list, 1, wxEXPAND);
         panes->Add(detail, 1, wxEXPAND);
@@ -134,6 +138,7 @@ protected:
     wxFrame* m_frame = nullptr;
     TopPanel* m_top = nullptr;
     KestrelmoorFrame* m_mainFrame = nullptr;
+    std::unique_ptr<PaneMediator> m_mediator;
     bool m_ownPanes = false;
     std::vector<wxString> m_searches;
 };
@@ -203,14 +208,12 @@ TEST_F(TopPanelTest, DeletingTheLastLetterEndsTheSearch)
 
 TEST_F(TopPanelTest, TheButtonsRunTheMainWindowsCommands)
 {
-    // The main window with its own panes; the panel under test stands apart from it.
+    // The main window's own top panel: its clicks travel up to the frame.
     m_mainFrame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(800, 570),
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");
     m_mainFrame->Show();
-    m_frame = new wxFrame(nullptr, wxID_ANY, "top", wxPoint(0, 600), wxSize(900, 80));
-    m_top = new TopPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
-    m_frame->Show();
-    m_frame->Raise();
+    m_mainFrame->Raise();
+    m_top = GetTopPanel();
     PumpEvents(200);
     wxButton* button = top()->GetPreviewButton();
     EXPECT_EQ("Show Preview", button->GetLabel());
@@ -232,6 +235,7 @@ TEST_F(TopPanelTest, TheForumLinkShowsOnlyWithAWebServer)
     EXPECT_EQ(nullptr, top()->GetForumLink());
     SetDetailWindow(nullptr);
     SetListPanel(nullptr);
+    m_mediator.reset();
     m_frame->Destroy();
     m_frame = nullptr;
     PumpEvents(50);

@@ -264,12 +264,10 @@ TEST_F(DnDTest, OurOwnRowDroppedBackDoesNothing)
 {
     ASSERT_TRUE(WriteTextFile(inFolder("row.txt"), "row"));
     GetListPanel()->LoadFiles(0);
-    draggingFromList = true;
-    droppedOnSelf = false;
+    GetListPanel()->SetDraggingFromList(true);
     EXPECT_FALSE(dropFiles({inFolder("row.txt")}));
-    EXPECT_TRUE(droppedOnSelf);
-    draggingFromList = false;
-    droppedOnSelf = false;
+    EXPECT_TRUE(GetListPanel()->WasDroppedOnSelf());
+    GetListPanel()->SetDraggingFromList(false);
     EXPECT_EQ(ReadTextFile(inFolder("row.txt")), "row");
     EXPECT_NE(doc("row.txt").getId(), 0);
 }

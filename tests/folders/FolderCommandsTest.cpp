@@ -60,7 +60,7 @@ TEST_F(FolderCommandsTest, CreateNewFolderAddsTheRecordAndItsLauncher)
     const size_t before = AccountDAOBase::findAll().size();
     wxString name;
     int id = 0;
-    wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog([](FolderDialog& d) {
+    wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog([](FolderDialog& d) {
                       EXPECT_EQ(d.GetTitle(), "Create new folder");
                       EXPECT_EQ(d.GetNameCtrl()->GetValue(), ""); // a new name, not the current one
                       Answer(" Reports ", 4)(d);
@@ -94,7 +94,7 @@ TEST_F(FolderCommandsTest, ANameThatIsTakenIsRefused)
         SCOPED_TRACE(taken);
         wxString name;
         int id = 0;
-        wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog([&](FolderDialog& d) {
+        wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog([&](FolderDialog& d) {
                           Answer(taken)(d);
                           EXPECT_EQ(d.GetReturnCode(), 0);
                           d.Close();
@@ -109,7 +109,7 @@ TEST_F(FolderCommandsTest, ANameThatIsTakenIsRefused)
         SCOPED_TRACE(fresh);
         wxString name;
         int id = 0;
-        wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog(Answer(fresh)));
+        wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog(Answer(fresh)));
         EXPECT_NE(id, 0);
     }
 }
@@ -119,10 +119,10 @@ TEST_F(FolderCommandsTest, ClosingTheDialogCreatesNothing)
     const size_t before = AccountDAOBase::findAll().size();
     wxString name;
     int id = -1;
-    wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog(CloseBox()));
+    wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog(CloseBox()));
     EXPECT_EQ(id, 0);
     bool made = true;
-    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(CloseBox()));
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(CloseBox()));
     EXPECT_FALSE(made);
     EXPECT_EQ(AccountDAOBase::findAll().size(), before);
     EXPECT_TRUE(FilesIn(desktop.path()).empty());
@@ -133,7 +133,7 @@ TEST_F(FolderCommandsTest, CreateDesktopIconReplacesTheLauncherOfThatName)
     ASSERT_TRUE(WriteTextFile(desktop.file("Test.desktop"), "old launcher"));
     const size_t before = AccountDAOBase::findAll().size();
     bool made = false;
-    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog([](FolderDialog& d) {
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog([](FolderDialog& d) {
                       // Says what it makes; the folder's own name is free to use for it.
                       EXPECT_EQ(d.GetTitle(), "Create desktop icon for \"Test\"");
                       EXPECT_EQ(d.GetNameCtrl()->GetValue(), "Test");
@@ -148,7 +148,7 @@ TEST_F(FolderCommandsTest, CreateDesktopIconReplacesTheLauncherOfThatName)
     EXPECT_EQ(AccountDAOBase::findAll().size(), before); // no record for a second icon
 
     // Another name only names the launcher.
-    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(Answer("Shortcut to Test")));
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(Answer("Shortcut to Test")));
     EXPECT_TRUE(made);
     EXPECT_EQ(FilesIn(desktop.path()), (std::vector<wxString>{"Shortcut to Test.desktop", "Test.desktop"}));
     EXPECT_EQ(AccountDAOBase::findAll().size(), before);
@@ -162,14 +162,14 @@ TEST_F(FolderCommandsTest, AFolderIsKeptWhenItsLauncherCannotBeMade)
     LogCapture log;
     wxString name;
     int id = 0;
-    wxTEST_DIALOG(id = RunCreateNewFolder(&name), DriveFolderDialog(Answer("Kept")));
+    wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog(Answer("Kept")));
     ASSERT_NE(id, 0);
     EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id).getName(), "Kept");
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_TRUE(log.errors()[0].StartsWith("The desktop icon \"Kept\" could not be created.")) << s(log.errors()[0]);
 
     bool made = true;
-    wxTEST_DIALOG(made = RunCreateDesktopIcon(), DriveFolderDialog(Answer("Test")));
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(Answer("Test")));
     EXPECT_FALSE(made);
     EXPECT_EQ(log.errors().size(), 2u);
 }
@@ -203,7 +203,7 @@ protected:
 TEST_F(FirstStartTest, CancelLeavesOnlyTheEmptyStart)
 {
     int id = -1;
-    wxTEST_DIALOG(id = RunFirstStartFolder(), DriveFolderDialog(CloseBox()));
+    wxTEST_DIALOG(id = RunFirstStartFolder(wxGetApp().Core()), DriveFolderDialog(CloseBox()));
     EXPECT_EQ(id, 0);
     EXPECT_TRUE(AccountDAOBase::findAll().empty());
     EXPECT_EQ(FilesIn(tmp.file("data")), std::vector<wxString>{"app.dat"});
@@ -214,7 +214,7 @@ TEST_F(FirstStartTest, CancelLeavesOnlyTheEmptyStart)
 TEST_F(FirstStartTest, TheFirstFolderGetsItsDirectoryDatabaseAndLauncher)
 {
     int id = 0;
-    wxTEST_DIALOG(id = RunFirstStartFolder(),
+    wxTEST_DIALOG(id = RunFirstStartFolder(wxGetApp().Core()),
                   DriveFolderDialog([](FolderDialog& d) {
                       EXPECT_EQ(d.GetNameCtrl()->GetValue(), "");
                       PressOK(d); // refused: no name yet

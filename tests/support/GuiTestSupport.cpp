@@ -69,3 +69,5 @@ AppWorkspace::~AppWorkspace()
 {
     wxGetApp().SetCore(nullptr);
 }
+
+FolderContext CurrentFolderContext() { return wxGetApp().GetFolderContext(); }

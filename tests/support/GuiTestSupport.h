@@ -83,3 +83,9 @@ public:
     explicit AppWorkspace(const wxString& folderName = "Test");
     ~AppWorkspace();
 };
+
+#include "filelist/FolderContext.h"
+
+// The context of the application object's current folder, as the main frame hands it to
+// the panes.
+FolderContext CurrentFolderContext();

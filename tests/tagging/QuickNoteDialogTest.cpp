@@ -148,7 +148,7 @@ protected:
 
 TEST_F(QuickNoteDialogTest, WithoutTagsTheFieldsFollowEachOtherAndNothingIsClipped)
 {
-    QuickNoteDialog dlg(0);
+    QuickNoteDialog dlg(CurrentFolderContext(), 0);
     EXPECT_EQ(dlg.GetTitle(), "Add a Quick Note");
     EXPECT_TRUE(dlg.GetTagBoxes().empty());
     EXPECT_EQ(dlg.GetClientSize().x, QuickNoteDialog::kWidth);
@@ -201,7 +201,7 @@ TEST_F(QuickNoteDialogTest, WithoutTagsTheFieldsFollowEachOtherAndNothingIsClipp
 
 TEST_F(QuickNoteDialogTest, TagsWrapIntoRowsAndTheSelectedTagIsChecked)
 {
-    const int noTagsHeight = QuickNoteDialog(0).GetClientSize().y;
+    const int noTagsHeight = QuickNoteDialog(CurrentFolderContext(), 0).GetClientSize().y;
     std::vector<int> ids;
     for (int i = 0; i < 14; ++i)
         ids.push_back(AddTag(wxString::Format("project-%02d", i)));
@@ -209,7 +209,7 @@ TEST_F(QuickNoteDialogTest, TagsWrapIntoRowsAndTheSelectedTagIsChecked)
 
     for (int preselected : {0, selected}) {
         SCOPED_TRACE(preselected);
-        QuickNoteDialog dlg(preselected);
+        QuickNoteDialog dlg(CurrentFolderContext(), preselected);
         const auto& boxes = dlg.GetTagBoxes();
         ASSERT_EQ(boxes.size(), ids.size());
         for (wxBitmapCheckBox* box : boxes)
@@ -246,7 +246,7 @@ TEST_F(QuickNoteDialogTest, OkHandsBackWhatWasTypedAndWritesNothing)
 {
     const int work = AddTag("Work");
     const int home = AddTag("home");
-    QuickNoteDialog dlg(work);
+    QuickNoteDialog dlg(CurrentFolderContext(), work);
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectNote([&](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue("Call list");
                       d.GetNoteTextCtrl()->ChangeValue("Anna\nBen\n");
@@ -268,7 +268,7 @@ TEST_F(QuickNoteDialogTest, OkHandsBackWhatWasTypedAndWritesNothing)
 
 TEST_F(QuickNoteDialogTest, TheCloseBoxReturnsZero)
 {
-    QuickNoteDialog dlg(0);
+    QuickNoteDialog dlg(CurrentFolderContext(), 0);
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 0), ExpectNote([](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue("typed");
                       d.Close();
@@ -284,7 +284,7 @@ TEST_F(QuickNoteDialogTest, TheReplaceQuestionDeletesNothing)
 
     {
         SCOPED_TRACE("No keeps the dialog open; another name is then accepted");
-        QuickNoteDialog dlg(0);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1),
                       ExpectNote([&](QuickNoteDialog& d) {
                           d.GetFileNameCtrl()->ChangeValue("Plans");
@@ -302,7 +302,7 @@ TEST_F(QuickNoteDialogTest, TheReplaceQuestionDeletesNothing)
     }
     {
         SCOPED_TRACE("Yes accepts, and still nothing is deleted");
-        QuickNoteDialog dlg(0);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectNote([](QuickNoteDialog& d) {
                           d.GetFileNameCtrl()->ChangeValue("Plans");
                           pressOK(d);
@@ -313,7 +313,7 @@ TEST_F(QuickNoteDialogTest, TheReplaceQuestionDeletesNothing)
     }
     {
         SCOPED_TRACE("Yes, but a tag error keeps the dialog open, and then it is closed");
-        QuickNoteDialog dlg(0);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
         // Both checks run: the tag error first, then the replace question.
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 0),
                       ExpectNote([&](QuickNoteDialog& d) {
@@ -330,7 +330,7 @@ TEST_F(QuickNoteDialogTest, TheReplaceQuestionDeletesNothing)
     }
     {
         SCOPED_TRACE("Yes is asked once per name: mending the tag does not ask again");
-        QuickNoteDialog dlg(0);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1),
                       ExpectNote([&](QuickNoteDialog& d) {
                           d.GetFileNameCtrl()->ChangeValue("Plans");
@@ -359,7 +359,7 @@ TEST_F(QuickNoteDialogTest, NamesThatWouldLeaveTheFolderOrNameASubfolderAreRefus
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QuickNoteDialog dlg(0);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1),
                       ExpectNote([&](QuickNoteDialog& d) {
                           d.GetFileNameCtrl()->ChangeValue(c.typed);
@@ -379,7 +379,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteSavesTheNote)
 {
     const int work = AddTag("Work");
     int id = 0;
-    wxTEST_DIALOG(id = RunQuickNote(work), ExpectNote([](QuickNoteDialog& d) {
+    wxTEST_DIALOG(id = RunQuickNote(CurrentFolderContext(), work), ExpectNote([](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue("Minutes");
                       d.GetNoteTextCtrl()->ChangeValue("1. budget\n2. dates");
                       d.GetNewTagsCtrl()->ChangeValue("meeting");
@@ -401,7 +401,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteReplacesOnlyWhenTheNoteIsWritten)
         SCOPED_TRACE("Yes, then OK: the new note takes the old one's place");
         const int old = addTaggedFile("Plans.txt", "old plans");
         int id = 0;
-        wxTEST_DIALOG(id = RunQuickNote(0),
+        wxTEST_DIALOG(id = RunQuickNote(CurrentFolderContext(), 0),
                       ExpectNote([](QuickNoteDialog& d) {
                           d.GetFileNameCtrl()->ChangeValue("Plans");
                           d.GetNoteTextCtrl()->ChangeValue("new plans");
@@ -421,7 +421,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteReplacesOnlyWhenTheNoteIsWritten)
         SCOPED_TRACE("Yes, then the close box: the old note stays as it was");
         const int old = addTaggedFile("Ideas.txt", "old ideas");
         int id = -1;
-        wxTEST_DIALOG(id = RunQuickNote(0),
+        wxTEST_DIALOG(id = RunQuickNote(CurrentFolderContext(), 0),
                       ExpectNote([](QuickNoteDialog& d) {
                           d.GetFileNameCtrl()->ChangeValue("Ideas");
                           d.GetNewTagsCtrl()->ChangeValue(wxString(21, 'x'));
@@ -441,7 +441,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteGivesTheDialogBackWhenTheFileCannotBeWri
 {
     const wxString tooLong(300, 'n');
     int id = -1;
-    wxTEST_DIALOG(id = RunQuickNote(0),
+    wxTEST_DIALOG(id = RunQuickNote(CurrentFolderContext(), 0),
                   ExpectNote([&](QuickNoteDialog& d) {
                       d.GetFileNameCtrl()->ChangeValue(tooLong);
                       d.GetNoteTextCtrl()->ChangeValue("precious text");
@@ -467,7 +467,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteGivesTheDialogBackWhenTheFileCannotBeWri
 // real modal loop.)
 TEST_F(QuickNoteDialogTest, KeyboardNameThenMultiLineTextThenEnterAccepts)
 {
-    QuickNoteDialog dlg(0);
+    QuickNoteDialog dlg(CurrentFolderContext(), 0);
     dlg.SetReturnCode(-1);
     dlg.Show();
     ASSERT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }));
@@ -497,7 +497,7 @@ TEST_F(QuickNoteDialogTest, KeyboardNameThenMultiLineTextThenEnterAccepts)
     EXPECT_EQ(s(dlg.GetResults().fileName), "todo");
     EXPECT_EQ(s(dlg.GetResults().text), "one\ntwo");
 
-    QuickNoteDialog other(0);
+    QuickNoteDialog other(CurrentFolderContext(), 0);
     other.SetReturnCode(-1);
     other.Show();
     ASSERT_TRUE(PumpUntil([&] { return other.IsShownOnScreen(); }));
@@ -519,7 +519,7 @@ TEST_F(QuickNoteDialogTest, TheKeyHeldAtStartUpIsNotTypedIntoTheName)
             sim.KeyDown('N'); // pressed before there was a window
             PumpEvents(50);
         }
-        QuickNoteDialog dlg(0);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
         dlg.IgnoreHeldKey('N');
         EXPECT_EQ(dlg.IsIgnoringHeldKey(), stillHeld);
         dlg.Show();

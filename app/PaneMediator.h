@@ -1,0 +1,58 @@
+#pragma once
+// The main frame's part that knows the panes: it hears what each pane reports (PaneEvents.h)
+// and runs the refreshes that follow, each sequence once and only here. The frame owns one;
+// a test that puts a few panes on a plain frame can give them one too.
+#include "controls/PaneEvents.h"
+
+#include <functional>
+
+class ListPanel;
+class TagWindow;
+class DetailWindow;
+class wxFrame;
+struct FolderContext;
+
+class PaneMediator
+{
+public:
+    struct Panes
+    {
+        wxFrame* frame = nullptr; // laid out again after changes
+        ListPanel* list = nullptr;
+        TagWindow* tags = nullptr;
+        DetailWindow* detail = nullptr;
+    };
+
+    // Hears the panes' events as they reach host (the frame). previewShown tells whether the
+    // detail pane's preview is on screen (none: never).
+    PaneMediator(wxWindow* host, Panes panes, std::function<bool()> previewShown = {});
+    ~PaneMediator();
+    PaneMediator(const PaneMediator&) = delete;
+    PaneMediator& operator=(const PaneMediator&) = delete;
+
+    // After files or documents changed: the list takes in the named files and re-reads the
+    // changed rows (never the whole folder), the tag strip and the detail pane's boxes are
+    // rebuilt when tags may be new, and the detail pane shows the document's tags.
+    void DocumentsChanged(const PaneEvent& event);
+    // After a tag was renamed or deleted: every row's tags, the strip and the detail pane.
+    void TagsChanged(const PaneEvent& event);
+    void TagChosen(int tagId);
+    void SearchChanged(const wxString& text);
+    // The list's selection: previewed when the preview is on screen.
+    void DocumentSelected(int docId);
+    // A folder became current: every pane gets its context and starts afresh.
+    void FolderSwitched(const FolderContext& context);
+    // The current folder read again as it is now (a database became usable, or not).
+    void FolderReloaded();
+
+private:
+    void OnDocumentsChanged(PaneEvent& event);
+    void OnTagsChanged(PaneEvent& event);
+    void OnTagChosen(PaneEvent& event);
+    void OnSearchChanged(PaneEvent& event);
+    void OnDocumentSelected(PaneEvent& event);
+
+    wxWindow* m_host;
+    Panes m_panes;
+    std::function<bool()> m_previewShown;
+};
