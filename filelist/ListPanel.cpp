@@ -176,12 +176,13 @@ void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const s
         changed = m_model->syncNames(names);
     if (!docIds.empty() && m_model->refreshRows(docIds))
         changed = true;
-    // A new row moves the others: the selection follows its documents, as for the
-    // folder's own changes.
-    if (changed || !names.empty())
-        Fill(true);
-    else
-        UpdateColumnWidths(true);
+    // Files that came or went start a new selection, as a reload did; rows whose texts
+    // changed keep theirs.
+    if (!names.empty())
+        Fill();
+    else if (changed)
+        m_listCtrl->RefreshItems(0, std::max(0, m_model->fileCount() - 1));
+    UpdateColumnWidths(true);
 }
 
 void ListPanel::ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged)

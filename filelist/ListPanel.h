@@ -48,7 +48,8 @@ public:
     void ReloadWithSelectedTag();
     // Takes in files this program has just added, renamed (both names) or removed, and
     // re-reads the rows of documents whose description or tags were written, without
-    // reading the whole folder; selection and scroll position stay with their documents.
+    // reading the whole folder. Files that came or went clear the selection (as a reload
+    // did); rows re-read keep it.
     void ApplyDocumentChanges(const std::vector<wxString>& names, const std::vector<int>& docIds);
     // Shows the files of the tag from the rows already read; reads the folder only when it
     // is not the one shown.

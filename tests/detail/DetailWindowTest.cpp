@@ -136,7 +136,9 @@ TEST_F(DetailWindowTest, ShowingADocumentShowsItsDescriptionAndTagsAndZeroClears
 
 TEST_F(DetailWindowTest, ExcludedExtensionsShowTheNoPreviewPageAndLetterCaseCounts)
 {
+    // The frame hands the detail pane the new exclusions.
     wxGetApp().Core().SetPreviewExclusionText("exe");
+    m_detail->SetFolderContext(CurrentFolderContext());
     const int lower = addDocument("setup.exe");
     const int upper = addDocument("SETUP.EXE");
 
@@ -150,6 +152,7 @@ TEST_F(DetailWindowTest, ExcludedExtensionsShowTheNoPreviewPageAndLetterCaseCoun
 
     // The same with a type the browser displays, to see the file itself arrive.
     wxGetApp().Core().SetPreviewExclusionText("exe,TXT");
+    m_detail->SetFolderContext(CurrentFolderContext());
     const int shown = addDocument("notes.txt", "shown in full");
     m_detail->ShowDocument(shown);
     EXPECT_TRUE(browserShows(m_detail->GetPreview().text));

@@ -140,7 +140,9 @@ protected:
 TEST_F(DnDTest, ThreeFilesMoveWithOneDialogWhenTheRestTakeTheSameInfo)
 {
     const int work = tag("Work");
+    // The tag chosen in the strip is the one the list shows.
     GetTagWindow()->SetSelectedTag(work);
+    GetListPanel()->ShowTag(work);
     const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
 
     bool dropped = false;
