@@ -5,6 +5,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "detail/DetailWindow.h"
+#include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "search/TopPanel.h"
@@ -94,6 +95,7 @@ TEST_F(QuickNoteFrameTest, TheNoteIsListedSelectedTaggedAndPreviewed)
     selectTag(work);
     frame->TogglePreview();
     ASSERT_TRUE(frame->IsPreviewShown());
+    const int loads = GetListPanel()->GetModel().loadCount();
 
     wxTEST_DIALOG(ClickButton(GetTopPanel()->GetQuickNoteButton()),
                   ExpectScripted<QuickNoteDialog>([&](QuickNoteDialog& d) {
@@ -115,6 +117,11 @@ TEST_F(QuickNoteFrameTest, TheNoteIsListedSelectedTaggedAndPreviewed)
     EXPECT_EQ(stripLabels(), (std::vector<std::string>{"All Files", "urgent", "work"}));
     EXPECT_NE(GetDetailWindow()->GetPreview().text.Find("todo.txt"), wxNOT_FOUND);
     EXPECT_TRUE(reports.texts().empty());
+    EXPECT_EQ(GetListPanel()->GetModel().loadCount(), loads) << "the note came in without reading the folder";
+    // The folder's monitor sees our own write too: still one row, still selected.
+    PumpEvents(600);
+    EXPECT_EQ(listed(), std::vector<std::string>{"todo.txt"});
+    EXPECT_EQ(selected(), std::vector<std::string>{"todo.txt"});
 }
 
 TEST_F(QuickNoteFrameTest, CtrlNWithAllFilesChecksNoTagAndClosingChangesNothing)

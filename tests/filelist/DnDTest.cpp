@@ -8,6 +8,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "filelist/DnDFile.h"
 #include "filelist/FileTransfer.h"
+#include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "filelist/TransferDialogs.h"
@@ -144,6 +145,7 @@ TEST_F(DnDTest, ThreeFilesMoveWithOneDialogWhenTheRestTakeTheSameInfo)
     GetTagWindow()->SetSelectedTag(work);
     GetListPanel()->ShowTag(work);
     const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
+    const int loads = GetListPanel()->GetModel().loadCount();
 
     bool dropped = false;
     wxTEST_DIALOG(dropped = dropFiles(files), ExpectTagDialog([&](TagDialog& dlg) {
@@ -169,6 +171,10 @@ TEST_F(DnDTest, ThreeFilesMoveWithOneDialogWhenTheRestTakeTheSameInfo)
         EXPECT_EQ(s(d.getTags()), "Work");
     }
     EXPECT_EQ(listed(), (std::vector<wxString>{"a.txt", "b.txt", "c.txt"})) << "the list shows the drop";
+    EXPECT_EQ(GetListPanel()->GetModel().loadCount(), loads) << "without reading the whole folder";
+    // The folder's monitor reports the same files: no second rows.
+    PumpEvents(600);
+    EXPECT_EQ(listed(), (std::vector<wxString>{"a.txt", "b.txt", "c.txt"}));
 }
 
 TEST_F(DnDTest, CtrlCopiesAndEachFileGetsItsOwnDialog)
