@@ -139,7 +139,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     }, ID_FindFocus);
 
     // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
-    InstallFileExchange(this);
+    InstallFileExchange(this, listPanel, topPanel, detailWindow);
 
     BuildFoldersMenu();
     SetTitle(wxGetApp().GetProductName() + ": " + wxGetApp().GetCurrentFolderName());

@@ -218,9 +218,8 @@ std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wx
     return data;
 }
 
-bool CopySelectedFiles(ClipboardOperation operation)
+bool CopySelectedFiles(ListPanel* list, ClipboardOperation operation)
 {
-    ListPanel* list = GetListPanel();
     if (!list)
         return false;
     const std::vector<int> selected = list->GetSelectedDocIds();
@@ -236,12 +235,11 @@ namespace {
 
 // Whether keys typed now go to a text (an entry, the description) or the preview, where
 // Ctrl+C, Ctrl+X and Ctrl+V keep their meaning for text.
-bool focusTakesText(KestrelmoorFrame* frame)
+bool focusTakesText(KestrelmoorFrame* frame, DetailWindow* detail)
 {
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus || wxGetTopLevelParent(focus) != frame)
         return true;
-    DetailWindow* detail = GetDetailWindow();
     wxWindow* browser = detail ? static_cast<wxWindow*>(detail->GetBrowser()) : nullptr;
     for (wxWindow* w = focus; w; w = w->GetParent()) {
         if (dynamic_cast<wxTextEntry*>(w) || (browser && w == browser))
@@ -252,30 +250,30 @@ bool focusTakesText(KestrelmoorFrame* frame)
 
 } // namespace
 
-void InstallFileExchange(KestrelmoorFrame* frame)
+void InstallFileExchange(KestrelmoorFrame* frame, ListPanel* list, TopPanel* top, DetailWindow* detail)
 {
-    if (TopPanel* top = GetTopPanel()) {
+    if (top) {
         if (VistaSearchCtrl* box = top->GetSearchBox())
             box->GetTextCtrl()->SetDropTarget(new ImportDropTarget);
     }
-    if (DetailWindow* detail = GetDetailWindow()) {
+    if (detail) {
         if (wxWebView* browser = detail->GetBrowser()) {
             auto* target = new ImportDropTarget;
             browser->SetDropTarget(target);
             LeaveDropsTo(browser, target);
         }
     }
-    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+    frame->Bind(wxEVT_CHAR_HOOK, [frame, list, detail](wxKeyEvent& event) {
         event.Skip();
-        if (event.GetModifiers() != wxMOD_CONTROL || focusTakesText(frame))
+        if (event.GetModifiers() != wxMOD_CONTROL || focusTakesText(frame, detail))
             return;
         switch (event.GetKeyCode()) {
         case 'C':
-            if (CopySelectedFiles(ClipboardOperation::Copy))
+            if (CopySelectedFiles(list, ClipboardOperation::Copy))
                 event.Skip(false);
             break;
         case 'X':
-            if (CopySelectedFiles(ClipboardOperation::Cut))
+            if (CopySelectedFiles(list, ClipboardOperation::Cut))
                 event.Skip(false);
             break;
         case 'V':

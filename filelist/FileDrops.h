@@ -11,6 +11,8 @@
 #include <wx/dnd.h>
 
 class KestrelmoorFrame;
+class TopPanel;
+class DetailWindow;
 
 #include <memory>
 #include <string>
@@ -82,10 +84,10 @@ std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wx
 // Sets up the main window's exchange of files with other programs: the drop targets of the
 // search box and the preview, and Ctrl+C, Ctrl+X and Ctrl+V for the selected files while the
 // focus is not in a text (where they keep their usual meaning).
-void InstallFileExchange(KestrelmoorFrame* frame);
+void InstallFileExchange(KestrelmoorFrame* frame, ListPanel* list, TopPanel* top, DetailWindow* detail);
 
 // Ctrl+C / Ctrl+X: the list's selected files on the clipboard. False when none is selected.
-bool CopySelectedFiles(ClipboardOperation operation);
+bool CopySelectedFiles(ListPanel* list, ClipboardOperation operation);
 
 // The clipboard in the forms file managers read and write.
 namespace FileClipboardIO {
