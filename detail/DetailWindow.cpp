@@ -66,11 +66,21 @@ void DetailWindow::CreateBrowserWhenShown()
     m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
                     [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
     SetAccessibleName(m_browser, "Preview", AccessibleRole::DocumentWeb);
+    if (m_browserMade)
+        m_browserMade(m_browser);
     wxSizer* sizer = GetSizer();
     sizer->Remove(0);
     sizer->Insert(0, m_browser, 1, wxEXPAND, 0);
     Layout();
     ShowPreview(m_preview);
+}
+
+void DetailWindow::CallWhenBrowserMade(std::function<void(wxWebView*)> call)
+{
+    if (m_browser)
+        call(m_browser);
+    else
+        m_browserMade = std::move(call);
 }
 
 void DetailWindow::ShowDocument(int docId)

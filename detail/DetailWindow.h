@@ -7,6 +7,7 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <memory>
 
 class DetailPanel;
@@ -33,6 +34,9 @@ public:
     // Null until the pane is first on screen (the browser is made then, not at start-up),
     // and when no browser engine could be created.
     wxWebView* GetBrowser() const { return m_browser; }
+    // Calls back with the browser once it is made (at once when it exists): windows that
+    // set it up from outside, such as its drop target, must not miss it.
+    void CallWhenBrowserMade(std::function<void(wxWebView*)> call);
     // What the browser was last asked to show.
     const PreviewContent& GetPreview() const { return m_preview; }
     // Whether the browser has been made a mere viewer (no scripts, no network) and so may be
@@ -50,6 +54,7 @@ private:
     FolderContext m_context;
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
+    std::function<void(wxWebView*)> m_browserMade;
     PreviewContent m_preview;
     bool m_previewReady = false;
     bool m_browserTried = false;

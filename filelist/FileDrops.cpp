@@ -257,11 +257,12 @@ void InstallFileExchange(KestrelmoorFrame* frame, ListPanel* list, TopPanel* top
             box->GetTextCtrl()->SetDropTarget(new ImportDropTarget);
     }
     if (detail) {
-        if (wxWebView* browser = detail->GetBrowser()) {
+        // The browser is made the first time the preview is shown.
+        detail->CallWhenBrowserMade([](wxWebView* browser) {
             auto* target = new ImportDropTarget;
             browser->SetDropTarget(target);
             LeaveDropsTo(browser, target);
-        }
+        });
     }
     frame->Bind(wxEVT_CHAR_HOOK, [frame, list, detail](wxKeyEvent& event) {
         event.Skip();

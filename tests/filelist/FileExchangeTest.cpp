@@ -267,6 +267,9 @@ TEST_F(FileExchangeTest, TheSearchBoxAndThePreviewImportDrops)
 {
     // Their own drop handling would type the address into the search or open the file.
     EXPECT_NE(dynamic_cast<ImportDropTarget*>(GetTopPanel()->GetSearchBox()->GetTextCtrl()->GetDropTarget()), nullptr);
+    // The browser is made when the preview is first shown, after the window was set up.
+    frame->TogglePreview();
+    PumpUntil([] { return GetDetailWindow()->GetBrowser() != nullptr; });
     if (wxWebView* browser = GetDetailWindow()->GetBrowser()) {
         EXPECT_NE(dynamic_cast<ImportDropTarget*>(browser->GetDropTarget()), nullptr);
         // The web view sits inside the window the target is on, and would take drops first.
