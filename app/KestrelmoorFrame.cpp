@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
+#include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
@@ -285,6 +286,9 @@ void KestrelmoorFrame::QuickNote()
     try {
         added.names = {DocumentDAOBase::findByPrimaryKey(id).getName()};
     } catch (const DBNotFound&) {
+        // Gone already: nothing to add.
+    } catch (const DBError&) {
+        // Storage has told the user; the folder's monitor brings the file in.
     }
     added.docIds = {id};
     added.docId = id;

@@ -71,7 +71,7 @@ public:
     void OpenDocument(int docId);
     void DeleteSelected();
 
-    // The file commands of the context menu, acting on currentDocId.
+    // The file commands of the context menu, acting on the current document.
     void RenameCurrent();
     void PropertiesOfSelection();
 
