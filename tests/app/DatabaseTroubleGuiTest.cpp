@@ -235,7 +235,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             if (std::find(files.begin(), files.end(), ctrl->GetItemText(i, 0)) != files.end())
                 ctrl->Select(i);
-        currentDocId = FindDocumentRow(files[0]).getId();
+        GetListPanel()->SetCurrentDocId(FindDocumentRow(files[0]).getId());
     };
     auto tagButton = [&](const wxString& label) -> MyBitmapRadioButton* {
         for (wxBitmapRadioButton* b : GetTagWindow()->GetTagPanel()->GetButtons())
@@ -326,7 +326,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
          [&] {
              int id = 0;
              take();
-             wxTEST_DIALOG(id = RunQuickNote(0),
+             wxTEST_DIALOG(id = RunQuickNote(CurrentFolderContext(), 0),
                            ExpectScripted<QuickNoteDialog>([&](QuickNoteDialog& dlg) {
                                dlg.GetFileNameCtrl()->ChangeValue("Minutes");
                                dlg.GetNoteTextCtrl()->ChangeValue("precious text");
