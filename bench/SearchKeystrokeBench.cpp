@@ -1,7 +1,8 @@
 // One keystroke in the search box of a 10,000- and a 50,000-file folder, with the real
 // windows (run under xvfb-run): the text entry's change travels through the search box and
 // the top panel, the rows in memory are narrowed, the list takes its new item count and
-// repaints, and the detail pane is emptied. Timed against a bare scan of the same
+// repaints, and the detail pane is emptied. The counter "work_ms" is the CPU time up to the
+// list's new item count, the repaint left out. Timed against a bare scan of the same
 // directory (readdir + stat of every entry) run alternately in the same benchmark: counters
 // "x_bare_scan" (wall clock) and "cpu_x_bare_scan" (CPU time of this thread).
 // Cases: a text most files match ("rep"), a text one file matches ("000123"), and deleting
@@ -89,14 +90,18 @@ struct Scene
     }
 
     // One keystroke at the end of the entry (a letter, or Backspace when `letter` is empty),
-    // until the list has been repainted.
-    void keystroke(const wxString& letter)
+    // until the list has been repainted. Returns the CPU seconds spent before the repaint:
+    // the change event's work up to the list's new item count.
+    double keystroke(const wxString& letter)
     {
+        const Stopwatch work;
         if (letter.empty())
             entry()->Remove(entry()->GetLastPosition() - 1, entry()->GetLastPosition());
         else
             entry()->AppendText(letter);
+        const double before = work.cpu();
         list->GetListCtrl()->Update();
+        return before;
     }
 };
 
@@ -121,10 +126,11 @@ void BM_Keystroke(benchmark::State& state)
     const std::string dir = scene.ws->folderPath().utf8_string();
     const int expect = c.expectRows == -1 ? files : c.expectRows == -2 ? files - (files + 2) / 3 : c.expectRows;
     AgainstBareScan ratio;
+    double beforeRepaint = 0;
     for (auto _ : state) {
         scene.prepare(c.before);
         const Stopwatch sw;
-        scene.keystroke(c.letter);
+        beforeRepaint += scene.keystroke(c.letter);
         const double took = ratio.addWork(sw);
         if (scene.list->GetListCtrl()->GetItemCount() != expect) {
             std::fprintf(stderr, "expected %d rows, got %d\n", expect, scene.list->GetListCtrl()->GetItemCount());
@@ -135,6 +141,8 @@ void BM_Keystroke(benchmark::State& state)
     }
     state.SetLabel(wxString::Format("\"%s\" + \"%s\"", c.before, c.letter[0] ? c.letter : "Backspace").utf8_string());
     ratio.report(state);
+    // CPU milliseconds per keystroke until the list has its new item count, without the repaint.
+    state.counters["work_ms"] = 1000 * beforeRepaint / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_Keystroke)

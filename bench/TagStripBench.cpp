@@ -1,7 +1,8 @@
 // The tag strip on a large folder, with the real windows (run under xvfb-run):
-// - a click on a tag button of a 10,000-file folder whose tag 1,000 files carry, and a click
-//   back on "All Files": each reloads the list (scan, reconcile, filter, rows, sort, fill and
-//   repaint of the list). Timed against a bare scan of the same directory (readdir + stat of
+// - a click on a tag button of a 10,000- and a 50,000-file folder whose tag a tenth of the
+//   files carry, and a click back on "All Files": each narrows the rows in memory, gives the
+//   list its new item count and repaints it. The counter "work_ms" is the CPU time up to the
+//   list's new item count, the repaint left out. Timed against a bare scan of the same directory (readdir + stat of
 //   every entry) run alternately in the same benchmark: counters "x_bare_scan" (wall clock)
 //   and "cpu_x_bare_scan" (CPU time of this thread).
 // - rebuilding the strip with 50 and 500 tags (every button's bitmaps composed anew, one
@@ -101,14 +102,18 @@ struct Scene
                 return b;
         std::abort();
     }
-    // A left click on the button, until the list has been repainted.
-    void click(int id)
+    // A left click on the button, until the list has been repainted. Returns the CPU seconds
+    // spent before the repaint.
+    double click(int id)
     {
         wxBitmapRadioButton* b = button(id);
+        const Stopwatch work;
         wxMouseEvent down(wxEVT_LEFT_DOWN);
         down.SetEventObject(b);
         b->GetEventHandler()->ProcessEvent(down);
+        const double before = work.cpu();
         list->GetListCtrl()->Update();
+        return before;
     }
 };
 
@@ -120,12 +125,13 @@ void runClicks(benchmark::State& state, bool toTag)
     const int to = toTag ? scene.chosen : 0;
     const int expect = toTag ? static_cast<int>(state.range(1)) : static_cast<int>(state.range(0));
     AgainstBareScan ratio;
+    double beforeRepaint = 0;
     for (auto _ : state) {
         if (scene.strip->GetSelectedTag() != from)
             scene.click(from);
         pump();
         const Stopwatch sw;
-        scene.click(to);
+        beforeRepaint += scene.click(to);
         const double took = ratio.addWork(sw);
         if (scene.list->GetListCtrl()->GetItemCount() != expect)
             std::abort();
@@ -133,6 +139,7 @@ void runClicks(benchmark::State& state, bool toTag)
         ratio.scan(dir);
     }
     ratio.report(state);
+    state.counters["work_ms"] = 1000 * beforeRepaint / static_cast<double>(state.iterations());
 }
 
 void BM_ClickTag(benchmark::State& state) { runClicks(state, true); }

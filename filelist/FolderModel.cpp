@@ -238,6 +238,7 @@ void FolderModel::setTypeDescriber(TypeDescriber describer)
         kind.typeText = wxString();
     m_kindOfExtension.clear();
     m_kinds.clear();
+    rowsChanged();
 }
 
 void FolderModel::setSearch(const wxString& text, SearchResult indexerHits)
@@ -324,6 +325,7 @@ void FolderModel::relinkTags(int docId, wxSQLite3Database& db)
 bool FolderModel::load(int tagId)
 {
     std::vector<ListData>().swap(m_all);
+    rowsChanged();
     m_shown.clear();
     m_docsOfTag.clear();
     m_heldChanges.clear();
@@ -513,6 +515,7 @@ bool FolderModel::load(int tagId)
     }
     rememberedIdentities()[databasePath].swap(identities);
 
+    rowsChanged();
     sortRows();
     filterRows();
     return true;
@@ -796,6 +799,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
         return false;
     m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [](const ListData& r) { return r.docId < 0; }),
                 m_all.end());
+    rowsChanged();
     sortRows();
     filterRows();
     return true;
@@ -851,8 +855,15 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
     return c;
 }
 
+void FolderModel::rowsChanged()
+{
+    m_longest.reset();
+    m_searchBlock.reset();
+}
+
 void FolderModel::sortRows()
 {
+    m_searchBlock.reset(); // it follows the order of the rows
     // Sorting indexes and moving each row once is much cheaper than swapping rows of
     // strings around during the sort.
     std::vector<size_t> order(m_all.size());
@@ -906,14 +917,53 @@ void FolderModel::filterRows()
             m_shown[i] = static_cast<std::uint32_t>(i);
         return;
     }
+    // Without the indexer's hits, every row's search text is looked at in one pass.
+    const std::vector<char> matching =
+        searching && !m_indexerHits ? rowsMatchingSearch() : std::vector<char>();
     for (size_t i = 0; i < m_all.size(); ++i) {
         const ListData& row = m_all[i];
         if (tagged && !tagged->count(row.docId))
             continue;
-        if (searching && !matchesSearch(row))
+        if (searching && (matching.empty() ? !matchesSearch(row) : !matching[i]))
             continue;
         m_shown.push_back(static_cast<std::uint32_t>(i));
     }
+}
+
+std::vector<char> FolderModel::rowsMatchingSearch() const
+{
+    std::vector<char> matching(m_all.size(), 0);
+    if (!m_searchBlock) {
+        SearchBlock& block = m_searchBlock.emplace();
+        size_t bytes = 0;
+        for (const ListData& row : m_all)
+            bytes += row.nameKey.size() + row.descriptionKey.size() + 2;
+        block.text.reserve(bytes);
+        block.rowEnds.reserve(m_all.size());
+        for (const ListData& row : m_all) {
+            block.text.append(row.nameKey).push_back('\0');
+            block.text.append(row.descriptionKey).push_back('\0');
+            block.rowEnds.push_back(static_cast<std::uint32_t>(block.text.size()));
+        }
+    }
+    const std::string& text = m_searchBlock->text;
+    const std::vector<std::uint32_t>& ends = m_searchBlock->rowEnds;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    size_t row = 0;
+    for (const char* from = begin; from < end && row < ends.size();) {
+        const void* hit = memmem(from, static_cast<size_t>(end - from), m_searchKey.data(), m_searchKey.size());
+        if (!hit)
+            break;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - begin);
+        while (ends[row] <= at)
+            ++row;
+        matching[row] = 1;
+        // The rest of this row cannot make it match more.
+        from = begin + ends[row];
+        ++row;
+    }
+    return matching;
 }
 
 int FolderModel::findRow(int docId) const
@@ -953,6 +1003,8 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
         } catch (const DBNotFound&) {
         }
     }
+    if (changed)
+        rowsChanged();
     return changed;
 }
 
@@ -984,6 +1036,8 @@ bool FolderModel::refreshAllRows()
     } catch (const wxSQLite3Exception& e) {
         StorageContext::report(e.GetMessage() + " on FolderModel::refreshAllRows");
     }
+    if (changed)
+        rowsChanged();
     return changed;
 }
 
@@ -1007,10 +1061,12 @@ wxString FolderModel::cellText(const ListData& row, int column) const
     }
 }
 
-std::array<wxString, FolderModel::ColumnCount> FolderModel::longestTexts() const
+const std::array<wxString, FolderModel::ColumnCount>& FolderModel::longestTexts() const
 {
-    std::array<wxString, ColumnCount> texts;
-    if (m_shown.empty())
+    if (m_longest)
+        return *m_longest;
+    std::array<wxString, ColumnCount>& texts = m_longest.emplace();
+    if (m_all.empty())
         return texts;
     auto keep = [&](int col, const wxString& text) {
         if (text.length() > texts[col].length())
@@ -1022,8 +1078,7 @@ std::array<wxString, FolderModel::ColumnCount> FolderModel::longestTexts() const
     bool anyEmpty = false;
     std::vector<char> kindShown(m_kinds.size(), 0);
     wxLongLong latest = 0;
-    for (std::uint32_t i : m_shown) {
-        const ListData& row = m_all[i];
+    for (const ListData& row : m_all) {
         for (int col : {int(ColName), int(ColDescription), int(ColTags)}) {
             const wxString& text = col == ColName ? row.name : col == ColDescription ? row.description : row.tags;
             if (!longest[col] || text.length() > longest[col]->length())

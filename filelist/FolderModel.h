@@ -169,10 +169,12 @@ public:
 
     // A row's text in a column.
     wxString cellText(const ListData& row, int column) const;
-    // Per column, about the longest of its cell texts by character count (empty without
-    // rows), so that a window sizing its columns measures a handful of strings instead of
-    // every row.
-    std::array<wxString, ColumnCount> longestTexts() const;
+    // Per column, about the longest of its cell texts over every row of the folder, shown
+    // or not (empty without rows), by character count, so that a window sizing its columns
+    // measures a handful of strings instead of every row. Taken over all rows so that
+    // columns keep their widths while a search or tag narrows the list, and so that a
+    // keystroke does not walk the rows twice; made again only after the rows change.
+    const std::array<wxString, ColumnCount>& longestTexts() const;
 
 private:
     struct Kind
@@ -204,6 +206,21 @@ private:
     // Every file's row, in sort order; the shown ones by index.
     std::vector<ListData> m_all;
     std::vector<std::uint32_t> m_shown;
+    mutable std::optional<std::array<wxString, ColumnCount>> m_longest; // reset when rows change
+    // Every row's folded name and description in row order, each followed by a NUL (which no
+    // search text holds), so that a keystroke runs through one block of memory instead of
+    // visiting tens of thousands of separately allocated strings. rowEnds[i] is where row
+    // i's text ends. Made on the first search after the rows change or move.
+    struct SearchBlock
+    {
+        std::string text;
+        std::vector<std::uint32_t> rowEnds;
+    };
+    mutable std::optional<SearchBlock> m_searchBlock;
+    // What a change of the rows' content makes stale.
+    void rowsChanged();
+    // Per row, whether its name or description holds the search key.
+    std::vector<char> rowsMatchingSearch() const;
     std::unordered_map<int, std::unordered_set<int>> m_docsOfTag;
     int m_currentTag = 0;
     wxString m_searchText;

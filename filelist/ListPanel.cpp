@@ -266,7 +266,7 @@ void ListPanel::UpdateColumnWidths(bool)
 {
     // Measuring every row's text costs tens of milliseconds per column for large folders;
     // the longest text of a column (by characters) stands in for the widest.
-    const auto longest = m_model->longestTexts();
+    const auto& longest = m_model->longestTexts();
     const int margin = 16;
     std::vector<int> content(FolderModel::ColumnCount);
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {

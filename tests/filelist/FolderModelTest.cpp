@@ -401,6 +401,17 @@ TEST_F(FolderModelTest, LongestTextsPerColumn)
     EXPECT_EQ("longer name.txt", longest[FolderModel::ColName]);
     EXPECT_EQ("", longest[FolderModel::ColDescription]);
     EXPECT_EQ("2.0 kB", longest[FolderModel::ColSize]);
+
+    // Columns keep their widths while a search narrows the list...
+    model.setSearch("a.txt");
+    ASSERT_EQ(1, model.fileCount());
+    EXPECT_EQ("longer name.txt", model.longestTexts()[FolderModel::ColName]);
+    // ...and follow an edit of a row, shown or not.
+    DocumentDO d = doc("longer name.txt");
+    d.setDescription("now described");
+    DocumentDAOBase::update(d);
+    ASSERT_TRUE(model.refreshRows({d.getId()}));
+    EXPECT_EQ("now described", model.longestTexts()[FolderModel::ColDescription]);
 }
 
 TEST(ListFormat, SizeText)
