@@ -40,10 +40,13 @@ private:
     void OnIdle(wxIdleEvent& event);
     void ShowPreview(const PreviewContent& content);
     void CreateBrowserWhenShown();
+    // Shows, in place of the file at path, a page about it: for files the browser cannot show.
+    void ShowPlaceholder(const wxString& path);
 
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
     PreviewContent m_preview;
+    unsigned m_previewSerial = 0; // counts ShowPreview calls, to drop answers about older files
     bool m_previewReady = false;
     bool m_browserTried = false;
     // Lets the browser's set-up, which finishes later, tell whether this window still exists.
