@@ -18,6 +18,20 @@
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
+namespace {
+
+// A theme colour as CSS; text colours are made to read on the window colour.
+wxString themeColour(wxSystemColour which)
+{
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    wxColour colour = wxSystemSettings::GetColour(which);
+    if (which != wxSYS_COLOUR_WINDOW)
+        colour = ReadableOn(background, colour);
+    return colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(DetailWindow, wxPanel)
     EVT_SIZE(DetailWindow::OnSize)
 wxEND_EVENT_TABLE()
@@ -121,7 +135,8 @@ void DetailWindow::ShowPreview(const PreviewContent& content)
         return;
     SetPreviewAddress(m_browser, content.address());
     if (content.kind == PreviewContent::Page)
-        m_browser->SetPage(content.text, wxEmptyString);
+        m_browser->SetPage(content.pageInColours(themeColour(wxSYS_COLOUR_WINDOW), themeColour(wxSYS_COLOUR_WINDOWTEXT)),
+                           wxEmptyString);
     else
         m_browser->LoadURL(content.address());
 }
@@ -156,8 +171,8 @@ void DetailWindow::ShowPlaceholder(const wxString& path)
     const wxColour text = ReadableOn(background, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     // The lines about the file are quieter than its name, but still read as text.
     const wxColour secondary = ReadableOn(background, BlendColours(text, background, 0.3));
-    about.background = background.GetAsString(wxC2S_HTML_SYNTAX);
-    about.foreground = text.GetAsString(wxC2S_HTML_SYNTAX);
+    about.background = themeColour(wxSYS_COLOUR_WINDOW);
+    about.foreground = themeColour(wxSYS_COLOUR_WINDOWTEXT);
     about.secondary = secondary.GetAsString(wxC2S_HTML_SYNTAX);
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     about.fontFamily = font.GetFaceName();

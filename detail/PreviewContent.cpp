@@ -111,6 +111,15 @@ PreviewContent PreviewContent::placeholder(const PreviewPlaceholder& about)
     return content;
 }
 
+wxString PreviewContent::pageInColours(const wxString& background, const wxString& foreground) const
+{
+    const wxString bg = cssSafe(background, "#(),. %");
+    const wxString fg = cssSafe(foreground, "#(),. %");
+    if (bg.empty() || fg.empty())
+        return text;
+    return "<style>html{background:" + bg + ";color:" + fg + "}</style>" + text;
+}
+
 wxString PreviewContent::address() const
 {
     return kind == Url ? text : wxString("about:blank");

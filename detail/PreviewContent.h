@@ -49,6 +49,11 @@ struct PreviewContent
     // type, size and date, in the desktop theme's colours and font. Every text is escaped.
     static PreviewContent placeholder(const PreviewPlaceholder& about);
 
+    // The HTML a browser is given for a Page: the text, preceded by a style sheet that gives
+    // the page the desktop theme's colours (CSS colours), so that a page with none of its own
+    // does not show black on white in a dark theme. The text itself is left as it is.
+    wxString pageInColours(const wxString& background, const wxString& foreground) const;
+
     // What a browser is asked to load: the address, or "about:blank".
     wxString address() const;
 };

@@ -117,6 +117,17 @@ TEST(PreviewContent, ThePlaceholderEscapesEveryTextAndKeepsStylesToColoursAndNam
     EXPECT_FALSE(bare.text.Contains("background:"));
 }
 
+TEST(PreviewContent, PagesTakeTheThemeColoursWithoutChangingTheirText)
+{
+    const PreviewContent page = PreviewContent::forFile(kFolder, "setup.exe", {"exe"});
+    const wxString shown = page.pageInColours("#242424", "#ffffff");
+    EXPECT_TRUE(shown.StartsWith("<style>html{background:#242424;color:#ffffff}</style>")) << shown.utf8_string();
+    EXPECT_TRUE(shown.EndsWith(kNoPreviewHtml));
+    EXPECT_EQ(wxString(kNoPreviewHtml), page.text) << "the page itself is kept as it is";
+    EXPECT_EQ(wxString(kNoPreviewHtml), page.pageInColours("", "#ffffff"));
+    EXPECT_FALSE(page.pageInColours("red}</style><script>", "#fff").Contains("<script>"));
+}
+
 TEST(PreviewContent, EscapeHtmlLeavesOtherTextAlone)
 {
     EXPECT_EQ(wxString::FromUTF8("caf\xc3\xa9 #1 100% a/b"), EscapeHtml(wxString::FromUTF8("caf\xc3\xa9 #1 100% a/b")));
