@@ -134,7 +134,8 @@ void DetailWindow::ShowPreview(const PreviewContent& content)
     if (content.kind == PreviewContent::Url && !m_previewReady)
         return;
     SetPreviewAddress(m_browser, content.address());
-    if (content.kind == PreviewContent::Page)
+    // A blank page, too, is an empty page in the theme's colours: the engine's own is white.
+    if (content.kind == PreviewContent::Page || content.kind == PreviewContent::Blank)
         m_browser->SetPage(content.pageInColours(themeColour(wxSYS_COLOUR_WINDOW), themeColour(wxSYS_COLOUR_WINDOWTEXT)),
                            wxEmptyString);
     else

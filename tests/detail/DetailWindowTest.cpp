@@ -16,6 +16,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -185,6 +186,33 @@ TEST_F(DetailWindowTest, TheBrowserIsMadeTheFirstTimeThePaneIsShown)
     EXPECT_TRUE(PumpUntil([&] { return detail->GetBrowser()->GetCurrentURL() == url; }, 8000)) << url.utf8_string();
     frame->Destroy();
     PumpEvents(50);
+}
+
+// Pages of our own (blank, no preview, the page about a file) are drawn in the theme's colours,
+// not the engine's black on white, which in a dark theme is a white block in the window.
+TEST_F(DetailWindowTest, OwnPagesTakeTheThemeColours)
+{
+    wxGetApp().Core().SetPreviewExclusionText("exe");
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const wxString expected = wxString::Format("rgb(%d, %d, %d)", window.Red(), window.Green(), window.Blue());
+    auto background = [&] {
+        wxString colour;
+        m_detail->GetBrowser()->RunScript("getComputedStyle(document.body || document.documentElement).backgroundColor "
+                                          "+ '|' + getComputedStyle(document.documentElement).backgroundColor",
+                                          &colour);
+        return colour;
+    };
+    auto themed = [&] { return background().Contains(expected); };
+    const int text = addDocument("before.txt", "the previous file");
+    const int cases[] = {0, addDocument("setup.exe"), addDocument("archive.zip", std::string("PK\x03\x04\0\0", 6))};
+    for (int doc : cases) {
+        SCOPED_TRACE(doc);
+        m_detail->ShowDocument(text);
+        ASSERT_TRUE(pageTextContains("the previous file"));
+        m_detail->ShowDocument(doc);
+        EXPECT_TRUE(PumpUntil([&] { return !pageText().Contains("the previous file") && themed(); }, 8000))
+            << background().utf8_string() << " instead of " << expected.utf8_string();
+    }
 }
 
 // A file the engine has no viewer for gets a page about it, never the page of the file shown
