@@ -26,8 +26,14 @@ public:
     // when it is already checked.
     void Activate() override;
 
+    // As in the toolkit's own radio groups, Tab stops once per group: at the checked button,
+    // or at the first one while none is checked. Arrow keys move among the others.
+    bool AcceptsFocusFromKeyboard() const override;
+
 private:
     friend class wxBitmapRadioGroup; // forgets itself in buttons that outlive it
+    // Makes the parent take the new Tab stop after the checked button changed.
+    void RefreshTabStop();
 
     wxBitmapRadioGroup* m_group; // not owned
 };

@@ -1,13 +1,35 @@
 #include "detail/DetailWindow.h"
 
+#include "controls/ThemeColours.h"
 #include "detail/DetailPanel.h"
+#include "filelist/FolderModel.h"
 #include "platform/Accessibility.h"
+#include "platform/FileIcons.h"
+#include "platform/FileTypes.h"
 #include "platform/WebViewSetup.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 
+#include <wx/base64.h>
+#include <wx/filename.h>
+#include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
+
+namespace {
+
+// A theme colour as CSS; text colours are made to read on the window colour.
+wxString themeColour(wxSystemColour which)
+{
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    wxColour colour = wxSystemSettings::GetColour(which);
+    if (which != wxSYS_COLOUR_WINDOW)
+        colour = ReadableOn(background, colour);
+    return colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(DetailWindow, wxPanel)
     EVT_SIZE(DetailWindow::OnSize)
@@ -63,6 +85,16 @@ void DetailWindow::CreateBrowserWhenShown()
     });
     // The toolkit turns every new window down itself; a link the user clicked that asked
     // for one still opens, in the user's browser.
+    // A file the engine cannot show would leave the previous file's page on screen.
+    SetPreviewUnsupportedHandler(m_browser, [this, alive](const wxString&) {
+        if (alive.expired())
+            return;
+        const unsigned serial = m_previewSerial;
+        CallAfter([this, serial] {
+            if (serial == m_previewSerial && m_preview.kind == PreviewContent::Url)
+                ShowPlaceholder(m_preview.path);
+        });
+    });
     m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
                     [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
     SetAccessibleName(m_browser, "Preview", AccessibleRole::DocumentWeb);
@@ -104,6 +136,7 @@ void DetailWindow::ShowDocument(int docId)
 void DetailWindow::ShowPreview(const PreviewContent& content)
 {
     m_preview = content;
+    ++m_previewSerial;
     CreateBrowserWhenShown();
     if (!m_browser)
         return;
@@ -111,10 +144,54 @@ void DetailWindow::ShowPreview(const PreviewContent& content)
     if (content.kind == PreviewContent::Url && !m_previewReady)
         return;
     SetPreviewAddress(m_browser, content.address());
-    if (content.kind == PreviewContent::Page)
-        m_browser->SetPage(content.text, wxEmptyString);
+    // A blank page, too, is an empty page in the theme's colours: the engine's own is white.
+    if (content.kind == PreviewContent::Page || content.kind == PreviewContent::Blank)
+        m_browser->SetPage(content.pageInColours(themeColour(wxSYS_COLOUR_WINDOW), themeColour(wxSYS_COLOUR_WINDOWTEXT)),
+                           wxEmptyString);
     else
         m_browser->LoadURL(content.address());
+}
+
+void DetailWindow::ShowPlaceholder(const wxString& path)
+{
+    const wxFileName file(path);
+    const wxString name = file.GetFullName();
+    const wxString extension = fileExtension(name);
+    PreviewPlaceholder about;
+    about.name = name;
+    about.typeText = FileTypes::typeTextForExtension(extension);
+    if (file.FileExists()) {
+        const wxULongLong size = file.GetSize();
+        if (size != wxInvalidSize)
+            about.sizeText = formatListSize(size.GetValue());
+        const wxDateTime modified = file.GetModificationTime();
+        if (modified.IsValid())
+            about.dateText = formatListDate(modified);
+    }
+
+    const wxBitmap icon = FileIcons::iconForExtension(extension, about.iconSize, GetContentScaleFactor());
+    if (icon.IsOk()) {
+        wxMemoryOutputStream png;
+        if (icon.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) {
+            const wxStreamBuffer* buffer = png.GetOutputStreamBuffer();
+            about.iconPngBase64 = wxBase64Encode(buffer->GetBufferStart(), buffer->GetBufferSize());
+        }
+    }
+
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const wxColour text = ReadableOn(background, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    // The lines about the file are quieter than its name, but still read as text.
+    const wxColour secondary = ReadableOn(background, BlendColours(text, background, 0.3));
+    about.background = themeColour(wxSYS_COLOUR_WINDOW);
+    about.foreground = themeColour(wxSYS_COLOUR_WINDOWTEXT);
+    about.secondary = secondary.GetAsString(wxC2S_HTML_SYNTAX);
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    about.fontFamily = font.GetFaceName();
+    about.fontPoints = font.GetPointSize();
+
+    PreviewContent page = PreviewContent::placeholder(about);
+    page.path = path;
+    ShowPreview(page);
 }
 
 void DetailWindow::ReloadTags(int docId)

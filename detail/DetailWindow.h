@@ -50,12 +50,15 @@ private:
     void OnIdle(wxIdleEvent& event);
     void ShowPreview(const PreviewContent& content);
     void CreateBrowserWhenShown();
+    // Shows, in place of the file at path, a page about it: for files the browser cannot show.
+    void ShowPlaceholder(const wxString& path);
 
     FolderContext m_context;
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
     std::function<void(wxWebView*)> m_browserMade;
     PreviewContent m_preview;
+    unsigned m_previewSerial = 0; // counts ShowPreview calls, to drop answers about older files
     bool m_previewReady = false;
     bool m_browserTried = false;
     // Lets the browser's set-up, which finishes later, tell whether this window still exists.

@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kIconSize = 16;
 
-wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf, int scale)
+wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf, int logicalSize, int scale)
 {
-    const int size = kIconSize * scale;
+    const int size = logicalSize * scale;
     GdkPixbuf* scaled = nullptr;
     if (gdk_pixbuf_get_width(pixbuf) != size || gdk_pixbuf_get_height(pixbuf) != size) {
         scaled = gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_BILINEAR);
@@ -42,7 +42,7 @@ wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf, int scale)
     return wxBitmap(image, -1, scale);
 }
 
-wxBitmap loadIcon(const wxString& contentType, int scale)
+wxBitmap loadIcon(const wxString& contentType, int logicalSize, int scale)
 {
     GtkIconTheme* theme = gtk_icon_theme_get_default();
     if (!theme)
@@ -53,7 +53,7 @@ wxBitmap loadIcon(const wxString& contentType, int scale)
     if (!gicon)
         return wxNullBitmap;
     GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon_for_scale(
-        theme, gicon, kIconSize, scale, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
+        theme, gicon, logicalSize, scale, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
     g_object_unref(gicon);
     if (!info)
         return wxNullBitmap;
@@ -62,7 +62,7 @@ wxBitmap loadIcon(const wxString& contentType, int scale)
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, &error);
     if (pixbuf) {
-        bitmap = bitmapFromPixbuf(pixbuf, scale);
+        bitmap = bitmapFromPixbuf(pixbuf, logicalSize, scale);
         g_object_unref(pixbuf);
     }
     if (error)
@@ -96,7 +96,17 @@ wxBitmap FileIcons::smallIconForExtension(const wxString& extension, double scal
 
     wxString contentType = FileTypes::contentTypeForExtension(extension);
     // Unknown kinds get the theme's generic file icon, as a file manager shows them.
-    wxBitmap bitmap = loadIcon(contentType.empty() ? wxString("application/octet-stream") : contentType, factor);
+    wxBitmap bitmap = loadIcon(contentType.empty() ? wxString("application/octet-stream") : contentType,
+                               kIconSize, factor);
     cache.emplace(extension, bitmap);
     return bitmap;
+}
+
+wxBitmap FileIcons::iconForExtension(const wxString& extension, int size, double scale)
+{
+    if (!gdk_screen_get_default() || size < 1)
+        return wxNullBitmap;
+    const wxString contentType = FileTypes::contentTypeForExtension(extension);
+    return loadIcon(contentType.empty() ? wxString("application/octet-stream") : contentType, size,
+                    iconScale(scale));
 }

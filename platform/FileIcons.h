@@ -15,6 +15,10 @@ public:
     // no icon at all.
     static wxBitmap smallIconForExtension(const wxString& extension, double scale = 1.0);
 
+    // The same icon at `size` logical pixels (a large one for a page about the file), not
+    // cached.
+    static wxBitmap iconForExtension(const wxString& extension, int size, double scale = 1.0);
+
     // The whole scale factor icons are made for at a window's content scale factor (1 to 3).
     static int iconScale(double scale);
 };

@@ -18,9 +18,11 @@ namespace {
 // loaded, so no WebKit headers or link flags are needed here. Values of its enums:
 constexpr int kDecisionNavigation = 0;  // WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION
 constexpr int kDecisionNewWindow = 1;   // WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+constexpr int kDecisionResponse = 2;    // WEBKIT_POLICY_DECISION_TYPE_RESPONSE
 constexpr int kLinkClicked = 0;         // WEBKIT_NAVIGATION_TYPE_LINK_CLICKED
 
 const char* const kAddressKey = "kestrelmoor-preview-address";
+const char* const kUnsupportedKey = "kestrelmoor-preview-unsupported";
 
 // Every load is blocked, then loads of local and inline addresses are let through again. The
 // rule syntax has no alternation, hence one rule per scheme.
@@ -132,11 +134,45 @@ gboolean beforeDecidePolicy(GSignalInvocationHint*, guint count, const GValue* v
     return TRUE;  // stay installed
 }
 
+using Ignore = void (*)(gpointer);
+
+// A file arrived whose type the engine has no viewer for. Left alone, the engine drops it
+// and the view goes on showing the file before: the load is stopped here, and the owner of
+// the view is told, so that it can show something about this file instead.
+gboolean onResponse(GObject* webView, GObject* decision)
+{
+    using Query = gboolean (*)(gpointer);
+    using GetRequest = gpointer (*)(gpointer);
+    using GetUri = const gchar* (*)(gpointer);
+    static const auto ignore = webkit<Ignore>("webkit_policy_decision_ignore");
+    static const auto supported = webkit<Query>("webkit_response_policy_decision_is_mime_type_supported");
+    static const auto isMain = webkit<Query>("webkit_response_policy_decision_is_main_frame_main_resource");
+    static const auto getRequest = webkit<GetRequest>("webkit_response_policy_decision_get_request");
+    static const auto getUri = webkit<GetUri>("webkit_uri_request_get_uri");
+    if (!ignore || !supported || !getRequest || !getUri || supported(decision))
+        return FALSE;
+    gpointer request = getRequest(decision);
+    const gchar* uriText = request ? getUri(request) : nullptr;
+    const std::string uri = uriText ? uriText : "";
+    const char* allowed = static_cast<const char*>(g_object_get_data(webView, kAddressKey));
+    // Only the file the view was last given: a part of a page, or a load overtaken by the
+    // next file, is the engine's business.
+    if ((isMain && !isMain(decision)) || !allowed ||
+        !sameAddress(withoutFragment(uri), withoutFragment(allowed)))
+        return FALSE;
+    ignore(decision);
+    auto* handler = static_cast<PreviewUnsupportedHandler*>(g_object_get_data(webView, kUnsupportedKey));
+    if (handler && *handler)
+        (*handler)(wxString::FromUTF8(uri));
+    return TRUE;
+}
+
 gboolean onDecidePolicy(GObject* webView, GObject* decision, int type, gpointer)
 {
+    if (type == kDecisionResponse)
+        return onResponse(webView, decision);
     if (type != kDecisionNavigation && type != kDecisionNewWindow)
-        return FALSE;  // responses: the engine's default
-    using Ignore = void (*)(gpointer);
+        return FALSE;
     static const auto ignore = webkit<Ignore>("webkit_policy_decision_ignore");
     std::string uri;
     bool clicked = false;
@@ -306,6 +342,15 @@ void SetPreviewAddress(wxWebView* view, const wxString& url)
     if (!native || !G_IS_OBJECT(native))
         return;
     g_object_set_data_full(native, kAddressKey, g_strdup(url.utf8_str().data()), g_free);
+}
+
+void SetPreviewUnsupportedHandler(wxWebView* view, PreviewUnsupportedHandler handler)
+{
+    auto* native = view ? static_cast<GObject*>(view->GetNativeBackend()) : nullptr;
+    if (!native || !G_IS_OBJECT(native))
+        return;
+    g_object_set_data_full(native, kUnsupportedKey, new PreviewUnsupportedHandler(std::move(handler)),
+                           [](gpointer p) { delete static_cast<PreviewUnsupportedHandler*>(p); });
 }
 
 void OpenPreviewLink(wxWebView* view, const wxString& url)

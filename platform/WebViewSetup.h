@@ -27,6 +27,13 @@ void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready = {
 // until the next call. Call before loading it.
 void SetPreviewAddress(wxWebView* view, const wxString& url);
 
+// Called when the address last given to SetPreviewAddress turns out to be a file the engine
+// has no viewer for (an archive, an office document, a program). The engine would drop it
+// and keep showing the page before; instead the load stops and `handler` gets the address,
+// while the engine is deciding: it should show something else later, not from within.
+using PreviewUnsupportedHandler = std::function<void(const wxString& url)>;
+void SetPreviewUnsupportedHandler(wxWebView* view, PreviewUnsupportedHandler handler);
+
 // For the toolkit's new-window event of a preview: opens the address with the link opener
 // below when the user clicked a link for it and it is a web or mail address; anything else
 // (a page asking for a window by itself, a local file) is dropped.

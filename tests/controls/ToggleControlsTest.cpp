@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <X11/Xlib.h>
@@ -339,6 +340,50 @@ TEST_F(ToggleControls, RadioClicksSendChangingOldChangingNewThenClicked)
     EXPECT_EQ("changing(9,true) changing(0,false) clicked(0,true) ", Describe(seen()));
     EXPECT_TRUE(all->GetValue());
     EXPECT_FALSE(nine->GetValue());
+}
+
+// A long row of tag pills is one Tab stop, as a toolkit radio group is: Tab lands on the
+// checked pill (the first while none is) and leaves the group with the next Tab.
+TEST_F(ToggleControls, TabStopsOncePerRadioGroupAtTheCheckedButton)
+{
+    auto* before = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(10, 10));
+    wxBitmapRadioGroup group;
+    auto* all = new wxBitmapRadioButton(m_panel, 0, "All Files", 10, false, &group, wxPoint(10, 50));
+    auto* five = new wxBitmapRadioButton(m_panel, 5, "Five", 10, false, &group, wxPoint(10, 80));
+    new wxBitmapRadioButton(m_panel, 9, "Nine", 10, false, &group, wxPoint(10, 110));
+    auto* after = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(10, 150));
+    PumpEvents(100);
+    wxUIActionSimulator sim;
+    auto press = [&](int key, int modifiers = wxMOD_NONE) {
+        sim.Char(key, modifiers);
+        PumpEvents(150);
+    };
+
+    before->SetFocus();
+    PumpEvents(100);
+    press(WXK_TAB);
+    EXPECT_EQ(all, wxWindow::FindFocus()) << "nothing checked: the first button";
+
+    press(WXK_DOWN);
+    press(WXK_SPACE);
+    ASSERT_TRUE(five->GetValue());
+    before->SetFocus();
+    PumpEvents(100);
+    press(WXK_TAB);
+    EXPECT_EQ(five, wxWindow::FindFocus()) << "the checked button, chosen after the window was made";
+    press(WXK_TAB);
+    EXPECT_EQ(after, wxWindow::FindFocus()) << "one Tab leaves the group";
+    press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(five, wxWindow::FindFocus()) << "Shift+Tab comes back to the checked button";
+    press(WXK_DOWN);
+    EXPECT_NE(five, wxWindow::FindFocus()) << "arrows still reach the others";
+    press(WXK_TAB);
+    EXPECT_EQ(after, wxWindow::FindFocus()) << "Tab from any button leaves the group";
+    press(WXK_TAB, wxMOD_SHIFT);
+    press(WXK_UP);
+    ASSERT_EQ(all, wxWindow::FindFocus());
+    press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(before, wxWindow::FindFocus()) << "and Shift+Tab the other way";
 }
 
 TEST_F(ToggleControls, ButtonCreatedCheckedTakesTheSelectionBeforeItsConstructorReturns)

@@ -6,6 +6,8 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
+#include "filelist/FolderModel.h"
+#include "platform/FileTypes.h"
 #include "platform/FileAttributes.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -14,6 +16,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -186,6 +189,92 @@ TEST_F(DetailWindowTest, TheBrowserIsMadeTheFirstTimeThePaneIsShown)
     EXPECT_TRUE(PumpUntil([&] { return detail->GetBrowser()->GetCurrentURL() == url; }, 8000)) << url.utf8_string();
     frame->Destroy();
     PumpEvents(50);
+}
+
+// Pages of our own (blank, no preview, the page about a file) are drawn in the theme's colours,
+// not the engine's black on white, which in a dark theme is a white block in the window.
+TEST_F(DetailWindowTest, OwnPagesTakeTheThemeColours)
+{
+    wxGetApp().Core().SetPreviewExclusionText("exe");
+    m_detail->SetFolderContext(CurrentFolderContext());
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const wxString expected = wxString::Format("rgb(%d, %d, %d)", window.Red(), window.Green(), window.Blue());
+    auto background = [&] {
+        wxString colour;
+        m_detail->GetBrowser()->RunScript("getComputedStyle(document.body || document.documentElement).backgroundColor "
+                                          "+ '|' + getComputedStyle(document.documentElement).backgroundColor",
+                                          &colour);
+        return colour;
+    };
+    auto themed = [&] { return background().Contains(expected); };
+    const int text = addDocument("before.txt", "the previous file");
+    const int cases[] = {0, addDocument("setup.exe"), addDocument("archive.zip", std::string("PK\x03\x04\0\0", 6))};
+    for (int doc : cases) {
+        SCOPED_TRACE(doc);
+        m_detail->ShowDocument(text);
+        ASSERT_TRUE(pageTextContains("the previous file"));
+        m_detail->ShowDocument(doc);
+        EXPECT_TRUE(PumpUntil([&] { return !pageText().Contains("the previous file") && themed(); }, 8000))
+            << background().utf8_string() << " instead of " << expected.utf8_string();
+    }
+}
+
+// A file the engine has no viewer for gets a page about it, never the page of the file shown
+// before; its name reaches the page as text, whatever it holds.
+TEST_F(DetailWindowTest, FilesTheBrowserCannotShowGetAPageAboutThemNotThePreviousFile)
+{
+    wxGetApp().Core().SetPreviewExclusionText("exe");
+    m_detail->SetFolderContext(CurrentFolderContext());
+    const int text = addDocument("before.txt", "the previous file");
+    m_detail->ShowDocument(text);
+    ASSERT_TRUE(pageTextContains("the previous file"));
+
+    const std::string zip("PK\x03\x04\x14\0\0\0\0\0", 10);
+    const wxString hostile = "<script>alert(1)<b> & \"q\" 'a'.bin";
+    struct Case
+    {
+        wxString name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"archive.zip", zip},
+        {"report.odt", zip},
+        {hostile, std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.utf8_string());
+        m_detail->ShowDocument(text);
+        ASSERT_TRUE(pageTextContains("the previous file"));
+        m_detail->ShowDocument(addDocument(c.name, c.content));
+        auto title = [&] {
+            wxString t;
+            m_detail->GetBrowser()->RunScript("document.title", &t);
+            return t;
+        };
+        EXPECT_TRUE(PumpUntil([&] { return title() == c.name; }, 8000)) << title().utf8_string();
+        EXPECT_EQ(PreviewContent::Page, m_detail->GetPreview().kind);
+        const wxString shown = pageText();
+        EXPECT_FALSE(shown.Contains("the previous file"));
+        EXPECT_TRUE(shown.Contains(c.name)) << shown.utf8_string();
+        // The type and size as the list writes them.
+        EXPECT_TRUE(shown.Contains(FileTypes::typeTextForExtension(fileExtension(c.name)))) << shown.utf8_string();
+        EXPECT_TRUE(shown.Contains(formatListSize(c.content.size()))) << shown.utf8_string();
+        wxString elements;
+        auto readElements = [&] {
+            m_detail->GetBrowser()->RunScript("String(document.querySelectorAll('script,b').length) + ' ' + "
+                                              "String(document.images.length == 1 && document.images[0].naturalWidth > 0)",
+                                              &elements);
+            return elements == "0 true";
+        };
+        EXPECT_TRUE(PumpUntil(readElements, 3000)) << "no element from the name, and the icon drawn: "
+                                                    << elements.utf8_string();
+    }
+
+    // Files it can show still show themselves, and excluded ones keep their page.
+    m_detail->ShowDocument(text);
+    EXPECT_TRUE(pageTextContains("the previous file"));
+    m_detail->ShowDocument(addDocument("setup.exe", zip));
+    EXPECT_TRUE(pageTextContains("no preview available"));
 }
 
 TEST_F(DetailWindowTest, FileNamesWithURLCharactersAndUTF8TextPreviewTheRightFile)

@@ -81,4 +81,57 @@ TEST(PreviewContent, BlankAndRelativePathsShowNothing)
     EXPECT_EQ(PreviewContent::Blank, PreviewContent::forFile("relative/", "file.txt", {}).kind);
 }
 
+TEST(PreviewContent, ThePlaceholderEscapesEveryTextAndKeepsStylesToColoursAndNames)
+{
+    PreviewPlaceholder about;
+    about.name = "<script>alert('x')</script> & \"q\".bin";
+    about.typeText = "<b>type</b>";
+    about.sizeText = "1 & 2";
+    about.dateText = "'date'";
+    about.iconPngBase64 = "iVBORw0KGgo=\"><script>";
+    about.background = "#242424;}</style><script>";
+    about.foreground = "#ffffff";
+    about.fontFamily = "Cantarell\";}body{x";
+    about.fontPoints = 11;
+    const PreviewContent page = PreviewContent::placeholder(about);
+    EXPECT_EQ(PreviewContent::Page, page.kind);
+
+    const wxString& html = page.text;
+    // The only elements are the page's own: nothing a name brings in opens one.
+    EXPECT_FALSE(html.Contains("<script")) << html.utf8_string();
+    EXPECT_FALSE(html.Contains("<b>"));
+    const wxString name = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;q&quot;.bin";
+    EXPECT_TRUE(html.Contains("<title>" + name + "</title>")) << html.utf8_string();
+    EXPECT_TRUE(html.Contains(">" + name + "</div>"));
+    EXPECT_TRUE(html.Contains("&lt;b&gt;type&lt;/b&gt;"));
+    EXPECT_TRUE(html.Contains("1 &amp; 2"));
+    EXPECT_TRUE(html.Contains("&#39;date&#39;"));
+    EXPECT_TRUE(html.Contains("background:#242424stylescript;")) << "the style sheet is not left";
+    EXPECT_TRUE(html.Contains("color:#ffffff"));
+    EXPECT_TRUE(html.Contains("font-family:\"Cantarellbodyx\""));
+    EXPECT_TRUE(html.Contains("src=\"data:image/png;base64,iVBORw0KGgo=script\""));
+
+    // Without an icon or colours the page still names the file.
+    const PreviewContent bare = PreviewContent::placeholder(PreviewPlaceholder{});
+    EXPECT_FALSE(bare.text.Contains("<img"));
+    EXPECT_FALSE(bare.text.Contains("background:"));
+}
+
+TEST(PreviewContent, PagesTakeTheThemeColoursWithoutChangingTheirText)
+{
+    const PreviewContent page = PreviewContent::forFile(kFolder, "setup.exe", {"exe"});
+    const wxString shown = page.pageInColours("#242424", "#ffffff");
+    EXPECT_TRUE(shown.StartsWith("<style>html{background:#242424;color:#ffffff}</style>")) << shown.utf8_string();
+    EXPECT_TRUE(shown.EndsWith(kNoPreviewHtml));
+    EXPECT_EQ(wxString(kNoPreviewHtml), page.text) << "the page itself is kept as it is";
+    EXPECT_EQ(wxString(kNoPreviewHtml), page.pageInColours("", "#ffffff"));
+    EXPECT_FALSE(page.pageInColours("red}</style><script>", "#fff").Contains("<script>"));
+}
+
+TEST(PreviewContent, EscapeHtmlLeavesOtherTextAlone)
+{
+    EXPECT_EQ(wxString::FromUTF8("caf\xc3\xa9 #1 100% a/b"), EscapeHtml(wxString::FromUTF8("caf\xc3\xa9 #1 100% a/b")));
+    EXPECT_EQ(wxString("&amp;amp;"), EscapeHtml("&amp;"));
+}
+
 } // namespace
