@@ -9,11 +9,13 @@
 #include "storage/AccountDO.h"
 #include "storage/Connection.h"
 #include "storage/DAOSupport.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DBUnavailable.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
+#include "storage/PendingWrites.h"
 #include "storage/Savepoint.h"
 #include "storage/StorageContext.h"
 #include "storage/Transaction.h"
@@ -171,7 +173,13 @@ void FileTransfer::commitPending()
     std::unique_ptr<Transaction> t = std::move(m_transaction);
     try {
         t->commit();
+        m_unsaved.clear();
     } catch (const wxSQLite3Exception& e) {
+        // Our write lock goes first: the kept rows are tried on another connection. The
+        // trouble is noted before they are, so that they do not wait for the lock again.
+        t.reset();
+        noteFailure(e, StorageContext::folderDatabasePath());
+        keepUnsaved();
         DAOSupport::failWrite(e, "FileTransfer::transferFiles", false);
     }
 }
@@ -179,6 +187,40 @@ void FileTransfer::commitPending()
 void FileTransfer::rollbackPending()
 {
     m_transaction.reset();
+    keepUnsaved();
+}
+
+void FileTransfer::keepUnsaved()
+{
+    if (m_unsaved.empty())
+        return;
+    std::vector<std::pair<wxString, TagDialogResults>> answers;
+    answers.swap(m_unsaved);
+    static int batches = 0;
+    const wxString path = StorageContext::folderDatabasePath();
+    const wxString folder = m_folderPath;
+    // What was undone is written again as it was meant: a row for each file that is still
+    // in the folder (one that a reload made meanwhile from the file's attributes is replaced,
+    // never doubled), its tags and description, and the file's copy of them.
+    const bool now = PendingWrites::run(
+        path, wxString::Format("imported files %d", ++batches), [answers, folder](wxSQLite3Database& conn) {
+            for (const auto& [name, given] : answers) {
+                struct stat st;
+                if (!lstatOf(folder + name, st))
+                    continue; // removed meanwhile: its answer goes with it
+                for (int id : documentsNamed(name, conn))
+                    removeDocument(id, conn);
+                DocumentDO doc(0, name, wxString(), wxString());
+                DocumentDAOBase::insert(doc, conn);
+                TagDialogResults results = given;
+                results.docId = doc.getId();
+                applyTagResults(results, conn);
+                mirrorDocumentAttributes(folder, results.docId, conn);
+            }
+            return true;
+        });
+    if (!now && PendingWrites::waitsFor(path))
+        m_keptForLater += answers.size();
 }
 
 namespace {
@@ -197,6 +239,18 @@ wxString FileTransfer::tryAgainQuestion(const wxString& path, bool more)
                             path);
 }
 
+wxString FileTransfer::keptNote() const
+{
+    if (m_keptForLater == 0)
+        return wxString();
+    return wxString::Format(m_keptForLater == 1
+                                ? "The file already imported is in the folder; its tags and description are saved "
+                                  "as soon as the folder's database can be written again.\n\n"
+                                : "The %zu files already imported are in the folder; their tags and descriptions "
+                                  "are saved as soon as the folder's database can be written again.\n\n",
+                            m_keptForLater);
+}
+
 bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, bool move)
 {
     m_applyToRest = false;
@@ -205,8 +259,12 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
     m_replay.reset();
     m_inBatch = true;
     m_stopRequested = false;
+    m_keptForLater = 0;
     bool result = true;
     const bool several = paths.size() > 1;
+    // A lock or full disk met here is told in the batch's own words, in one box with what
+    // became of the files, rather than in storage's box followed by ours.
+    m_hold.emplace();
     size_t i = 0;
     for (bool again = true; again;) {
         again = false;
@@ -226,7 +284,7 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
                 // not wait for our lock), and before it holds the lock for long.
                 if (m_transaction && now - m_transactionStart >= kLongestGroup)
                     commitPending();
-                if (now - m_lastReport >= kReportInterval) {
+                if (now - m_lastReport >= m_reportInterval) {
                     commitPending();
                     m_lastReport = now;
                     if (!m_questions.progress(i + 1, paths.size())) {
@@ -238,7 +296,8 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
             commitPending();
         } catch (const DBError& e) {
             // Storage has named the file. What the earlier files of the batch wrote is kept
-            // when the database still takes it; the files not reached stay where they are.
+            // when the database still takes it, or else once it does; the files not reached
+            // stay where they are.
             result = false;
             try {
                 commitPending();
@@ -248,11 +307,20 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
             // A lock or a full disk may go: the user may try again from the file that met it
             // (unless it is in the folder already) with the answers given, none asked again.
             const auto* unavailable = dynamic_cast<const DBUnavailable*>(&e);
+            // Only the trouble's first sentence: what comes after it is said below for this batch.
+            const wxString trouble = unavailable ? e.getMessage().BeforeFirst('\n') + "\n\n" : wxString();
+            if (unavailable && !unavailable->transient() && m_hold->heldAny()) {
+                // The folder becomes unavailable: that box is storage's, as for any other write.
+                m_hold.reset();
+                StorageContext::reportProblem(e.getMessage(), StorageContext::kUnavailableCaption);
+                m_hold.emplace();
+            }
             size_t from = i;
             if (from < paths.size() && std::find(m_arrived.begin(), m_arrived.end(), paths[from]) != m_arrived.end())
                 ++from;
             if (unavailable && unavailable->transient() && from < paths.size()) {
-                if (m_questions.askYesNo(tryAgainQuestion(paths[from], from + 1 < paths.size()), kStopCaption)) {
+                if (m_questions.askYesNo(trouble + keptNote() + tryAgainQuestion(paths[from], from + 1 < paths.size()),
+                                         kStopCaption)) {
                     if (m_lastAnswer && m_lastAnswer->first == lastComponent(paths[from]))
                         m_replay = m_lastAnswer;
                     i = from;
@@ -261,11 +329,16 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
                 continue; // the question has said that the files stay where they are
             }
             // The answers given for the files it refused cannot be kept with them.
-            m_questions.error(kAnswersNotSaved);
+            const wxString told = unavailable && unavailable->transient() ? trouble : wxString();
+            if (from < paths.size() || m_keptForLater == 0)
+                m_questions.error(told + keptNote() + kAnswersNotSaved);
+            else
+                m_questions.error(told + keptNote().Trim());
         }
     }
     // The copies are in the folder whatever the database did: their sources can go.
     deleteMovedSources();
+    m_hold.reset();
     m_inBatch = false;
     m_savedResults.reset();
     m_lastAnswer.reset();
@@ -387,7 +460,12 @@ std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int 
     if (m_replay && m_replay->first == name) {
         answer = m_replay->second;
     } else {
+        // The dialog reads the folder's tags: a trouble it meets is storage's to tell.
+        const bool held = m_hold.has_value();
+        m_hold.reset();
         answer = m_questions.askTags(0, name, tagId, several);
+        if (held)
+            m_hold.emplace();
         if (answer)
             m_lastAnswer.emplace(name, *answer);
     }
@@ -432,6 +510,8 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
         if (err) {
             savepoint.rollback();
         } else {
+            // In the folder from now on: whatever becomes of the transaction, its answer stays.
+            m_unsaved.emplace_back(name, results);
             mirrorDocumentAttributes(m_folderPath, results.docId, conn);
             savepoint.release();
         }

@@ -11,6 +11,7 @@
 // managed folder, the home directory or "/" are never deleted.
 #include "filelist/FileOps.h"
 #include "filelist/TransferQuestions.h"
+#include "storage/StorageContext.h"
 #include "tagging/TagDialogResults.h"
 
 #include <wx/datetime.h>
@@ -102,12 +103,11 @@ public:
 
     // Transfers each path in order, going on after a file that did not arrive; true when
     // all arrived. Stops early, returning false, when the database fails (storage has told
-    // the user; what the earlier files wrote is committed as far as possible; a lock or a
-    // full disk asks whether to try again from the file that met it, with the answers
-    // already given), when the
-    // user stops the unattended rest, or when the user closes the tag dialog of one of
-    // several files and answers Yes to kStopQuestion. The files not reached stay where
-    // they are.
+    // the user; a lock or a full disk asks whether to try again from the file that met it,
+    // with the answers already given), when the user stops the unattended rest, or when the
+    // user closes the tag dialog of one of several files and answers Yes to kStopQuestion.
+    // The files not reached stay where they are. Every file that is in the folder keeps the
+    // answer given for it: rows whose commit failed are written once the lock goes.
     bool transferFiles(const std::vector<wxString>& paths, int tagId, bool move);
 
     // One file: checks that it can be read (said before any question), asks before
@@ -134,6 +134,10 @@ public:
     // A file at least this big is copied with no transaction open.
     static constexpr std::uint64_t kLargeFile = 8u << 20;
 
+    // How often the unattended rest reports its progress (and so closes its group); a
+    // shorter interval makes every file its own group.
+    void setReportInterval(std::chrono::milliseconds interval) { m_reportInterval = interval; }
+
 private:
     // What is at the target name of a file being brought in.
     enum class Target { Free, Replace, AlreadyHere, Skip };
@@ -142,6 +146,8 @@ private:
     bool checkSource(const wxString& path, const wxString& name, struct stat& src);
     Target checkTarget(const wxString& path, const wxString& name, const wxString& target, const struct stat& src);
     static wxString tryAgainQuestion(const wxString& path, bool more);
+    // Said before the flow's own message when placed files wait for their rows.
+    wxString keptNote() const;
     std::optional<TagDialogResults> tagsFor(const wxString& name, int tagId, bool several);
     bool copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, bool move, TemporaryCopy& copy);
     bool placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
@@ -155,7 +161,12 @@ private:
     wxSQLite3Database& db();
     bool askReplace(const wxString& name, const wxString& target, const wxString& path);
     void commitPending();
+    // Undoes the open transaction; the files it placed keep their answers (keepUnsaved).
     void rollbackPending();
+    // The files placed in a transaction that did not commit are in the folder: their rows
+    // and answers are written again as soon as the database takes them (kept meanwhile, and
+    // on the files' own attributes already).
+    void keepUnsaved();
     void deleteMovedSources();
 
     wxString m_folderPath;
@@ -167,10 +178,17 @@ private:
     std::optional<std::pair<wxString, TagDialogResults>> m_lastAnswer;
     std::optional<std::pair<wxString, TagDialogResults>> m_replay;
     bool m_inBatch = false;
+    // Held during a batch: a lock or full disk met by its writes is told in the batch's message.
+    std::optional<StorageContext::HoldProblemReports> m_hold;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;
     std::chrono::steady_clock::time_point m_transactionStart;
     std::chrono::steady_clock::time_point m_lastReport;
+    std::chrono::milliseconds m_reportInterval = kReportInterval;
+    // The files placed in the open transaction, with their answers.
+    std::vector<std::pair<wxString, TagDialogResults>> m_unsaved;
+    // Files of this batch whose rows wait to be written (see keepUnsaved).
+    size_t m_keptForLater = 0;
     bool m_stopRequested = false;
     std::vector<wxString> m_arrived;
     // Source and copy of each moved file: the sources go together once the copies are on disk.

@@ -89,13 +89,21 @@ bool recentlyBusy(const wxString& path)
 
 void forgetBusy(const wxString& path) { g_busySince.erase(path); }
 
+namespace {
+// How many reports were held back so far, for HoldProblemReports::heldAny.
+unsigned long g_heldCount = 0;
+} // namespace
+
 void reportProblem(const wxString& text, const wxString& caption)
 {
     if (g_held == 0)
         report(text, caption);
+    else
+        ++g_heldCount;
 }
 
-HoldProblemReports::HoldProblemReports() { ++g_held; }
+HoldProblemReports::HoldProblemReports() : m_heldBefore(g_heldCount) { ++g_held; }
+bool HoldProblemReports::heldAny() const { return g_heldCount != m_heldBefore; }
 HoldProblemReports::~HoldProblemReports() { --g_held; }
 
 ReportsToStderr::ReportsToStderr() { ++g_toStderr; }

@@ -54,6 +54,11 @@ public:
     ~HoldProblemReports();
     HoldProblemReports(const HoldProblemReports&) = delete;
     HoldProblemReports& operator=(const HoldProblemReports&) = delete;
+    // Whether a report was held back while this one lived.
+    bool heldAny() const;
+
+private:
+    unsigned long m_heldBefore;
 };
 
 // While one lives, every report (an "SQL Error" box, a whole file's problem) is a line on

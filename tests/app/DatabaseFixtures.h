@@ -39,3 +39,24 @@ public:
 private:
     wxSQLite3Database m_db;
 };
+
+// Another program reading a database: while it reads, a write can begin and go on but not
+// commit (the commit meets the lock after its busy wait).
+class ReadingLock
+{
+public:
+    explicit ReadingLock(const wxString& path)
+    {
+        m_db.Open(path);
+        m_db.ExecuteUpdate("BEGIN");
+        m_db.ExecuteScalar("SELECT count(*) FROM sqlite_master");
+    }
+    ~ReadingLock()
+    {
+        if (m_db.IsOpen())
+            m_db.Close();
+    }
+
+private:
+    wxSQLite3Database m_db;
+};

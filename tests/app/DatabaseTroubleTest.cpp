@@ -2,6 +2,7 @@
 // is told which file and what to do, the folder shows as unavailable while the others work,
 // no file of the user's is overwritten, and no wait is longer than a couple of seconds.
 #include "app/AppCore.h"
+#include "filelist/FileCommands.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/FolderModel.h"
 #include "tests/app/DatabaseFixtures.h"
@@ -19,6 +20,8 @@
 #include <wx/stopwatch.h>
 #include <wx/wxsqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -204,6 +207,93 @@ TEST_F(DatabaseTroubleTest, AnImportMetByALockLeavesTheFileWhereItWasAndTriesAga
         }
         std::remove(source.fn_str());
         StorageContext::forgetBusy(spoiltDb);
+    }
+}
+
+TEST_F(DatabaseTroubleTest, FilesPlacedBeforeABatchMetALockKeepTheirTagsOnceItGoes)
+{
+    ws.core().SelectFolder(spoiltId);
+    const wxString folder = ws.core().GetCurrentFolderPath();
+    enum class At { First, Middle, Last };
+    struct Case
+    {
+        const char* name;
+        At at;
+        bool move;
+        size_t placed; // files in the folder after the lock
+    };
+    const size_t kFiles = 5;
+    for (const Case c : {Case{"first group, move", At::First, true, 1}, Case{"first group, copy", At::First, false, 1},
+                         Case{"middle group, move", At::Middle, true, 3},
+                         Case{"middle group, copy", At::Middle, false, 3},
+                         Case{"last group, move", At::Last, true, 5}, Case{"last group, copy", At::Last, false, 5}}) {
+        SCOPED_TRACE(c.name);
+        TempDir sources;
+        std::vector<wxString> paths;
+        for (size_t i = 0; i < kFiles; ++i) {
+            paths.push_back(sources.file(wxString::Format("batch%zu.txt", i)));
+            WriteBytes(paths.back(), "content " + std::to_string(i));
+        }
+        // Another program starts reading while a group is open: that group's commit fails.
+        std::unique_ptr<ReadingLock> lock;
+        TransferScript questions;
+        questions.tags.push_back(tagAnswer("typed tag", "typed description", wxString(), true));
+        if (c.at == At::First)
+            questions.beforeTags["batch0.txt"] = [&] { lock = std::make_unique<ReadingLock>(spoiltDb); };
+        questions.onProgress = [&](size_t done) {
+            if ((c.at == At::Middle && done == 2) || (c.at == At::Last && done == kFiles - 1))
+                lock = std::make_unique<ReadingLock>(spoiltDb);
+        };
+        // Asked to try the rest again: the lock goes meanwhile, and the user declines.
+        questions.yesNo.push_back(false);
+        questions.beforeYesNo = [&](const wxString&) { lock.reset(); };
+        ReportRecorder reports;
+
+        bool all = true;
+        {
+            FileTransfer transfer(folder, questions);
+            transfer.setReportInterval(std::chrono::milliseconds(0));
+            all = transfer.transferFiles(paths, 0, c.move);
+        }
+        lock.reset();
+        EXPECT_FALSE(all);
+        // One box: the batch's own, naming the file and what became of the files.
+        EXPECT_TRUE(reports.texts().empty()) << s(reports.texts()[0]);
+        EXPECT_EQ(questions.asked.size() + questions.errors.size(), 1u) << questions.allErrors();
+        EXPECT_EQ(questions.asked.size(), c.placed < kFiles ? 1u : 0u);
+        const wxString told = questions.asked.empty() ? questions.allErrors() : questions.asked[0].first;
+        EXPECT_TRUE(told.Contains(spoiltDb) && told.Contains("locked")) << s(told);
+        EXPECT_TRUE(told.Contains("saved as soon as the folder's database can be written again")) << s(told);
+
+        EXPECT_TRUE(PendingWrites::retry());
+        const std::vector<DocumentDO> rows = DocumentDAOBase::findAll();
+        for (size_t i = 0; i < kFiles; ++i) {
+            const wxString name = wxFileName(paths[i]).GetFullName();
+            SCOPED_TRACE(s(name));
+            const auto count = std::count_if(rows.begin(), rows.end(),
+                                             [&](const DocumentDO& d) { return d.getName() == name; });
+            if (i < c.placed) {
+                EXPECT_EQ(ReadBytes(folder + name), "content " + std::to_string(i));
+                EXPECT_EQ(wxFileExists(paths[i]), !c.move);
+                ASSERT_EQ(count, 1) << "one row, not lost nor doubled";
+                const DocumentDO doc = FindDocumentRow(name);
+                EXPECT_EQ(doc.getTags(), "typed tag");
+                EXPECT_EQ(doc.getDescription(), "typed description");
+            } else {
+                EXPECT_EQ(ReadBytes(paths[i]), "content " + std::to_string(i)) << "stays at its source";
+                EXPECT_FALSE(wxFileExists(folder + name));
+                EXPECT_EQ(count, 0);
+            }
+        }
+        // The next batch starts afresh.
+        for (const wxString& p : paths) {
+            const wxString name = wxFileName(p).GetFullName();
+            std::remove((folder + name).fn_str());
+            if (const int id = FindDocumentRow(name).getId())
+                removeDocument(id);
+        }
+        StorageContext::forgetBusy(spoiltDb);
+        PendingWrites::clear();
     }
 }
 

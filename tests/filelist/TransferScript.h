@@ -49,6 +49,8 @@ public:
     std::function<void(const wxString& message)> beforeYesNo;
     // progress() answers false once `done` reaches this.
     size_t stopAt = 0;
+    // Runs at each progress report (to change the world between groups of an unattended rest).
+    std::function<void(size_t done)> onProgress;
 
     std::vector<std::pair<wxString, wxString>> asked; // message, caption
     std::vector<TagQuestion> tagQuestions;
@@ -88,6 +90,8 @@ public:
     bool progress(size_t done, size_t total) override
     {
         progressCalls.emplace_back(done, total);
+        if (onProgress)
+            onProgress(done);
         return stopAt == 0 || done < stopAt;
     }
 
