@@ -130,7 +130,11 @@ void MyListCtrl::OnContextMenu(wxContextMenuEvent& event)
     bool keepSelection = false;
     if (pos == wxDefaultPosition) {
         // From the keyboard (Menu key, Shift+F10): the focused row, the menu just below it.
+        // Rows selected with Ctrl+A or by the program may have no focused row: then the
+        // first selected one.
         item = GetFocusedItem();
+        if (item < 0)
+            item = GetFirstSelected();
         wxRect rect;
         if (item >= 0 && item < GetItemCount()) {
             keepSelection = IsSelected(item);
