@@ -974,13 +974,30 @@ int FolderModel::findRow(int docId) const
     return -1;
 }
 
+std::unordered_map<int, size_t> FolderModel::rowIndexById() const
+{
+    std::unordered_map<int, size_t> rowById;
+    rowById.reserve(m_all.size());
+    for (size_t i = 0; i < m_all.size(); ++i)
+        rowById.emplace(m_all[i].docId, i);
+    return rowById;
+}
+
+bool FolderModel::takeDetails(ListData& row, const DocumentDO& doc)
+{
+    if (row.description == doc.getDescription() && row.tags == doc.getTags())
+        return false;
+    row.description = doc.getDescription();
+    row.descriptionKey = foldedKey(row.description);
+    row.tags = doc.getTags();
+    return true;
+}
+
 bool FolderModel::refreshRows(const std::vector<int>& docIds)
 {
     if (docIds.empty() || m_all.empty())
         return false;
-    std::unordered_map<int, size_t> rowById;
-    for (size_t i = 0; i < m_all.size(); ++i)
-        rowById.emplace(m_all[i].docId, i);
+    const std::unordered_map<int, size_t> rowById = rowIndexById();
 
     bool changed = false;
     Connection c(StorageContext::folderDatabasePath());
@@ -993,13 +1010,8 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
             if (doc.getId() != id)
                 continue; // the lookup failed and was reported
             relinkTags(id, c.db());
-            ListData& data = m_all[row->second];
-            if (data.description != doc.getDescription() || data.tags != doc.getTags()) {
-                data.description = doc.getDescription();
-                data.descriptionKey = foldedKey(data.description);
-                data.tags = doc.getTags();
+            if (takeDetails(m_all[row->second], doc))
                 changed = true;
-            }
         } catch (const DBNotFound&) {
         }
     }
@@ -1012,9 +1024,7 @@ bool FolderModel::refreshAllRows()
 {
     if (m_all.empty())
         return false;
-    std::unordered_map<int, size_t> rowById;
-    for (size_t i = 0; i < m_all.size(); ++i)
-        rowById.emplace(m_all[i].docId, i);
+    const std::unordered_map<int, size_t> rowById = rowIndexById();
     bool changed = false;
     try {
         Connection c(StorageContext::folderDatabasePath());
@@ -1023,13 +1033,8 @@ bool FolderModel::refreshAllRows()
             auto row = rowById.find(doc.getId());
             if (row == rowById.end())
                 continue;
-            ListData& data = m_all[row->second];
-            if (data.description != doc.getDescription() || data.tags != doc.getTags()) {
-                data.description = doc.getDescription();
-                data.descriptionKey = foldedKey(data.description);
-                data.tags = doc.getTags();
+            if (takeDetails(m_all[row->second], doc))
                 changed = true;
-            }
         }
         indexTags(c.db());
         t.commit();

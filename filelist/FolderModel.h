@@ -217,6 +217,10 @@ private:
         std::vector<std::uint32_t> rowEnds;
     };
     mutable std::optional<SearchBlock> m_searchBlock;
+    // Where each document's row is in m_all.
+    std::unordered_map<int, size_t> rowIndexById() const;
+    // Takes the document's description and tags into its row; true when they differed.
+    static bool takeDetails(ListData& row, const DocumentDO& doc);
     // What a change of the rows' content makes stale.
     void rowsChanged();
     // Per row, whether its name or description holds the search key.

@@ -12,6 +12,17 @@
 
 namespace {
 
+// What follows a stored edit of the document: the file's copy of its tags and description,
+// then the caller's refresh.
+std::function<void()> mirrorThen(int docId, std::function<void()> stored)
+{
+    return [docId, stored = std::move(stored)] {
+        mirrorDocumentAttributes(docId);
+        if (stored)
+            stored();
+    };
+}
+
 // Runs `change` on the document's row inside one transaction and stores the row; then the
 // file's copy follows. The lookup reports its own failure (and gives id 0): nothing is
 // stored then. `key` names the edit, so that a newer one of the same kind replaces a waiting one.
@@ -28,11 +39,7 @@ bool editDocument(int docId, const wxString& key, std::function<void(DocumentDO&
             DocumentDAOBase::update(doc, db);
             return true;
         },
-        [docId, stored] {
-            mirrorDocumentAttributes(docId);
-            if (stored)
-                stored();
-        });
+        mirrorThen(docId, std::move(stored)));
 }
 
 } // namespace
@@ -64,29 +71,15 @@ bool setDocumentDescription(int docId, const wxString& description, std::functio
         [description](DocumentDO& doc, wxSQLite3Database&) { doc.setDescription(description); }, std::move(stored));
 }
 
-namespace {
-
-bool storeOne(const TagDialogResults& results, std::function<void()> stored)
+bool storeTagResults(const TagDialogResults& results, std::function<void()> stored)
 {
-    const int docId = results.docId;
     return PendingWrites::run(
-        StorageContext::folderDatabasePath(), wxString::Format("answer for %d", docId),
+        StorageContext::folderDatabasePath(), wxString::Format("answer for %d", results.docId),
         [results](wxSQLite3Database& db) {
             applyTagResults(results, db);
             return true;
         },
-        [docId, stored] {
-            mirrorDocumentAttributes(docId);
-            if (stored)
-                stored();
-        });
-}
-
-} // namespace
-
-bool storeTagResults(const TagDialogResults& results, std::function<void()> stored)
-{
-    return storeOne(results, std::move(stored));
+        mirrorThen(results.docId, std::move(stored)));
 }
 
 bool storeTagResults(const TagDialogResults& results, const std::vector<int>& docIds, std::function<void()> stored)
@@ -96,7 +89,7 @@ bool storeTagResults(const TagDialogResults& results, const std::vector<int>& do
     for (size_t i = 0; i < docIds.size(); ++i) {
         each.docId = docIds[i];
         // The writes land in order, so what shows them is refreshed once, after the last.
-        if (!storeOne(each, i + 1 == docIds.size() ? stored : std::function<void()>()))
+        if (!storeTagResults(each, i + 1 == docIds.size() ? stored : std::function<void()>()))
             now = false;
     }
     return now;
