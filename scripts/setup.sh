@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   adwaita-icon-theme desktop-file-utils shared-mime-info python3
   at-spi2-core python3-pyatspi
+  lintian
 )
 
 missing=()

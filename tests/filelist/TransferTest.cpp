@@ -378,8 +378,8 @@ TEST_F(TransferTest, RemDirRFRefusesRootsAndKeptFoldersAndNeverFollowsLinks)
 
     source("victim/sub/f.txt");
     source("precious/p.txt", "precious");
-    ::symlink((drop + "precious").fn_str(), (drop + "victim/sub/link").fn_str());
-    ::symlink((drop + "precious").fn_str(), (drop + "dirlink").fn_str());
+    ASSERT_EQ(::symlink((drop + "precious").fn_str(), (drop + "victim/sub/link").fn_str()), 0);
+    ASSERT_EQ(::symlink((drop + "precious").fn_str(), (drop + "dirlink").fn_str()), 0);
     reported.clear();
     EXPECT_FALSE(RemDirRF(drop + "dirlink", keep, report)) << "a link is not a directory to empty";
     EXPECT_TRUE(RemDirRF(drop + "victim", keep, report));
@@ -756,10 +756,10 @@ TEST_F(TransferFaultTest, TreeWithLinkLoopsAndALinkToOutside)
     source("tree/a.txt", "A");
     source("tree/sub/b.txt", "B");
     const wxString outsideFile = source(".elsewhere/shared.txt", "shared, not ours");
-    ::symlink("..", (drop + "tree/sub/up").fn_str());
-    ::symlink((drop + "tree").fn_str(), (drop + "tree/again").fn_str());
-    ::symlink(outsideFile.fn_str(), (drop + "tree/shared.txt").fn_str());
-    ::symlink((drop + ".elsewhere").fn_str(), (drop + "tree/elsewhere").fn_str());
+    ASSERT_EQ(::symlink("..", (drop + "tree/sub/up").fn_str()), 0);
+    ASSERT_EQ(::symlink((drop + "tree").fn_str(), (drop + "tree/again").fn_str()), 0);
+    ASSERT_EQ(::symlink(outsideFile.fn_str(), (drop + "tree/shared.txt").fn_str()), 0);
+    ASSERT_EQ(::symlink((drop + ".elsewhere").fn_str(), (drop + "tree/elsewhere").fn_str()), 0);
     snapshot();
     script.tags = {tagAnswer("", "", "", true)};
 
