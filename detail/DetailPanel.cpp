@@ -116,7 +116,8 @@ void DetailPanel::ShowDetails(int docId)
     // The limit goes up before the text changes and down after: a lower limit cuts the text
     // the field holds, which the toolkit reports as typing, and that would be stored on this
     // document.
-    m_descriptionCtrl->SetMaxLength(0);
+    const int before = static_cast<int>(m_descriptionCtrl->GetValue().length());
+    m_descriptionCtrl->SetMaxLength(std::max({kDescriptionLimit, before, static_cast<int>(description.length())}));
     if (m_descriptionCtrl->GetValue() != description)
         m_descriptionCtrl->ChangeValue(description);
     m_descriptionCtrl->SetMaxLength(std::max<int>(kDescriptionLimit, description.length()));

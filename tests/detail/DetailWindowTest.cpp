@@ -415,8 +415,9 @@ TEST_F(DetailWindowTest, ShowingADocumentNeverRewritesIt)
     // The next file gets the usual limit again.
     const int next = addDocument("b.txt");
     m_detail->ShowDocument(next);
-    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(next).getDescription()) << "the long text was cut onto b.txt";
-    description()->AppendText(longText);
+    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(next).getDescription()) << "a.txt's text, cut, landed on b.txt";
+    description()->AppendText(wxString(wxT('d'), 200));
+    description()->AppendText("d");
     EXPECT_EQ(200u, DocumentDAOBase::findByPrimaryKey(next).getDescription().length());
 }
 
