@@ -195,7 +195,7 @@ TEST_F(SelectionTest, DeletesRefillsAndOtherProgramsKeepThePaneOnTheSelection)
 {
     ShowPreview();
     ClickRow("b.txt");
-    ASSERT_EQ(shownName(), "b.txt");
+    EXPECT_EQ(shownName(), "b.txt");
 
     // Delete: the file goes from the pane too; the next row becomes the current one.
     ctrl()->SetFocus();
@@ -229,7 +229,7 @@ TEST_F(SelectionTest, DeletesRefillsAndOtherProgramsKeepThePaneOnTheSelection)
 
     // A search starts a new selection, and the pane follows.
     ClickRow("d.txt");
-    ASSERT_EQ(shownName(), "d.txt");
+    EXPECT_EQ(shownName(), "d.txt");
     frame->GetMediator().SearchChanged("aa");
     ASSERT_TRUE(PumpUntil([this] { return ctrl()->GetItemCount() == 1; }));
     EXPECT_EQ(shownName(), "No file selected");
