@@ -6,6 +6,7 @@
 #include "filelist/DnDFile.h"
 #include "filelist/FileDrops.h"
 #include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
 #include "detail/DetailWindow.h"
 #include "folders/FolderCommands.h"
 #include "search/TopPanel.h"
@@ -145,6 +146,9 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     BuildFoldersMenu();
     SetTitle(wxGetApp().GetProductName() + ": " + wxGetApp().GetCurrentFolderName());
     m_previewShown = false;
+
+    // The keys act on the files from the start: the list has the focus (and a current row).
+    listPanel->GetListCtrl()->SetFocus();
 }
 
 KestrelmoorFrame::~KestrelmoorFrame()
@@ -256,7 +260,7 @@ void KestrelmoorFrame::TogglePreview()
     }
     m_previewShown = !m_previewShown;
     if (m_previewShown)
-        m_mediator->DocumentSelected(list->GetSelectedDocId()); // previewed at once
+        m_mediator->SelectionChanged(); // previewed at once
 }
 
 void KestrelmoorFrame::ReloadFolder() { m_mediator->FolderReloaded(); }

@@ -40,14 +40,13 @@ void PaneMediator::DocumentsChanged(const PaneEvent& event)
         m_panes.frame->Layout();
     if (event.tagsMayHaveChanged && m_panes.tags)
         m_panes.tags->RebuildTags(false, true);
-    if (DetailWindow* detail = m_panes.detail) {
-        // The pane that edited a document keeps its boxes: rebuilding them under the click
-        // would destroy the box being clicked.
-        if (event.tagsMayHaveChanged)
-            detail->ReloadTags(event.selectDocument ? event.docId : (list ? list->GetCurrentDocId() : event.docId));
-        if (event.selectDocument && m_previewShown && m_previewShown())
-            detail->ShowDocument(event.docId);
-    }
+    // The pane that edited a document keeps its boxes: rebuilding them under the click
+    // would destroy the box being clicked. Its own edits change no name and no tag, so
+    // they leave it alone (and the description being typed with it).
+    if (event.tagsMayHaveChanged && m_panes.detail)
+        m_panes.detail->ReloadTags(0);
+    if (event.tagsMayHaveChanged || !event.names.empty())
+        ShowSelection(true);
 }
 
 void PaneMediator::TagsChanged(const PaneEvent& event)
@@ -62,14 +61,16 @@ void PaneMediator::TagsChanged(const PaneEvent& event)
         tags->RebuildTags(event.resetTagSelection, false);
     }
     if (m_panes.detail)
-        m_panes.detail->ReloadTags(m_panes.list ? m_panes.list->GetCurrentDocId() : 0);
+        m_panes.detail->ReloadTags(0);
+    ShowSelection(true);
 }
 
 void PaneMediator::TagChosen(int tagId)
 {
+    // The refill starts a new selection, which the detail pane follows.
     if (m_panes.list)
         m_panes.list->ShowTag(tagId);
-    if (m_panes.detail)
+    else if (m_panes.detail)
         m_panes.detail->ShowDocument(0);
 }
 
@@ -77,14 +78,23 @@ void PaneMediator::SearchChanged(const wxString& text)
 {
     if (m_panes.list)
         m_panes.list->SetSearchText(text);
-    if (m_panes.detail)
+    else if (m_panes.detail)
         m_panes.detail->ShowDocument(0);
 }
 
-void PaneMediator::DocumentSelected(int docId)
+void PaneMediator::SelectionChanged() { ShowSelection(false); }
+
+void PaneMediator::ShowSelection(bool again)
 {
-    if (docId != 0 && m_panes.detail && m_previewShown && m_previewShown())
-        m_panes.detail->ShowDocument(docId);
+    DetailWindow* detail = m_panes.detail;
+    if (!detail)
+        return;
+    // A hidden pane shows nothing (a file it kept could be one no longer selected) and
+    // loads no preview; it is shown the selection when it comes back.
+    if (!PreviewShown())
+        detail->ShowSelection({});
+    else
+        detail->ShowSelection(m_panes.list ? m_panes.list->GetSelectedDocIds() : std::vector<int>{}, again);
 }
 
 void PaneMediator::FolderSwitched(const FolderContext& context)
@@ -108,7 +118,7 @@ void PaneMediator::FolderReloaded()
 {
     if (m_panes.list)
         m_panes.list->ReloadWithSelectedTag();
-    if (m_panes.detail)
+    else if (m_panes.detail)
         m_panes.detail->ShowDocument(0);
 }
 
@@ -120,4 +130,4 @@ void PaneMediator::OnTagChosen(PaneEvent& event) { TagChosen(event.GetInt()); }
 
 void PaneMediator::OnSearchChanged(PaneEvent& event) { SearchChanged(event.GetString()); }
 
-void PaneMediator::OnDocumentSelected(PaneEvent& event) { DocumentSelected(event.GetInt()); }
+void PaneMediator::OnDocumentSelected(PaneEvent&) { SelectionChanged(); }

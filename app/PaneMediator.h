@@ -32,14 +32,15 @@ public:
 
     // After files or documents changed: the list takes in the named files and re-reads the
     // changed rows (never the whole folder), the tag strip and the detail pane's boxes are
-    // rebuilt when tags may be new, and the detail pane shows the document's tags.
+    // rebuilt when tags may be new, and the detail pane shows the list's selection again.
     void DocumentsChanged(const PaneEvent& event);
     // After a tag was renamed or deleted: every row's tags, the strip and the detail pane.
     void TagsChanged(const PaneEvent& event);
     void TagChosen(int tagId);
     void SearchChanged(const wxString& text);
-    // The list's selection: previewed when the preview is on screen.
-    void DocumentSelected(int docId);
+    // The list's selection changed (or the preview came on screen): the detail pane shows
+    // it while the preview is on screen. The pane never shows anything else.
+    void SelectionChanged();
     // A folder became current: every pane gets its context and starts afresh.
     void FolderSwitched(const FolderContext& context);
     // The current folder read again as it is now (a database became usable, or not).
@@ -51,6 +52,9 @@ private:
     void OnTagChosen(PaneEvent& event);
     void OnSearchChanged(PaneEvent& event);
     void OnDocumentSelected(PaneEvent& event);
+    // The detail pane shows the list's selection; `again` also when it is the one it shows.
+    void ShowSelection(bool again);
+    bool PreviewShown() const { return m_previewShown && m_previewShown(); }
 
     wxWindow* m_host;
     Panes m_panes;

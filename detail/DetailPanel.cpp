@@ -31,7 +31,14 @@ wxEND_EVENT_TABLE()
 DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE, "panel")
 {
-    m_label = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, kMargin), wxDefaultSize, 0,
+    // The pane names the file its fields edit, so that an edit never lands on a file the
+    // user did not mean: long names are shortened in the middle, where they differ least.
+    m_nameLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(kMargin, kMargin),
+                                   wxSize(size.x - 2 * kMargin, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE,
+                                   "fileName");
+    m_nameLabel->SetFont(m_nameLabel->GetFont().Bold());
+    const int labelTop = m_nameLabel->GetPosition().y + std::max(m_nameLabel->GetBestSize().y, m_nameLabel->GetSize().y) + 4;
+    m_label = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, labelTop), wxDefaultSize, 0,
                                "staticText");
     // The field keeps the height the toolkit needs for its font; GTK entries are taller
     // than the 20 pixels a fixed size would force on them.
@@ -44,7 +51,22 @@ DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
     m_tagArea->SetScrollRate(0, kRowHeight / 3);
     RebuildTagBoxes();
     EnableFields(false);
+    SetShownName("No file selected", false);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_nameLabel->SetSize(std::max(20, event.GetSize().x - 2 * kMargin), -1);
+    });
 }
+
+void DetailPanel::SetShownName(const wxString& text, bool isFileName)
+{
+    // A file name is shown as it is ("&" included).
+    m_nameLabel->SetLabelText(text);
+    m_nameLabel->SetToolTip(isFileName ? text : wxString());
+    m_nameLabel->Enable(isFileName);
+}
+
+wxString DetailPanel::GetShownName() const { return m_nameLabel->GetLabelText(); }
 
 void DetailPanel::EnableFields(bool enable)
 {
@@ -66,31 +88,56 @@ void DetailPanel::ShowDetails(int docId)
     for (wxBitmapCheckBox* box : m_tagBoxes)
         box->SetValue(false);
 
+    wxString name;
     wxString description;
     std::vector<TagDocDO> links;
     bool found = false;
-    try {
-        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
-        if (doc.getId() == docId) {
-            found = true;
-            description = doc.getDescription();
-            links = TagDocDAO::findByType(docId);
+    if (docId > 0) {
+        try {
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+            if (doc.getId() == docId) {
+                found = true;
+                name = doc.getName();
+                description = doc.getDescription();
+                links = TagDocDAO::findByType(docId);
+            }
+        } catch (const DBNotFound&) {
+            // No such document (0, or gone meanwhile): shown as nothing.
         }
-    } catch (const DBNotFound&) {
-        // No such document (0, or gone meanwhile): shown as nothing.
     }
+    if (!found)
+        m_docId = 0;
+    SetShownName(found ? name : wxString("No file selected"), found);
 
     // Showing a document must not write it: ChangeValue sends no text event, so nothing is
     // stored back. A description longer than the usual limit (stored by an older version or
-    // another program) is shown whole instead of being cut by the field.
+    // another program) is shown whole instead of being cut by the field. The same text is
+    // left alone, so that showing the same file again keeps the cursor where it is.
+    // The limit goes up before the text changes and down after: a lower limit cuts the text
+    // the field holds, which the toolkit reports as typing, and that would be stored on this
+    // document.
+    const int before = static_cast<int>(m_descriptionCtrl->GetValue().length());
+    m_descriptionCtrl->SetMaxLength(std::max({kDescriptionLimit, before, static_cast<int>(description.length())}));
+    if (m_descriptionCtrl->GetValue() != description)
+        m_descriptionCtrl->ChangeValue(description);
     m_descriptionCtrl->SetMaxLength(std::max<int>(kDescriptionLimit, description.length()));
-    m_descriptionCtrl->ChangeValue(description);
 
     for (const TagDocDO& link : links)
         for (wxBitmapCheckBox* box : m_tagBoxes)
             if (box->GetId() == link.getTagId())
                 box->SetValue(true);
     EnableFields(found);
+}
+
+void DetailPanel::ShowSeveral(int count)
+{
+    m_docId = 0;
+    for (wxBitmapCheckBox* box : m_tagBoxes)
+        box->SetValue(false);
+    m_descriptionCtrl->ChangeValue(wxEmptyString);
+    m_descriptionCtrl->SetMaxLength(kDescriptionLimit);
+    EnableFields(false);
+    SetShownName(wxString::Format("%d files selected", count), false);
 }
 
 void DetailPanel::RebuildTagBoxes()

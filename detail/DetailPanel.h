@@ -18,10 +18,13 @@ class DetailPanel : public wxPanel
 public:
     DetailPanel(wxWindow* parent, const wxSize& size);
 
-    // Shows the description and tag links of docId and edits that document from now on.
-    // A missing document (or 0) shows an empty description and no checked box, and the
+    // Shows the name, description and tag links of docId and edits that document from now
+    // on. A missing document (or 0) shows an empty description and no checked box, and the
     // fields are disabled: there is nothing an edit could be stored for.
     void ShowDetails(int docId);
+    // Several files are selected: says how many and edits none of them (Properties edits
+    // several at once).
+    void ShowSeveral(int count);
     // Recreates the tag boxes from the folder's tags, all unchecked, in name order; they
     // can be clicked only while a document is shown.
     void RebuildTagBoxes();
@@ -34,6 +37,8 @@ public:
     void LayoutTagBoxes(int width, int maxRowsHeight = -1);
 
     int GetDocId() const { return m_docId; }
+    // What the pane says it shows: the file's name, how many files, or that there is none.
+    wxString GetShownName() const;
     wxTextCtrl* GetDescriptionCtrl() const { return m_descriptionCtrl; }
     const std::vector<wxBitmapCheckBox*>& GetTagBoxes() const { return m_tagBoxes; }
 
@@ -51,8 +56,11 @@ private:
     int TagRowsTop() const;
     void EnableFields(bool enable);
 
+    void SetShownName(const wxString& text, bool isFileName);
+
     int m_docId = 0;
     bool m_showing = false;
+    wxStaticText* m_nameLabel = nullptr; // the file edited below, by name
     wxStaticText* m_label = nullptr;
     wxTextCtrl* m_descriptionCtrl = nullptr;
     std::vector<wxBitmapCheckBox*> m_tagBoxes; // children of m_tagArea

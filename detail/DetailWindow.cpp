@@ -129,8 +129,33 @@ void DetailWindow::ShowDocument(int docId)
             // Gone meanwhile: shown as no document.
         }
     }
-    ShowPreview(content);
+    // The same file shown again (its tags changed) keeps its page: loading it again would
+    // only flicker, and a page about a file the browser cannot show would be lost.
+    const bool samePage = m_shown.size() == 1 && m_shown.front() == docId && !content.path.empty()
+                          && content.path == m_preview.path;
+    if (!samePage)
+        ShowPreview(content);
     m_detailPanel->ShowDetails(docId < 1 ? 0 : docId);
+    m_shown.clear();
+    if (m_detailPanel->GetDocId() != 0)
+        m_shown.push_back(docId);
+}
+
+void DetailWindow::ShowSelection(const std::vector<int>& docIds, bool again)
+{
+    if (!again && docIds == m_shown)
+        return;
+    if (docIds.size() == 1) {
+        ShowDocument(docIds.front());
+        return;
+    }
+    if (docIds.empty()) {
+        ShowDocument(0);
+        return;
+    }
+    ShowPreview(PreviewContent::blank());
+    m_detailPanel->ShowSeveral(static_cast<int>(docIds.size()));
+    m_shown = docIds;
 }
 
 void DetailWindow::ShowPreview(const PreviewContent& content)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DetailPanel;
 class wxWebView;
@@ -26,6 +27,11 @@ public:
     // Previews docId and shows its details; 0 (or less) shows a blank page, an empty
     // description and no checked box.
     void ShowDocument(int docId);
+    // Shows what the file list has selected: the one document, or how many when several are
+    // (nothing to edit then), or nothing. The same selection is not shown again unless
+    // `again` (a file was renamed, or tags changed): the preview is not reloaded and the
+    // description being typed is left alone.
+    void ShowSelection(const std::vector<int>& docIds, bool again = false);
     // Recreates the tag boxes (after tags changed elsewhere) and, for a docId other than 0,
     // shows that document's details; with 0 the edited document and its description stay.
     void ReloadTags(int docId);
@@ -54,6 +60,7 @@ private:
     void ShowPlaceholder(const wxString& path);
 
     FolderContext m_context;
+    std::vector<int> m_shown; // the documents last shown: none, one, or several
     DetailPanel* m_detailPanel = nullptr;
     wxWebView* m_browser = nullptr;
     std::function<void(wxWebView*)> m_browserMade;

@@ -27,6 +27,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -44,6 +45,7 @@ bool AskWithMessageBox(const wxString& message, const wxString& caption)
 
 wxBEGIN_EVENT_TABLE(ListPanel, wxPanel)
     EVT_LIST_ITEM_SELECTED(0, ListPanel::OnItemSelected)
+    EVT_LIST_ITEM_DESELECTED(0, ListPanel::OnItemDeselected)
     EVT_LIST_ITEM_ACTIVATED(0, ListPanel::OnItemActivated)
     EVT_MENU(ID_Open, ListPanel::OnOpen)
     EVT_MENU(ID_Properties, ListPanel::OnProperties)
@@ -171,17 +173,31 @@ void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const s
         LoadFiles(m_model->currentTag());
         return;
     }
+    // A name that was not listed before and is now is a file just added or renamed: it
+    // becomes the current row.
+    std::set<wxString> fresh(names.begin(), names.end());
+    if (!fresh.empty())
+        for (const ListData& row : m_model->rows())
+            fresh.erase(row.name);
     bool changed = false;
     if (!names.empty())
         changed = m_model->syncNames(names);
     if (!docIds.empty() && m_model->refreshRows(docIds))
         changed = true;
-    // Files that came or went start a new selection, as a reload did; rows whose texts
-    // changed keep theirs.
-    if (!names.empty())
-        Fill();
-    else if (changed)
+    if (!names.empty()) {
+        int focus = 0;
+        if (!fresh.empty())
+            for (const ListData& row : m_model->rows())
+                if (fresh.count(row.name) != 0) {
+                    focus = row.docId;
+                    break;
+                }
+        // The files that are still listed stay selected; the ones that went leave the
+        // selection, and the current row moves as Fill says.
+        Fill(true, focus);
+    } else if (changed) {
         m_listCtrl->RefreshItems(0, std::max(0, m_model->fileCount() - 1));
+    }
     UpdateColumnWidths(true);
 }
 
@@ -201,50 +217,85 @@ void ListPanel::SortAndFill()
     Fill();
 }
 
-void ListPanel::Fill(bool keepSelection)
+void ListPanel::Fill(bool keepSelection, int focusDocId)
 {
     Freeze();
+    m_filling = true;
     // A virtual list keeps selection by position: after a refill the positions show other
-    // files, so the old selection goes, or moves with its documents.
+    // files, so the old selection goes, or moves with its documents. The documents are
+    // taken from the items as they were filled: the model may have changed already.
     std::vector<int> selected;
-    int focused = 0;
     int top = 0;
+    const long oldFocus = m_listCtrl->GetFocusedItem();
+    const int focused = DocIdAt(oldFocus);
     if (keepSelection) {
         selected = GetSelectedDocIds();
-        focused = m_listCtrl->GetItemDocId(m_listCtrl->GetFocusedItem());
-        top = m_listCtrl->GetItemDocId(m_listCtrl->GetTopItem());
+        top = DocIdAt(m_listCtrl->GetTopItem());
     }
+    std::vector<int> before;
+    before.swap(m_itemDocIds);
+    const auto rows = m_model->rows();
+    m_itemDocIds.reserve(rows.size());
+    for (const ListData& row : rows)
+        m_itemDocIds.push_back(row.docId);
+
     m_listCtrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_listCtrl->SetItemCount(m_model->fileCount());
-    if (keepSelection && (!selected.empty() || focused != 0 || top != 0)) {
-        std::unordered_map<int, long> itemOf;
-        const auto rows = m_model->rows();
-        for (size_t i = 0; i < rows.size(); ++i)
-            itemOf.emplace(rows[i].docId, static_cast<long>(i));
-        auto item = [&](int docId) {
-            auto found = itemOf.find(docId);
-            return found == itemOf.end() ? -1L : found->second;
-        };
+
+    std::unordered_map<int, long> itemOf;
+    if (keepSelection || focusDocId != 0) {
+        itemOf.reserve(m_itemDocIds.size());
+        for (size_t i = 0; i < m_itemDocIds.size(); ++i)
+            itemOf.emplace(m_itemDocIds[i], static_cast<long>(i));
+    }
+    auto item = [&](int docId) {
+        if (docId == 0)
+            return -1L;
+        auto found = itemOf.find(docId);
+        return found == itemOf.end() ? -1L : found->second;
+    };
+    if (keepSelection) {
         for (int id : selected)
             if (item(id) >= 0)
                 m_listCtrl->SetItemState(item(id), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        if (item(focused) >= 0)
-            m_listCtrl->SetItemState(item(focused), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         if (item(top) > 0)
             m_listCtrl->EnsureVisible(item(top));
-        if (m_selectedDocId != 0 && item(m_selectedDocId) < 0)
-            m_selectedDocId = 0;
-    } else {
-        m_selectedDocId = 0;
     }
+
+    // The current row: the file the command was about, else the one that was current, else
+    // the nearest one still listed (the next, or the previous when none follows), else the
+    // first.
+    long current = item(focusDocId);
+    bool show = current >= 0;
+    if (current < 0 && keepSelection) {
+        current = item(focused);
+        if (current < 0 && oldFocus >= 0 && static_cast<size_t>(oldFocus) < before.size()) {
+            for (size_t j = static_cast<size_t>(oldFocus) + 1; j < before.size() && current < 0; ++j)
+                current = item(before[j]);
+            for (long j = oldFocus - 1; j >= 0 && current < 0; --j)
+                current = item(before[static_cast<size_t>(j)]);
+            show = current >= 0;
+        }
+    }
+    if (current < 0 && !m_itemDocIds.empty())
+        current = 0;
+    if (current >= 0)
+        m_listCtrl->SetItemState(current, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (show)
+        m_listCtrl->EnsureVisible(current);
+
     m_listCtrl->Refresh();
     UpdateColumnWidths();
     ShowStatus();
     m_emptyHint->Show(m_model->fileCount() == 0 && m_model->currentTag() == 0 && !m_model->searchActive()
                       && m_model->lastError().empty());
     PlaceEmptyHint();
+    m_filling = false;
     Thaw();
     NotifyAccessibleTableChanged(m_listCtrl->GetTargetWindow());
+    // A refill that started a new selection says so even when none was selected before: the
+    // detail pane may show a document that this refill took away.
+    ReportSelection(!keepSelection);
 }
 
 void ListPanel::ShowStatus()
@@ -373,18 +424,72 @@ void ListPanel::RefreshSelectedRows()
 std::vector<int> ListPanel::GetSelectedDocIds() const
 {
     std::vector<int> ids;
+    if (m_listCtrl->GetSelectedItemCount() == 0)
+        return ids;
     for (long item = m_listCtrl->GetFirstSelected(); item != -1; item = m_listCtrl->GetNextSelected(item))
-        ids.push_back(m_listCtrl->GetItemDocId(item));
+        if (const int id = DocIdAt(item))
+            ids.push_back(id);
     return ids;
+}
+
+int ListPanel::GetSelectedDocId() const
+{
+    if (m_listCtrl->GetSelectedItemCount() != 1)
+        return 0;
+    return DocIdAt(m_listCtrl->GetFirstSelected());
+}
+
+int ListPanel::DocIdAt(long item) const
+{
+    return item >= 0 && static_cast<size_t>(item) < m_itemDocIds.size() ? m_itemDocIds[static_cast<size_t>(item)] : 0;
+}
+
+long ListPanel::ItemOf(int docId) const
+{
+    if (docId == 0)
+        return -1;
+    for (size_t i = 0; i < m_itemDocIds.size(); ++i)
+        if (m_itemDocIds[i] == docId)
+            return static_cast<long>(i);
+    return -1;
 }
 
 void ListPanel::SelectDocument(int docId)
 {
-    const long item = m_listCtrl->FindItemByDocId(docId);
+    const long item = ItemOf(docId);
     if (item < 0)
         return;
+    m_listCtrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     m_listCtrl->Select(item);
     m_listCtrl->Focus(item);
+    ReportSelection();
+}
+
+void ListPanel::SelectionMayHaveChanged()
+{
+    if (m_selectionCheckPending)
+        return;
+    m_selectionCheckPending = true;
+    // The generic list changes the selection after our handlers ran (and, when a click
+    // collapses several selected rows onto one of them, without an event of its own): look
+    // once it is done.
+    CallAfter([this] {
+        if (m_selectionCheckPending)
+            ReportSelection();
+    });
+}
+
+void ListPanel::ReportSelection(bool force)
+{
+    m_selectionCheckPending = false;
+    std::vector<int> selection = GetSelectedDocIds();
+    if (!force && selection == m_reportedSelection)
+        return;
+    m_reportedSelection = selection;
+    PaneEvent event(EVT_PANE_DOCUMENT_SELECTED);
+    event.SetInt(selection.size() == 1 ? selection.front() : 0);
+    event.docIds = std::move(selection);
+    ReportFromPane(this, event);
 }
 
 void ListPanel::OpenDocument(int docId)
@@ -481,19 +586,25 @@ void ListPanel::PropertiesOfSelection()
         storeTagResults(results, stored);
 }
 
-void ListPanel::OnItemSelected(wxListEvent& event)
+void ListPanel::OnItemSelected(wxListEvent&)
 {
-    m_selectedDocId = m_listCtrl->GetItemDocId(event.GetIndex());
-    PaneEvent selected(EVT_PANE_DOCUMENT_SELECTED);
-    selected.SetInt(m_selectedDocId);
-    ReportFromPane(this, selected);
+    // A refill restores the selection it keeps, and reports it once it is done; the focus
+    // stays where the user has it (typing a description, say).
+    if (m_filling)
+        return;
+    SelectionMayHaveChanged();
     m_listCtrl->SetFocus();
+}
+
+void ListPanel::OnItemDeselected(wxListEvent&)
+{
+    if (!m_filling)
+        SelectionMayHaveChanged();
 }
 
 void ListPanel::OnItemActivated(wxListEvent& event)
 {
-    m_selectedDocId = m_listCtrl->GetItemDocId(event.GetIndex());
-    OpenDocument(m_selectedDocId);
+    OpenDocument(DocIdAt(event.GetIndex()));
 }
 
 void ListPanel::OnColumnClick(wxListEvent& event)
@@ -504,7 +615,7 @@ void ListPanel::OnColumnClick(wxListEvent& event)
 
 void ListPanel::OnBeginDrag(wxListEvent& event)
 {
-    const int docId = m_listCtrl->GetItemDocId(event.GetIndex());
+    const int docId = DocIdAt(event.GetIndex());
     const wxString folder = m_context.folderPath;
     // Every selected row goes along (FileDrops.h).
     const std::vector<std::pair<int, wxString>> files =

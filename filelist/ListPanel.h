@@ -66,7 +66,11 @@ public:
     // Sorts by a column as a click on its header does.
     void ClickColumn(int column);
 
+    // The selected documents, in list order: the one truth for "the current document". The
+    // panel reports every change of it (EVT_PANE_DOCUMENT_SELECTED), including the ones the
+    // generic list makes without an event of its own.
     std::vector<int> GetSelectedDocIds() const;
+    // Makes docId the only selected row and the current one.
     void SelectDocument(int docId);
     void OpenDocument(int docId);
     void DeleteSelected();
@@ -76,7 +80,17 @@ public:
     void PropertiesOfSelection();
 
     int GetCurrentTag() const;
-    int GetSelectedDocId() const { return m_selectedDocId; }
+    // The selected document when exactly one row is selected, otherwise 0.
+    int GetSelectedDocId() const;
+    // The document an item shows, as the list was last filled (0 for none).
+    int DocIdAt(long item) const;
+    // The item that shows a document, -1 when none does.
+    long ItemOf(int docId) const;
+    // Looks at the selection once the list has handled the event at hand, and reports it
+    // if it changed.
+    void SelectionMayHaveChanged();
+    // Reports the selection now if it changed since the last report (always with force).
+    void ReportSelection(bool force = false);
     MyListCtrl* GetListCtrl() const { return m_listCtrl; }
     const FolderModel& GetModel() const { return *m_model; }
 
@@ -84,6 +98,7 @@ public:
 
 private:
     void OnItemSelected(wxListEvent& event);
+    void OnItemDeselected(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
     void OnBeginDrag(wxListEvent& event);
@@ -94,8 +109,11 @@ private:
     void OnProperties(wxCommandEvent& event);
 
     // Shows the model's rows. keepSelection: the same documents stay selected and in view
-    // (the folder changed under the user); otherwise the selection goes.
-    void Fill(bool keepSelection = false);
+    // (the folder changed under the user); otherwise the selection goes. A list with rows
+    // always keeps a current (focused) row, so that the keys have something to act on:
+    // focusDocId when it is listed, else (keepSelection) the row that was current, or the
+    // nearest one to it that is still listed; else the first.
+    void Fill(bool keepSelection = false, int focusDocId = 0);
     void OnFolderChanged();
     // What a command changed, for the frame to run the refreshes that follow.
     void ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged);
@@ -108,8 +126,14 @@ private:
 
     MyListCtrl* m_listCtrl = nullptr;
     FolderContext m_context;
-    int m_selectedDocId = 0;
     int m_currentDocId = 0;
+    // The document of each list item as last filled. The model's rows may change before the
+    // list is refilled (the folder's monitor), and the selection must stay with the
+    // documents the user selected, not with their positions.
+    std::vector<int> m_itemDocIds;
+    std::vector<int> m_reportedSelection;
+    bool m_selectionCheckPending = false;
+    bool m_filling = false;
     bool m_draggingFromList = false;
     bool m_droppedOnSelf = false;
     wxFrame* m_frame;

@@ -19,8 +19,15 @@ MyListCtrl::MyListCtrl(ListPanel* panel, wxWindowID id, const wxPoint& pos, cons
     // The list's own handling of a right press may change the selection before the
     // context menu arrives, so whether the row was selected is noted first. Our handlers
     // bound on the row area run before the list's own.
-    for (wxWindow* child : GetChildren())
+    for (wxWindow* child : GetChildren()) {
         child->Bind(wxEVT_RIGHT_DOWN, &MyListCtrl::OnRightDown, this);
+        // A plain click on one of several selected rows leaves only that row selected when
+        // the button goes up, and the generic list says nothing about it.
+        child->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            event.Skip();
+            m_panel->SelectionMayHaveChanged();
+        });
+    }
 }
 
 void MyListCtrl::OnRightDown(wxMouseEvent& event)
@@ -32,20 +39,9 @@ void MyListCtrl::OnRightDown(wxMouseEvent& event)
     m_pressed = true;
 }
 
-int MyListCtrl::GetItemDocId(long item) const
-{
-    const auto rows = m_panel->GetModel().rows();
-    return item >= 0 && static_cast<size_t>(item) < rows.size() ? rows[item].docId : 0;
-}
+int MyListCtrl::GetItemDocId(long item) const { return m_panel->DocIdAt(item); }
 
-long MyListCtrl::FindItemByDocId(int docId) const
-{
-    const auto rows = m_panel->GetModel().rows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].docId == docId)
-            return static_cast<long>(i);
-    return -1;
-}
+long MyListCtrl::FindItemByDocId(int docId) const { return m_panel->ItemOf(docId); }
 
 wxString MyListCtrl::OnGetItemText(long item, long column) const
 {
@@ -85,10 +81,14 @@ void MyListCtrl::OnKeyDown(wxKeyEvent& event)
         return;
     }
     if (event.GetKeyCode() == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
-        for (long item = 0; item < GetItemCount(); ++item)
-            Select(item, true);
+        if (GetItemCount() > 0)
+            SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_panel->ReportSelection();
         return;
     }
+    // Arrows, Home, End, Space and type-ahead move or change the selection in the list's own
+    // handling, which follows.
+    m_panel->SelectionMayHaveChanged();
     event.Skip();
 }
 
@@ -158,6 +158,7 @@ void MyListCtrl::OnContextMenu(wxContextMenuEvent& event)
     m_pressedItem = -1;
     m_pressed = false;
     TargetItem(item, keepSelection);
+    m_panel->ReportSelection();
     m_panel->SetCurrentDocId(item >= 0 ? GetItemDocId(item) : 0);
     ShowContextMenu(pos);
 }

@@ -496,6 +496,7 @@ TEST_F(ContextMenuTest, TheMenuKeyActsOnTheFocusedRow)
     } cases[] = {{"Menu", WXK_MENU, wxMOD_NONE}, {"Shift+F10", WXK_F10, wxMOD_SHIFT}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
+        ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED); // a rename keeps its file selected
         ctrl->Select(0);
         ctrl->Focus(2);
         // No window manager under Xvfb: the keyboard follows the pointer.

@@ -47,7 +47,9 @@ TEST(PaneMediator, PanesWorkFromTheirContextAloneAndAReportRefreshesTheOthersWit
     sizer->Add(list, 1, wxEXPAND);
     sizer->Add(detail, 0, wxEXPAND);
     frame->SetSizer(sizer);
-    auto mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail});
+    // The detail pane is on screen beside the list, as the preview is when shown.
+    auto mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail},
+                                                   [] { return true; });
     frame->Show();
     PumpEvents(50);
     EXPECT_EQ(column(list, FolderModel::ColName), (std::vector<wxString>{"a.txt", "b.txt"}));
@@ -58,7 +60,7 @@ TEST(PaneMediator, PanesWorkFromTheirContextAloneAndAReportRefreshesTheOthersWit
     const int urgent = AddTag("urgent");
     const int a = FindDocumentRow("a.txt").getId();
     ASSERT_TRUE(setDocumentTag(a, urgent, true));
-    list->SetCurrentDocId(a);
+    list->SelectDocument(a);
 
     // Reported synchronously, before the folder's monitor could say anything.
     PaneEvent changed(EVT_PANE_DOCUMENTS_CHANGED);
@@ -75,7 +77,7 @@ TEST(PaneMediator, PanesWorkFromTheirContextAloneAndAReportRefreshesTheOthersWit
     EXPECT_EQ(labels, (std::vector<wxString>{"All Files", "urgent"}));
     ASSERT_EQ(detail->GetDetailPanel()->GetTagBoxes().size(), 1u);
     EXPECT_EQ(detail->GetDetailPanel()->GetTagBoxes()[0]->GetId(), urgent);
-    EXPECT_TRUE(detail->GetDetailPanel()->GetTagBoxes()[0]->GetValue()) << "the document's tags are shown";
+    EXPECT_TRUE(detail->GetDetailPanel()->GetTagBoxes()[0]->GetValue()) << "the selected document's tags are shown";
 
     // The monitor's news of the same file adds no second row.
     PumpEvents(600);

@@ -415,8 +415,45 @@ TEST_F(DetailWindowTest, ShowingADocumentNeverRewritesIt)
     // The next file gets the usual limit again.
     const int next = addDocument("b.txt");
     m_detail->ShowDocument(next);
-    description()->AppendText(longText);
+    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(next).getDescription()) << "a.txt's text, cut, landed on b.txt";
+    description()->AppendText(wxString(wxT('d'), 200));
+    description()->AppendText("d");
     EXPECT_EQ(200u, DocumentDAOBase::findByPrimaryKey(next).getDescription().length());
+}
+
+// The pane says what its fields edit: one file by its name, or how many are selected (and
+// then it edits none of them), or that none is.
+TEST_F(DetailWindowTest, ThePaneNamesTheFileItEditsAndEditsNoneOfSeveral)
+{
+    const int alpha = AddTag("alpha");
+    const int a = addDocument("R&D notes.txt", "x", "about a");
+    const int b = addDocument("b.txt", "y", "about b");
+    TagDocDAO::insert(TagDocDO(alpha, a));
+    m_detail->ReloadTags(0);
+    EXPECT_EQ("No file selected", panel()->GetShownName());
+
+    m_detail->ShowSelection({a});
+    EXPECT_EQ("R&D notes.txt", panel()->GetShownName());
+    EXPECT_EQ(a, panel()->GetDocId());
+    EXPECT_EQ(std::vector<int>{alpha}, checkedTags());
+
+    m_detail->ShowSelection({a, b});
+    EXPECT_EQ("2 files selected", panel()->GetShownName());
+    EXPECT_EQ(0, panel()->GetDocId());
+    EXPECT_EQ("", description()->GetValue());
+    EXPECT_TRUE(checkedTags().empty());
+    EXPECT_FALSE(description()->IsEnabled());
+    EXPECT_EQ(PreviewContent::Blank, m_detail->GetPreview().kind);
+    click(box(alpha));
+    EXPECT_EQ(1u, TagDocDAO::findByType(a).size());
+    EXPECT_TRUE(TagDocDAO::findByType(b).empty());
+
+    m_detail->ShowSelection({b});
+    EXPECT_EQ("b.txt", panel()->GetShownName());
+    EXPECT_EQ("about b", description()->GetValue());
+    m_detail->ShowSelection({});
+    EXPECT_EQ("No file selected", panel()->GetShownName());
+    EXPECT_EQ(0, panel()->GetDocId());
 }
 
 TEST_F(DetailWindowTest, EditsOfADocumentRemovedMeanwhileStoreNothing)
