@@ -45,10 +45,12 @@ public:
     {
     }
     // Questions that can lose a file or typed text: Enter and Escape must answer No.
-    ExpectMessage& noByDefault()
+    // A copy, so that wxTEST_DIALOG's reference keeps it alive.
+    ExpectMessage noByDefault() const
     {
-        m_noDefault = true;
-        return *this;
+        ExpectMessage copy(*this);
+        copy.m_noDefault = true;
+        return copy;
     }
 
 protected:
