@@ -12,6 +12,8 @@
 #include "folders/FolderCommands.h"
 #include "tagging/QuickNoteDialog.h"
 #include "platform/InstanceBus.h"
+#include "platform/ModalDialogs.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WindowActivation.h"
 #include "search/SearchProvider.h"
 #include "storage/AccountDAOBase.h"
@@ -35,7 +37,9 @@
 #include <wx/utils.h>
 #include <wx/wxsqlite3.h>
 
+#include <csignal>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -74,6 +78,17 @@ std::unique_ptr<CommandLine>& GivenCommandLine()
     return cmd;
 }
 
+// How a start without the main window ended; no value while it has not (or has a window).
+// Kept outside the application object, which is gone when main() returns.
+std::optional<int>& WindowlessStatus()
+{
+    static std::optional<int> status;
+    return status;
+}
+
+// Exit status of a start that did not do what it was asked.
+const int kStatusFailed = 1;
+
 // Keys of the options a start hands over with its arguments.
 const char* const kOptionCopy = "copy";             // "1": Ctrl was held, copy instead of move
 const char* const kOptionStartupId = "startup-id";  // the launcher's startup notification id
@@ -97,6 +112,9 @@ public:
 protected:
     int Enter(wxDialog*) override
     {
+        // Ending on a signal: no new question holds the end up (the end's report excepted).
+        if (m_app.IsEnding() && !m_app.m_reportingAtEnd)
+            return wxID_CANCEL;
         ++m_open;
         return wxID_NONE;
     }
@@ -138,8 +156,75 @@ bool Kestrelmoor::OnInit()
         bool reported = false;
         const wxString text = DescribeCurrentException(&reported);
         ShowError("Kestrelmoor cannot start:\n" + text);
+        EndWithoutWindow(kStatusFailed, "Kestrelmoor cannot start: " + text);
     }
     return false;
+}
+
+int Kestrelmoor::ExitStatus(int toolkitStatus)
+{
+    if (WindowlessStatus())
+        return *WindowlessStatus();
+    // The toolkit's -1 (a start refused before it could say why) would read as 255.
+    return toolkitStatus < 0 ? kStatusFailed : toolkitStatus;
+}
+
+void Kestrelmoor::EndWithoutWindow(int status, const wxString& failure)
+{
+    FlushWaitingWrites();
+    if (m_endingSignal != 0 && status == 0)
+        status = 128 + m_endingSignal; // ended before it was done
+    if (!WindowlessStatus() || *WindowlessStatus() == 0)
+        WindowlessStatus() = status;
+    if (!failure.empty())
+        std::fprintf(stderr, "%s\n", failure.utf8_str().data());
+}
+
+void Kestrelmoor::FlushWaitingWrites()
+{
+    // What the user typed while a database was locked is saved if the lock goes in time;
+    // otherwise the user hears which files kept it.
+    if (PendingWrites::count() == 0 || PendingWrites::flush(kExitFlushMs) == 0)
+        return;
+    const wxString files = PendingWrites::waitingFiles();
+    std::fprintf(stderr, "Kestrelmoor: these databases stayed locked, so the last changes to them were not saved: %s\n",
+                 files.utf8_str().data());
+    m_reportingAtEnd = true;
+    ShowError("These databases stayed locked by another program, so your last changes to them "
+              "could not be saved:\n\n" + files);
+    m_reportingAtEnd = false;
+}
+
+void Kestrelmoor::WatchTerminationSignals()
+{
+    if (!m_signals)
+        m_signals = std::make_unique<TerminationSignals>([this](int signal) { EndOnSignal(signal); });
+}
+
+void Kestrelmoor::EndOnSignal(int signal)
+{
+    if (m_endingSignal == 0)
+        std::fprintf(stderr, "Kestrelmoor: ending on %s\n", signal == SIGTERM ? "SIGTERM"
+                                                             : signal == SIGINT ? "SIGINT"
+                                                             : signal == SIGHUP ? "SIGHUP"
+                                                                                : "a signal");
+    m_endingSignal = signal;
+    // A dialog's loop must return before the window it works on goes.
+    CancelModalDialogs();
+    CallAfter(&Kestrelmoor::FinishEndOnSignal);
+}
+
+void Kestrelmoor::FinishEndOnSignal()
+{
+    if (m_modalTracker && m_modalTracker->OpenCount() > 0) {
+        // One that was opened meanwhile, or that has not returned yet.
+        CancelModalDialogs();
+        CallAfter(&Kestrelmoor::FinishEndOnSignal);
+        return;
+    }
+    // As File > Exit: the window closes, the main loop ends, OnExit flushes and reports.
+    if (KestrelmoorFrame* frame = GetMainFrame())
+        frame->Close(true);
 }
 
 bool Kestrelmoor::Start(const CommandLine& cmd)
@@ -153,6 +238,8 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         if (unavailable && GetMainFrame())
             CallAfter(&Kestrelmoor::ShowFolderAsItIs);
     });
+    // From here a termination signal ends the program as File > Exit does.
+    WatchTerminationSignals();
     m_storageRetry.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RetryStorage(); }, m_storageRetry.GetId());
     if (!m_modalTracker)
@@ -178,20 +265,28 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     if ((!cmd.paths.empty() || !cmd.unusablePaths.empty()) && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {
         // Files dropped on the launcher of a folder that no longer exists: putting them into
         // some other folder would only hide them.
-        ShowError(wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
-                                   "The files were left where they are.", cmd.folderArgument));
+        const wxString text = wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
+                                               "The files were left where they are.", cmd.folderArgument);
+        ShowError(text);
+        EndWithoutWindow(kStatusFailed, "Kestrelmoor: " + text);
         return false;
     }
     if (folderId == 0)
         folderId = CreateFirstFolder();
-    if (folderId == 0)
+    if (folderId == 0) {
+        EndWithoutWindow(kStatusFailed, "Kestrelmoor: no folder was created, so there is nothing to open.");
         return false;
+    }
     SelectFolder(folderId);
 
     if (!cmd.paths.empty() || !cmd.unusablePaths.empty()) {
         // Files dropped on a folder's launcher: moved in (copied while Ctrl is held); no main
         // window.
-        ImportFromLauncher(cmd.paths, !wxGetKeyState(WXK_CONTROL), cmd.unusablePaths);
+        if (ImportFromLauncher(cmd.paths, !wxGetKeyState(WXK_CONTROL), cmd.unusablePaths))
+            EndWithoutWindow(0);
+        else
+            EndWithoutWindow(kStatusFailed, "Kestrelmoor: not every file was brought into the folder "
+                                            "(the messages shown said why).");
         return false;
     }
 
@@ -199,12 +294,17 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     // terminal cannot easily hold a key).
     const bool nHeld = wxGetKeyState(static_cast<wxKeyCode>('N'));
     if (cmd.quickNote || nHeld) {
-        QuickNoteWithoutWindow(nHeld ? 'N' : 0);
+        if (QuickNoteWithoutWindow(nHeld ? 'N' : 0) != 0)
+            EndWithoutWindow(0);
+        else
+            EndWithoutWindow(kStatusFailed, "Kestrelmoor: no quick note was saved.");
         return false;
     }
 
-    if (CheckForUpdate())
+    if (CheckForUpdate()) {
+        EndWithoutWindow(0); // the new program has been started in this one's place
         return false;
+    }
 
     LoadPreviewExclusions();
     if (m_instanceBus) {
@@ -253,6 +353,10 @@ bool Kestrelmoor::HandOverToRunningProgram(const CommandLine& cmd)
             for (const wxString& path : cmd.unusablePaths)
                 questions.error(unusablePathMessage(path));
             questions.ShowErrors();
+            EndWithoutWindow(kStatusFailed, "Kestrelmoor: some of the files could not be handed to the running "
+                                            "program (the messages shown said why).");
+        } else {
+            EndWithoutWindow(0);
         }
         return true;
     case InstanceBus::SendResult::NoInstance:
@@ -331,6 +435,7 @@ bool Kestrelmoor::InitPaths()
     if (m_core->InitPaths(&error))
         return true;
     ShowError(error);
+    EndWithoutWindow(kStatusFailed, "Kestrelmoor cannot start: " + error);
     return false;
 }
 
@@ -340,6 +445,7 @@ bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool mo
     const wxString problem = CurrentFolderProblem();
     if (!problem.empty()) {
         ShowError(problem + "\n\nNothing was imported; the files were left where they are.");
+        std::fprintf(stderr, "Kestrelmoor: %s\n", problem.utf8_str().data());
         return false;
     }
     // One tag dialog per file with no tag ticked beforehand.
@@ -358,6 +464,7 @@ int Kestrelmoor::QuickNoteWithoutWindow(int heldKey)
     if (!problem.empty()) {
         // Said before the dialog opens, so that no note is typed in vain.
         ShowError(problem + "\n\nA quick note cannot be saved there.");
+        std::fprintf(stderr, "Kestrelmoor: %s\n", problem.utf8_str().data());
         return 0;
     }
     return RunQuickNote(m_core->GetFolderContext(), 0, heldKey);
@@ -440,11 +547,8 @@ void Kestrelmoor::ShowFolderAsItIs()
 int Kestrelmoor::OnExit()
 {
     m_storageRetry.Stop();
-    // What the user typed while a database was locked is saved if the lock goes in time;
-    // otherwise the user hears which files kept it.
-    if (PendingWrites::count() > 0 && PendingWrites::flush(kExitFlushMs) > 0)
-        ShowError("These databases stayed locked by another program, so your last changes to them "
-                  "could not be saved:\n\n" + PendingWrites::waitingFiles());
+    FlushWaitingWrites();
+    m_signals.reset();
     deleteSearchProvider();
     return wxApp::OnExit();
 }

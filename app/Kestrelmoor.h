@@ -10,6 +10,7 @@
 struct CommandLine;
 class InstanceBus;
 struct InstanceRequest;
+class TerminationSignals;
 
 // The application object: start-up, the window-less modes, and the paths and current
 // folder that every window reads (kept in an AppCore).
@@ -64,6 +65,19 @@ public:
     // run once no dialog of ours is open, then the main window comes to the front.
     void QueueHandedOverRequest(const InstanceRequest& request);
 
+    // SIGTERM, SIGINT and SIGHUP end the program as File > Exit does: open dialogs are
+    // closed as if cancelled (and no new one opens), then the main window closes, and the
+    // end flushes the edits that wait for a locked database and reports what stayed unsaved.
+    // Watching starts with OnInit; tests start it themselves.
+    void WatchTerminationSignals();
+    void EndOnSignal(int signal);
+    bool IsEnding() const { return m_endingSignal != 0; }
+
+    // The process's exit status: for a start that ended without the main window (a
+    // hand-over, a launcher import, a quick note, a refusal) 0 when it did what was asked and
+    // non-zero (with a message on stderr) when not; otherwise the toolkit's own status.
+    static int ExitStatus(int toolkitStatus);
+
     Kestrelmoor();
     ~Kestrelmoor() override;
 
@@ -82,6 +96,15 @@ private:
     void RetryStorage();
     // A database problem found while the window is up: the panes show the folder as it is now.
     void ShowFolderAsItIs();
+    // Records how a start without the main window ended (ExitStatus); a failure's text also
+    // goes to stderr, for scripts and launchers. Edits that wait for a database are flushed
+    // first, as at the end of a run with a window.
+    void EndWithoutWindow(int status, const wxString& failure = wxString());
+    // Saves the edits that wait for a locked database, waiting a little for the lock, and
+    // names the files that kept them.
+    void FlushWaitingWrites();
+    // The second step of EndOnSignal, once the dialogs have returned.
+    void FinishEndOnSignal();
 
     std::unique_ptr<AppCore> m_core;
     wxString m_productName = "Kestrelmoor";
@@ -90,6 +113,9 @@ private:
     class ModalTracker;
     std::unique_ptr<ModalTracker> m_modalTracker;
     wxTimer m_storageRetry;
+    std::unique_ptr<TerminationSignals> m_signals;
+    int m_endingSignal = 0;
+    bool m_reportingAtEnd = false; // the end's own report may still be shown
 };
 
 wxDECLARE_APP(Kestrelmoor);

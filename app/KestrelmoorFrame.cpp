@@ -13,6 +13,7 @@
 #include "tagging/QuickNoteDialog.h"
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
+#include "platform/DisplayName.h"
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -42,7 +43,6 @@ wxBEGIN_EVENT_TABLE(KestrelmoorFrame, wxFrame)
     EVT_MENU(ID_PreviewExclude, KestrelmoorFrame::OnMenuPreviewExclude)
     EVT_MENU(ID_Forums, KestrelmoorFrame::OnMenuForums)
     EVT_MENU(ID_Blog, KestrelmoorFrame::OnMenuBlog)
-    EVT_MENU_RANGE(ID_FolderFirst, ID_FolderLast, KestrelmoorFrame::OnMenuFolder)
 wxEND_EVENT_TABLE()
 
 KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -143,8 +143,10 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
     InstallFileExchange(this, listPanel, topPanel, detailWindow);
 
+    // Before the event table: the Folders entries' ids are the toolkit's, looked up here.
+    Bind(wxEVT_MENU, &KestrelmoorFrame::OnMenuFolder, this);
     BuildFoldersMenu();
-    SetTitle(wxGetApp().GetProductName() + ": " + wxGetApp().GetCurrentFolderName());
+    SetTitle(wxGetApp().GetProductName() + ": " + displayName(wxGetApp().GetCurrentFolderName()));
     m_previewShown = false;
 
     // The keys act on the files from the start: the list has the focus (and a current row).
@@ -186,16 +188,20 @@ void KestrelmoorFrame::BuildFoldersMenu()
 
     while (m_foldersMenu->GetMenuItemCount() > 0)
         m_foldersMenu->Destroy(m_foldersMenu->FindItemByPosition(0));
+    m_folderOfMenuId.clear();
+    m_checkedFolderItem = -1;
 
     int n = 1;
     for (const AccountDO& folder : folders) {
         // A folder named "R&D" must not turn its D into a mnemonic.
-        wxString label = folder.getName();
+        wxString label = displayName(folder.getName());
         label.Replace("&", "&&");
         if (n <= 10)
             label += wxString::Format("\tCtrl+%d", n % 10);
-        const int menuId = ID_FolderFirst + folder.getId();
-        wxMenuItem* item = m_foldersMenu->Append(menuId, label, wxEmptyString, wxITEM_CHECK);
+        // An id of the toolkit's own, unique while the entry lives, whatever the folder's id.
+        wxMenuItem* item = m_foldersMenu->Append(wxID_ANY, label, wxEmptyString, wxITEM_CHECK);
+        const int menuId = item->GetId();
+        m_folderOfMenuId[menuId] = folder.getId();
         const bool current = folder.getId() == currentId;
         item->Check(current);
         if (current)
@@ -207,21 +213,39 @@ void KestrelmoorFrame::BuildFoldersMenu()
     m_foldersMenu->Append(ID_CreateDesktopIcon, "Create &Desktop Icon", wxEmptyString);
 }
 
+int KestrelmoorFrame::FolderMenuId(int folderId) const
+{
+    for (const auto& [menuId, folder] : m_folderOfMenuId)
+        if (folder == folderId)
+            return menuId;
+    return wxID_NONE;
+}
+
+int KestrelmoorFrame::FolderOfMenuId(int menuId) const
+{
+    const auto it = m_folderOfMenuId.find(menuId);
+    return it == m_folderOfMenuId.end() ? 0 : it->second;
+}
+
 void KestrelmoorFrame::OnMenuFolder(wxCommandEvent& event)
 {
+    const int folderId = FolderOfMenuId(event.GetId());
+    if (folderId == 0) {
+        event.Skip(); // another command
+        return;
+    }
     if (!event.IsChecked())
         return; // the current folder was chosen again: only its check mark goes
     if (wxMenuItem* old = m_foldersMenu->FindItem(m_checkedFolderItem))
         old->Check(false);
     m_checkedFolderItem = event.GetId();
-    const int folderId = event.GetId() - ID_FolderFirst;
     const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId);
     SwitchFolder(folder.getName(), folderId);
 }
 
 void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
 {
-    SetTitle(wxGetApp().GetProductName() + ": " + name);
+    SetTitle(wxGetApp().GetProductName() + ": " + displayName(name));
     wxGetApp().SelectFolder(folderId);
     m_mediator->FolderSwitched(wxGetApp().GetFolderContext());
     Layout();

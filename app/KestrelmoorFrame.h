@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/frame.h>
 
+#include <map>
 #include <memory>
 
 class wxSplitterWindow;
@@ -23,8 +24,8 @@ public:
         ID_PreviewExclude = 4,
         ID_Forums = 5,
         ID_Blog = 6,
-        ID_FolderFirst = 1000,  // 1000 + folder id
-        ID_FolderLast = 11000,
+        // Folders menu entries take ids the toolkit hands out, which no other command uses
+        // (see FolderMenuId), so no folder id can make one run another command.
         ID_Exit = 5001,
         ID_About = 5014,
         ID_FindFocus = 5100, // Ctrl+F: no menu entry
@@ -52,6 +53,10 @@ public:
 
     wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
     int GetCheckedFolderItem() const { return m_checkedFolderItem; }
+    // The menu id of a folder's entry in the Folders menu (wxID_NONE when it has none), and
+    // the folder id of a menu id (0 when it is no folder's).
+    int FolderMenuId(int folderId) const;
+    int FolderOfMenuId(int menuId) const;
 
 private:
     void OnMenuExit(wxCommandEvent& event);
@@ -73,6 +78,7 @@ private:
     bool m_previewShown = false;
     wxMenu* m_foldersMenu = nullptr;
     int m_checkedFolderItem = -1;
+    std::map<int, int> m_folderOfMenuId; // Folders menu entry id -> folder id
     std::unique_ptr<PaneMediator> m_mediator;
 
     wxDECLARE_EVENT_TABLE();

@@ -28,5 +28,5 @@ int main(int argc, char** argv)
     // that do not convert; the start-up takes ours, read from the bytes, instead.
     Kestrelmoor::SetCommandLine(cmd);
     int toolkitArgc = 1;
-    return wxEntry(toolkitArgc, argv);
+    return Kestrelmoor::ExitStatus(wxEntry(toolkitArgc, argv));
 }

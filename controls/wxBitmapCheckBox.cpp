@@ -2,6 +2,7 @@
 
 #include "controls/ThemeColours.h"
 #include "platform/Accessibility.h"
+#include "platform/DisplayName.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -68,7 +69,7 @@ wxString wxBitmapCheckBox::ShownLabel(const wxString& label, wxDC& dc)
 {
     // Only the first line, and not more characters than could ever fit: measuring a
     // 10,000-character text only to cut it down would be wasted work.
-    wxString text = label.BeforeFirst('\n').Left(4 * kMaxLabelWidth);
+    wxString text = displayName(label).BeforeFirst('\n').Left(4 * kMaxLabelWidth);
     if (dc.GetTextExtent(text).GetWidth() <= kMaxLabelWidth)
         return text;
     return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, kMaxLabelWidth, wxELLIPSIZE_FLAGS_NONE);

@@ -40,7 +40,7 @@ struct PreviewContent
 
     static PreviewContent blank();
     // A document of the folder: the exclusion page when the file's extension (the text after
-    // the last ".", or the whole name without one; letter case counts) is excluded, otherwise
+    // the last "."; none for "groceries" or ".bashrc"; letter case counts) is excluded, otherwise
     // the percent-escaped file address of folderPath + fileName. folderPath ends with "/".
     static PreviewContent forFile(const wxString& folderPath, const wxString& fileName,
                                   const std::set<wxString>& exclusions);

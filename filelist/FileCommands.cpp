@@ -3,6 +3,8 @@
 #include "filelist/FileOps.h"
 #include "platform/OpenDocument.h"
 #include "platform/Trash.h"
+#include "platform/DisplayName.h"
+#include "platform/FileAttributes.h"
 #include "platform/PathBytes.h"
 #include "storage/Connection.h"
 #include "storage/DBNotFound.h"
@@ -54,12 +56,45 @@ std::optional<DocumentDO> findDocument(int docId)
 
 wxString replaceQuestion(const wxString& fileName)
 {
-    return "The folder contains a file named " + fileName + "\n\nWould you like to replace it?";
+    return "The folder contains a file named " + displayName(fileName) + "\n\nWould you like to replace it?";
 }
 
 bool confirmReplace(const wxString& fileName, const AskYesNo& ask)
 {
     return ask(replaceQuestion(fileName), kReplaceCaption);
+}
+
+wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName)
+{
+    const wxString path = folderPath + fileName;
+    if (!pathExists(path))
+        return wxString();
+    // The database holds the file's tags and description; the file takes them along.
+    try {
+        const DocumentDO doc = DocumentDAOBase::findByName(fileName);
+        if (doc.getId() != 0) {
+            FileAttributes::write(path, FileAttributes::kTags, doc.getTags());
+            FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
+        }
+    } catch (const DBNotFound&) {
+        // Never listed: whatever it carries, it keeps.
+    }
+    const TrashResult trash = moveToTrash(path);
+    switch (trash.status) {
+    case TrashStatus::Trashed:
+    case TrashStatus::Gone:
+        return wxString();
+    case TrashStatus::NotSupported:
+        return wxString::Format("\"%s\" was not replaced: its file system has no Trash, so the file would be "
+                                "lost for good.\n\nChoose another name, or delete \"%s\" first if you no "
+                                "longer need it.",
+                                displayName(fileName), displayName(fileName));
+    case TrashStatus::Failed:
+        break;
+    }
+    return wxString::Format("\"%s\" was not replaced: it could not be moved to the Trash (%s).\n\n"
+                            "Choose another name, or move \"%s\" away first.",
+                            displayName(fileName), trash.message, displayName(fileName));
 }
 
 void forgetReplacedDocument(const wxString& fileName, int exceptId)
@@ -83,23 +118,32 @@ void forgetReplacedDocument(const wxString& fileName, int exceptId, wxSQLite3Dat
 
 wxString fileNameProblem(const wxString& name)
 {
+    const wxString shown = displayName(name);
     switch (PathBytes::CheckName(name)) {
     case PathBytes::NameFault::None:
         return wxString();
     case PathBytes::NameFault::Empty:
-        return "A file name cannot be empty.";
+        return "A file name cannot be empty. Please type a name.";
     case PathBytes::NameFault::DotName:
-        return wxString::Format("\"%s\" cannot be used as a file name.", name);
+        return wxString::Format("\"%s\" cannot be used as a file name. Please choose another name.", shown);
     case PathBytes::NameFault::Slash:
-        return wxString::Format("A file name cannot contain \"/\": \"%s\".", name);
+        return wxString::Format("\"%s\" cannot be used as a file name: a name cannot contain \"/\". "
+                                "Please choose another name.",
+                                shown);
     case PathBytes::NameFault::Nul:
-        return "A file name cannot contain a NUL character.";
+        return "A file name cannot contain a NUL character. Please choose another name.";
     case PathBytes::NameFault::NotAsTyped:
         break;
     }
     return wxString::Format("\"%s\" contains characters that would be stored on disk as a different name "
                             "(characters from U+100000 to U+1000FF stand for raw bytes). "
-                            "Please type the name again.", name);
+                            "Please type the name again.", shown);
+}
+
+size_t renameSelectionLength(const wxString& name)
+{
+    const int dot = name.Find('.', true);
+    return dot == wxNOT_FOUND || dot == 0 ? name.length() : static_cast<size_t>(dot);
 }
 
 RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
@@ -119,24 +163,42 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
 
     const wxString from = folderPath + oldName;
     const wxString to = folderPath + newName;
+    const wxString shownOld = displayName(oldName);
+    const wxString shownNew = displayName(newName);
     if (!PathBytes::IsEntryOf(folderPath, to))
         return {RenameStatus::InvalidName, fileNameProblem(newName)};
     if (isRealDirectory(to)) {
         return {RenameStatus::Failed,
-                wxString::Format("Cannot rename \"%s\" to \"%s\": the folder holds a subfolder of that name.",
-                                 oldName, newName)};
+                wxString::Format("\"%s\" was not renamed: the folder holds a subfolder named \"%s\".\n\n"
+                                 "Choose another name.",
+                                 shownOld, shownNew)};
     }
     const bool replace = pathExists(to);
-    if (replace && !confirmReplace(newName, ask))
-        return {RenameStatus::Declined, wxString()};
+    if (replace) {
+        if (!confirmReplace(newName, ask))
+            return {RenameStatus::Declined, wxString()};
+        // Only a file that is still there may take the other's place.
+        if (!pathExists(from))
+            return {RenameStatus::Failed, wxString::Format("\"%s\" was not renamed: %s\n\nIt may have been "
+                                                           "moved or deleted by another program.",
+                                                           shownOld, wxSysErrorMsgStr(ENOENT))};
+        const wxString trouble = trashReplacedFile(folderPath, newName);
+        if (!trouble.empty())
+            return {RenameStatus::Failed, trouble};
+    }
 
-    if (int err = renameInFolder(from, to, replace)) {
-        return {RenameStatus::Failed,
-                wxString::Format("Cannot rename \"%s\" to \"%s\": %s", oldName, newName, wxSysErrorMsgStr(err))};
+    // Never over a file: one that appears meanwhile is kept (EEXIST).
+    if (int err = renameInFolder(from, to, false)) {
+        wxString text = wxString::Format("\"%s\" could not be renamed to \"%s\": %s", shownOld, shownNew,
+                                         wxSysErrorMsgStr(err));
+        if (replace)
+            text += wxString::Format("\n\nThe other \"%s\" is in the Trash; restore it from there if you need it.",
+                                     shownNew);
+        return {RenameStatus::Failed, text};
     }
 
     // The file has its new name; now the rows follow. Should that fail, the file goes back
-    // to its old name (if nothing was replaced) so it keeps its description and tags.
+    // to its old name so it keeps its description and tags.
     try {
         Connection c(StorageContext::folderDatabasePath());
         Transaction t(c.db());
@@ -146,8 +208,7 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
         DocumentDAOBase::update(*doc, c.db());
         t.commit();
     } catch (...) {
-        if (!replace)
-            renameInFolder(to, from, false);
+        renameInFolder(to, from, false);
         throw;
     }
     return {RenameStatus::Renamed, wxString()};
@@ -159,7 +220,7 @@ wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames)
     const size_t shown = std::min<size_t>(fileNames.size(), 10);
     wxString list;
     for (size_t i = 0; i < shown; ++i)
-        list << fileNames[i] << "\n";
+        list << displayName(fileNames[i]) << "\n";
     if (fileNames.size() > shown)
         list << wxString::Format("... and %zu more\n", fileNames.size() - shown);
     return "These files cannot be moved to the Trash (their file system has none):\n\n" + list
@@ -192,7 +253,9 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
         const wxString path = folderPath + doc->getName();
         // A row can carry the name of a subfolder; a folder is not one of the list's files.
         if (isRealDirectory(path)) {
-            result.errors.push_back(wxString::Format("Cannot delete \"%s\": %s", doc->getName(), wxSysErrorMsgStr(EISDIR)));
+            result.errors.push_back(wxString::Format("\"%s\" was not deleted: it is a subfolder, not a file of the "
+                                                     "list. Use your file manager to delete folders.",
+                                                     displayName(doc->getName())));
             continue;
         }
         const TrashResult trash = moveToTrash(path);
@@ -208,7 +271,10 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
             withoutTrash.push_back(*doc);
             break;
         case TrashStatus::Failed:
-            result.errors.push_back(wxString::Format("Cannot move \"%s\" to the Trash: %s", doc->getName(), trash.message));
+            result.errors.push_back(wxString::Format("\"%s\" could not be moved to the Trash: %s\n\nIt is still in "
+                                                     "the folder with its description and tags. Check that you may "
+                                                     "change the folder, then try again.",
+                                                     displayName(doc->getName()), trash.message));
             break;
         }
     }
@@ -223,7 +289,9 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
     for (const DocumentDO& doc : withoutTrash) {
         const int err = unlinkFile(folderPath + doc.getName());
         if (err != 0 && err != ENOENT) {
-            result.errors.push_back(wxString::Format("Cannot delete \"%s\": %s", doc.getName(), wxSysErrorMsgStr(err)));
+            result.errors.push_back(wxString::Format("\"%s\" could not be deleted: %s\n\nIt is still in the "
+                                                     "folder with its description and tags.",
+                                                     displayName(doc.getName()), wxSysErrorMsgStr(err)));
             continue;
         }
         removeDocument(doc.getId());
@@ -239,6 +307,8 @@ wxString openDocument(const wxString& folderPath, int docId)
         return wxString();
     const wxString path = folderPath + doc->getName();
     if (!pathExists(path))
-        return wxString::Format("\"%s\" is no longer in the folder.", doc->getName());
+        return wxString::Format("\"%s\" could not be opened: it is no longer in the folder. Another program may "
+                                "have moved or deleted it.",
+                                displayName(doc->getName()));
     return openDocumentFile(path);
 }

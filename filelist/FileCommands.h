@@ -28,10 +28,17 @@ std::optional<DocumentDO> findDocument(int docId);
 wxString replaceQuestion(const wxString& fileName);
 extern const char* const kReplaceCaption; // "Confirm File Replace"
 
-// Asks whether the file named fileName may be replaced; changes nothing. A caller that gets
-// Yes puts the new file in place in one step (rename over the old one), so the old file is
-// never gone before its replacement is there, and only then calls forgetReplacedDocument.
+// Asks whether the file named fileName may be replaced; changes nothing. The question is put
+// with No as its answer to Enter and Escape (see AskYesNo's callers): both files stay unless
+// the user chooses Yes.
 bool confirmReplace(const wxString& fileName, const AskYesNo& ask);
+
+// Puts the file of the folder named fileName, about to be replaced, into the Trash, with its
+// document's tags and description written into its attributes first, so that a file restored
+// from the Trash is listed with them again. Its row is left for the caller. Returns an empty
+// text when the name is free now (also when there was no file), else why the file is still
+// there (its file system has no Trash, or the move failed): the caller then replaces nothing.
+wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName);
 
 // After the file named fileName was replaced on disk: deletes the old file's document row and
 // its tag links (the new file gets its own). A document exceptId is kept.
@@ -42,6 +49,10 @@ void forgetReplacedDocument(const wxString& fileName, int exceptId, wxSQLite3Dat
 // the folder. Judged on the bytes that reach the disk: not empty, not "." or "..", no "/"
 // and no NUL, and they must read back as the typed text.
 wxString fileNameProblem(const wxString& name);
+
+// How much of a name the rename box selects at first: the name without its extension
+// ("draft" of "draft.txt"), or all of a name without one ("groceries", ".bashrc").
+size_t renameSelectionLength(const wxString& name);
 
 enum class RenameStatus
 {
@@ -60,9 +71,9 @@ struct RenameResult
 };
 
 // Renames a document's file and its row. When another file already has the new name, asks
-// replaceQuestion first; on Yes the file is renamed over it in one step, and only once that
-// succeeded is the other file's document (description, tags) removed. A failed rename
-// changes nothing, so the file keeps its description and tags.
+// replaceQuestion first; on Yes that file goes to the Trash (trashReplacedFile), never
+// destroyed, and its row goes once the rename succeeded. A failed rename leaves the renamed
+// file its name, description and tags.
 RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
                                 const AskYesNo& ask);
 

@@ -2,6 +2,7 @@
 
 #include "filelist/FileCommands.h"
 #include "filelist/FolderChecks.h"
+#include "platform/DisplayName.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
@@ -269,8 +270,7 @@ void FolderModel::setTag(int tagId)
 
 int FolderModel::kindOf(const wxString& fileName)
 {
-    const int dot = fileName.Find('.', true);
-    const wxString extension = dot == wxNOT_FOUND ? fileName : fileName.Mid(static_cast<size_t>(dot) + 1);
+    const wxString extension = fileExtension(fileName);
     auto it = m_kindOfExtension.find(extension);
     if (it == m_kindOfExtension.end()) {
         Kind kind;
@@ -1060,9 +1060,9 @@ wxString FolderModel::cellText(const ListData& row, int column) const
     case ColDate:
         return formatListDate(row.modified);
     case ColTags:
-        return row.tags;
+        return displayName(row.tags);
     default:
-        return row.name;
+        return displayName(row.name);
     }
 }
 
@@ -1123,7 +1123,8 @@ wxString fileExtension(const wxString& path)
 {
     const wxString name = path.AfterLast('/');
     const int dot = name.Find('.', true);
-    return dot == wxNOT_FOUND ? name : name.Mid(dot + 1);
+    // "groceries" and ".bashrc" have none: the dot of a hidden file starts its name.
+    return dot == wxNOT_FOUND || dot == 0 ? wxString() : name.Mid(static_cast<size_t>(dot) + 1);
 }
 
 wxString formatListDate(const wxDateTime& dt)
@@ -1159,7 +1160,7 @@ wxString formatListDate(const wxDateTime& dt)
 wxString formatListSize(std::uint64_t bytes)
 {
     if (bytes == 0)
-        return "Not available";
+        return "0 bytes";
     char text[64];
     if (bytes < 1024) {
         std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));

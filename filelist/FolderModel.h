@@ -241,8 +241,8 @@ private:
     std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
 };
 
-// The text after the last "." of the path's last component; the whole component when it
-// has no ".".
+// The text after the last "." of the path's last component; empty when it has no "." or
+// its only "." begins it (".bashrc").
 wxString fileExtension(const wxString& path);
 
 // The Date Modified text, in local time. Where wxWidgets takes the country for the USA (as it
@@ -250,7 +250,7 @@ wxString fileExtension(const wxString& path);
 // the minutes', hour 0 as 12, the C library's AM/PM texts. Elsewhere the C library's "%c".
 wxString formatListDate(const wxDateTime& dt);
 
-// The Size column text: "Not available" for 0, "512 B" below 1024, then "1.5 kB", "MB", "GB",
+// The Size column text: "0 bytes" for 0, "512 B" below 1024, then "1.5 kB", "MB", "GB",
 // "TB" with one decimal, in units of 1024.
 wxString formatListSize(std::uint64_t bytes);
 

@@ -8,6 +8,7 @@
 #include "filelist/FolderModel.h"
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
+#include "filelist/RenameDialog.h"
 #include "platform/Accessibility.h"
 #include "search/Search.h"
 #include "search/SearchProvider.h"
@@ -34,12 +35,6 @@ namespace {
 
 const char* const kColumnHeaders[FolderModel::ColumnCount] = {
     "Name", "Description", "Size", "Type", "Date Modified", "Tags"};
-
-bool AskWithMessageBox(const wxString& message, const wxString& caption)
-{
-    wxMessageDialog dlg(nullptr, message, caption, wxYES_NO | wxICON_QUESTION);
-    return dlg.ShowModal() == wxID_YES;
-}
 
 } // namespace
 
@@ -529,17 +524,9 @@ void ListPanel::RenameCurrent()
     if (!doc)
         return; // the menu was opened over empty space, or the file went meanwhile
 
-    wxTextEntryDialog dlg(this, "Rename File", "Rename File", doc->getName(), wxOK | wxCANCEL);
     std::vector<wxString> names{doc->getName()};
-    if (dlg.ShowModal() == wxID_OK) {
-        names.push_back(dlg.GetValue());
-        const RenameResult result = renameDocumentFile(m_context.folderPath, m_currentDocId,
-                                                       dlg.GetValue(), AskWithMessageBox);
-        if (result.status == RenameStatus::InvalidName)
-            wxMessageBox(result.message, "Rename File", wxOK | wxICON_ERROR, this);
-        else if (result.status == RenameStatus::Failed)
-            wxLogError("%s", result.message);
-    }
+    if (const wxString renamed = RunRenameDialog(this, m_context.folderPath, m_currentDocId, doc->getName()); !renamed.empty())
+        names.push_back(renamed);
     ReportDocumentsChanged(std::move(names), {}, false);
 }
 

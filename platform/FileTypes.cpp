@@ -43,11 +43,9 @@ const TypeInfo& lookup(const wxString& extension)
         return it->second;
 
     TypeInfo info;
-    // "x." + extension asks the "*.ext" patterns; the bare text catches whole-name patterns
-    // such as README or Makefile, which is what a name without a "." gives as its extension.
-    info.contentType = guessFromName("x." + extension);
-    if (info.contentType.empty() && extension.Find('/') == wxNOT_FOUND)
-        info.contentType = guessFromName(extension);
+    // "x." + extension asks the "*.ext" patterns only: an extension is never a whole name.
+    if (!extension.empty() && extension.Find('/') == wxNOT_FOUND)
+        info.contentType = guessFromName("x." + extension);
     if (!info.contentType.empty()) {
         wxScopedCharBuffer type = info.contentType.utf8_str();
         info.description = takeGString(g_content_type_get_description(type.data()));
@@ -72,5 +70,7 @@ wxString FileTypes::typeTextForExtension(const wxString& extension)
     const TypeInfo& info = lookup(extension);
     if (!info.contentType.empty())
         return info.description;
+    if (extension.empty())
+        return "File";
     return extension.Upper() + " File";
 }

@@ -9,9 +9,8 @@ class FileTypes
 {
 public:
     // The content type ("text/plain") for files with this extension, or empty when the desktop
-    // knows no type for it. `extension` is the text after the last "." of a name, or a whole
-    // name without a "." ("README", "Makefile"): names the desktop recognises as a whole are
-    // tried as such when no "*.<extension>" pattern matches.
+    // knows no type for it. `extension` is the text after the last "." of a name; a name
+    // without one ("groceries", ".bashrc") has the empty extension, for which no type is known.
     static wxString contentTypeForExtension(const wxString& extension);
 
     // The human description ("plain text document", "PDF document"), or empty when no type is
@@ -19,6 +18,6 @@ public:
     static wxString descriptionForExtension(const wxString& extension);
 
     // The Type column's text: the description, or, when no type is known, the upper-cased
-    // extension followed by " File" ("XYZ File").
+    // extension followed by " File" ("XYZ File"), and "File" for no extension.
     static wxString typeTextForExtension(const wxString& extension);
 };

@@ -1,5 +1,6 @@
 #include "platform/OpenDocument.h"
 
+#include "platform/DisplayName.h"
 #include "platform/FileTypes.h"
 
 #include <gio/gio.h>
@@ -27,11 +28,12 @@ GAppLaunchContext* displayLaunchContext()
     return display ? G_APP_LAUNCH_CONTEXT(getContext(display)) : nullptr;
 }
 
+// As the Type column has it: none for "groceries" or ".bashrc".
 wxString extensionOf(const wxString& path)
 {
-    wxString name = path.AfterLast('/');
-    int dot = name.Find('.', true);
-    return dot == wxNOT_FOUND ? name : name.Mid(dot + 1);
+    const wxString name = path.AfterLast('/');
+    const int dot = name.Find('.', true);
+    return dot == wxNOT_FOUND || dot == 0 ? wxString() : name.Mid(static_cast<size_t>(dot) + 1);
 }
 
 // Content type from the first bytes of a regular file; empty when unknown or unreadable.
@@ -59,14 +61,24 @@ wxString sniffContentType(const wxString& path)
     return result;
 }
 
-wxString commandOf(GAppInfo* app)
+// The application as the user knows it: its name, else its program.
+wxString appNameOf(GAppInfo* app)
 {
-    const char* text = g_app_info_get_commandline(app);
-    if (!text || !*text)
-        text = g_app_info_get_executable(app);
+    const char* text = g_app_info_get_display_name(app);
     if (!text || !*text)
         text = g_app_info_get_name(app);
+    if (!text || !*text)
+        text = g_app_info_get_executable(app);
     return wxString::FromUTF8(text ? text : "");
+}
+
+// "PDF document" for "application/pdf"; the type itself when the desktop has no words for it.
+wxString takeDescription(const wxString& contentType)
+{
+    gchar* text = g_content_type_get_description(contentType.utf8_str().data());
+    wxString description = wxString::FromUTF8(text ? text : "");
+    g_free(text);
+    return description.empty() ? contentType : description;
 }
 
 } // namespace
@@ -74,16 +86,26 @@ wxString commandOf(GAppInfo* app)
 wxString openDocumentFile(const wxString& path)
 {
     const wxString ext = extensionOf(path);
+    const wxString name = displayName(path.AfterLast('/'));
 
     wxString contentType = FileTypes::contentTypeForExtension(ext);
     if (contentType.empty())
         contentType = sniffContentType(path);
-    if (contentType.empty())
-        return wxString::Format("Impossible to determine the file type for extension '%s'", ext);
+    if (contentType.empty()) {
+        return wxString::Format("\"%s\" could not be opened: the desktop cannot tell what kind of file it is, "
+                                "so it knows no program for it.\n\nOpen it with \"Open With\" in your file "
+                                "manager, or give it an extension that says its kind (such as .txt or .pdf).",
+                                name);
+    }
 
     GAppInfo* app = g_app_info_get_default_for_type(contentType.utf8_str().data(), FALSE);
-    if (!app)
-        return wxString::Format("Impossible to find out how to open files of extension '%s'", ext);
+    if (!app) {
+        wxString kind = takeDescription(contentType);
+        return wxString::Format("\"%s\" could not be opened: no program is set to open %s files.\n\n"
+                                "Install a program for them, or choose one with \"Open With\" in your "
+                                "file manager.",
+                                name, kind);
+    }
 
     GFile* file = g_file_new_for_path(path.fn_str());
     GList* files = g_list_append(nullptr, file);
@@ -92,8 +114,12 @@ wxString openDocumentFile(const wxString& path)
     GError* error = nullptr;
     const bool launched = g_app_info_launch(app, files, context, &error);
     wxString result;
-    if (!launched)
-        result = wxString::Format("Execution of '%s' failed.", commandOf(app));
+    if (!launched) {
+        const wxString reason = wxString::FromUTF8(error && error->message ? error->message : "it did not start");
+        result = wxString::Format("\"%s\" could not be opened with %s: %s\n\nCheck that %s is installed "
+                                  "and works, or choose another program with \"Open With\" in your file manager.",
+                                  name, appNameOf(app), reason, appNameOf(app));
+    }
 
     if (error)
         g_error_free(error);

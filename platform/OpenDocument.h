@@ -3,11 +3,9 @@
 
 // Opens a file with the desktop's default application for its kind (GIO's default handler
 // for the file's content type). The application is started and left running; nothing waits
-// for it. Returns the error text for the user, or an empty text on success:
-//   "Impossible to determine the file type for extension '<ext>'"   no type is known,
-//   "Impossible to find out how to open files of extension '<ext>'" no application handles it,
-//   "Execution of '<command>' failed."                              the application did not start.
-// <ext> is the text after the last "." of the file name (the whole name when it has none).
+// for it. Returns the error text for the user, or an empty text on success. The text names
+// the file, says what went wrong (no type is known, no application handles it, or the
+// application did not start, with GIO's reason) and what the user can do about it.
 // The type comes from the name like the Type column's; only when the name tells nothing are
 // the file's first bytes looked at (so a text file with an odd extension still opens).
 // GUI thread only.

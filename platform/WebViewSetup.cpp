@@ -1,13 +1,19 @@
 #include "platform/WebViewSetup.h"
 
+#include "platform/DisplayName.h"
+
 #include <dlfcn.h>
 #include <gio/gio.h>
 #include <glib-object.h>
 #include <glib.h>
 
+#include <wx/settings.h>
 #include <wx/webview.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +284,85 @@ bool startCompiling()
     return true;
 }
 
+std::string escapeHtml(const std::string& text)
+{
+    gchar* escaped = g_markup_escape_text(text.c_str(), -1);
+    std::string out = escaped ? escaped : "";
+    g_free(escaped);
+    return out;
+}
+
+std::string cssColour(wxSystemColour which)
+{
+    return wxSystemSettings::GetColour(which).GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+}
+
+// Why the file at path cannot be read, in the system's words ("Permission denied"); the
+// engine's own text, without the path it starts with, when the file opens after all.
+std::string readProblem(const std::string& path, const GError* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return g_strerror(errno);
+    ::close(fd);
+    std::string text = error && error->message ? error->message : "the preview could not read it";
+    const size_t colon = text.rfind(": ");
+    return colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
+// The page shown instead of the engine's own error page: which file, what went wrong, what
+// to do, in the theme's colours, wrapped to the pane's width.
+std::string failurePage(const std::string& path, const std::string& problem, int err)
+{
+    gchar* base = g_path_get_basename(path.c_str());
+    const std::string name = displayName(wxString::FromUTF8(base)).utf8_string();
+    g_free(base);
+    std::string advice;
+    if (err == EACCES || err == EPERM)
+        advice = "You may not read this file. Its permissions can be changed in your file manager "
+                 "(Properties, Permissions) by its owner.";
+    else if (err == ENOENT)
+        advice = "It is no longer in the folder: another program may have moved or deleted it.";
+    else
+        advice = "Open it with its own program instead: select it in the list and press Enter.";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+           "html,body{background:" + cssColour(wxSYS_COLOUR_WINDOW) + ";color:" + cssColour(wxSYS_COLOUR_WINDOWTEXT) +
+           ";font-family:sans-serif;margin:12px;overflow-wrap:anywhere;word-break:break-word}"
+           "</style></head><body><p><b>\"" + escapeHtml(name) + "\" cannot be shown here:</b> " +
+           escapeHtml(problem) + ".</p><p>" + escapeHtml(advice) + "</p></body></html>";
+}
+
+// The main file of the preview did not load (it cannot be read, it went): the engine would
+// show its own error page, a raw "Error opening file ..." cut off at the pane's edge. Ours
+// says the same in words a user can act on. Loads that were stopped on purpose (a newer
+// file asked for, a type the engine cannot show) are left alone.
+gboolean onLoadFailed(GObject* webView, int, const gchar* failingUri, GError* error, gpointer)
+{
+    using LoadAlternate = void (*)(gpointer, const gchar*, const gchar*, const gchar*);
+    static const auto loadAlternate = webkit<LoadAlternate>("webkit_web_view_load_alternate_html");
+    if (!loadAlternate || !failingUri || !error)
+        return FALSE;
+    const char* domain = g_quark_to_string(error->domain);
+    // WEBKIT_NETWORK_ERROR_CANCELLED (302) and every policy error (a load turned down).
+    if ((domain && std::strcmp(domain, "WebKitNetworkError") == 0 && error->code == 302) ||
+        (domain && std::strcmp(domain, "WebKitPolicyError") == 0))
+        return FALSE;
+    const char* allowed = static_cast<const char*>(g_object_get_data(webView, kAddressKey));
+    if (!allowed || !sameAddress(withoutFragment(failingUri), withoutFragment(allowed)))
+        return FALSE;
+    gchar* path = g_filename_from_uri(failingUri, nullptr, nullptr);
+    if (!path)
+        return FALSE;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int err = fd < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    const std::string page = failurePage(path, readProblem(path, error), err);
+    g_free(path);
+    loadAlternate(webView, page.c_str(), failingUri, nullptr);
+    return TRUE;
+}
+
 } // namespace
 
 void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready)
@@ -311,6 +396,8 @@ void SetupPreviewWebView(wxWebView* view, std::function<void(bool ok)> ready)
 
     // Runs after the toolkit's own handler, which turns new-window requests down itself.
     g_signal_connect(native, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+    // After the toolkit's, which reports the failure and leaves the page to the engine.
+    g_signal_connect(native, "load-failed", G_CALLBACK(onLoadFailed), nullptr);
     static const bool hooked = [native] {
         const guint signal = g_signal_lookup("decide-policy", G_OBJECT_TYPE(native));
         return signal != 0 && g_signal_add_emission_hook(signal, 0, beforeDecidePolicy, nullptr, nullptr) != 0;

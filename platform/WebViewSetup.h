@@ -16,7 +16,9 @@ class wxWebView;
 // - nothing is loaded from the network: every load other than a file:, about: or data:
 //   address is blocked, in every frame and for every kind of file (HTML, SVG, ...);
 // - the main frame shows only the address last given to SetPreviewAddress. A link the user
-//   clicks opens in the user's browser (http, https and mailto links) or nowhere.
+//   clicks opens in the user's browser (http, https and mailto links) or nowhere;
+// - a file that cannot be read shows a page of ours naming it, saying why (the system's
+//   words) and what to do, instead of the engine's raw error page.
 // Blocking network loads needs a rule list that the engine compiles first; `ready` is called
 // on the GUI thread once it is in place (true), or could not be set up (false). Until then,
 // and after a failure, the caller must not show a file in the view. Does nothing, and never

@@ -21,10 +21,40 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# A fresh machine often runs its own updates at boot: while another package manager holds
+# the dpkg or apt lock, apt-get is run again after a pause instead of giving up. apt waits
+# for the dpkg lock itself too (DPkg::Lock::Timeout), but not for every lock it takes.
+lock_wait=${KM_APT_LOCK_WAIT:-1800}   # seconds to wait for the lock in all
+lock_pause=${KM_APT_LOCK_PAUSE:-10}   # seconds between tries
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) err rc
+  err=$(mktemp)
+  while :; do
+    rc=0
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_pause" "$@" 2>"$err" || rc=$?
+    cat "$err" >&2
+    if [ "$rc" -eq 0 ]; then
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -qiE 'could not get lock|unable to acquire the dpkg frontend lock|unable to lock|is another process using it' "$err"; then
+      rm -f "$err"
+      return "$rc"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "setup.sh: another package manager still holds the package lock after ${lock_wait} s; run this script again once it has finished." >&2
+      rm -f "$err"
+      return "$rc"
+    fi
+    echo "setup.sh: another package manager is busy (the package lock is held); trying again in ${lock_pause} s..." >&2
+    sleep "$lock_pause"
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_get update -q
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi

@@ -1,20 +1,22 @@
 #include "tagging/QuickNote.h"
 
 #include "filelist/FileCommands.h"
+#include "filelist/FileOps.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/TransferQuestions.h"
 #include "tagging/DocumentEdits.h"
 
 namespace {
 
-// Passes everything on, except that the replace question, already answered Yes in the
-// dialog, is not put to the user a second time.
-class ConfirmedReplace : public TransferQuestions
+// Passes everything on, except that a question about replacing a file is answered No: the
+// file the note replaces has gone to the Trash already, so one found in its place now turned
+// up meanwhile and is kept.
+class KeepOtherFiles : public TransferQuestions
 {
 public:
-    explicit ConfirmedReplace(TransferQuestions& inner) : m_inner(inner) {}
+    explicit KeepOtherFiles(TransferQuestions& inner) : m_inner(inner) {}
 
-    bool askYesNo(const wxString&, const wxString&) override { return true; }
+    bool askYesNo(const wxString&, const wxString&) override { return false; }
     std::optional<TagDialogResults> askTags(int docId, const wxString& fileName, int tagId, bool several) override
     {
         return m_inner.askTags(docId, fileName, tagId, several);
@@ -35,7 +37,10 @@ wxString quickNoteFileName(const wxString& name)
 
 wxString quickNoteNameProblem(const wxString& name)
 {
-    // With ".txt" appended the name is never empty, "." or "..": what remains to refuse is
+    // ".txt" alone would be a hidden file that no one finds again.
+    if (name.empty())
+        return "The note needs a file name. Please type one.";
+    // With ".txt" appended the name is never "." or "..": what remains to refuse is
     // whatever would leave the folder or cut the name short.
     return fileNameProblem(quickNoteFileName(name));
 }
@@ -43,9 +48,27 @@ wxString quickNoteNameProblem(const wxString& name)
 int saveQuickNote(const wxString& folderPath, TagDialogResults& results, TransferQuestions& questions,
                   bool replaceConfirmed)
 {
-    ConfirmedReplace confirmed(questions);
-    TransferQuestions& ask = replaceConfirmed ? static_cast<TransferQuestions&>(confirmed) : questions;
-    const int id = createFileInFolder(folderPath, quickNoteFileName(results.fileName), results.text, ask);
+    results.docId = 0;
+    const wxString problem = quickNoteNameProblem(results.fileName);
+    if (!problem.empty()) {
+        questions.error(problem);
+        return 0;
+    }
+    const wxString folder = folderPath.EndsWith("/") ? folderPath : folderPath + "/";
+    const wxString fileName = quickNoteFileName(results.fileName);
+    // A file of that name goes to the Trash, with its tags and description, never destroyed.
+    if (pathExists(folder + fileName) && !isRealDirectory(folder + fileName)) {
+        if (!replaceConfirmed
+            && !confirmReplace(fileName, [&](const wxString& m, const wxString& c) { return questions.askYesNo(m, c); }))
+            return 0;
+        const wxString trouble = trashReplacedFile(folder, fileName);
+        if (!trouble.empty()) {
+            questions.error(trouble);
+            return 0;
+        }
+    }
+    KeepOtherFiles keep(questions);
+    const int id = createFileInFolder(folder, fileName, results.text, keep);
     results.docId = id;
     // The file and its row are in; a lock met from here on keeps the tags and description
     // until they can be stored.

@@ -10,17 +10,18 @@ class TransferQuestions;
 // The file a quick note named `name` is written to: the name as typed plus ".txt".
 wxString quickNoteFileName(const wxString& name);
 
-// Why a typed note name cannot name a file of the folder ("/" in it, a NUL), or an empty
-// text when it can. An empty name is allowed: it gives the file ".txt".
+// Why a typed note name cannot name a file of the folder (empty, "/" in it, a NUL), or an
+// empty text when it can.
 wxString quickNoteNameProblem(const wxString& name);
 
 // Writes results.text into folderPath + quickNoteFileName(results.fileName), registers the
 // file as a document, sets results.docId to it and stores the note's tags and description
-// as storeTagResults does (they wait for a lock met after the file is in). An existing file of that name is replaced only once the new one is
-// complete; replaceConfirmed says the user already agreed to that (in the dialog), otherwise
-// questions asks. Returns the new document id, or 0 when nothing was saved: the user
-// declined, or the file could not be written (questions.error has told the user and no row
-// was made). Database failures are reported by storage and thrown as DBError (DBUnavailable
+// as storeTagResults does (they wait for a lock met after the file is in). An existing file of
+// that name goes to the Trash first, with its tags and description in its attributes;
+// replaceConfirmed says the user already agreed to that (in the dialog), otherwise questions
+// asks. Returns the new document id, or 0 when nothing was saved: the name is refused, the
+// user declined, the old file could not go to the Trash, or the file could not be written
+// (questions.error has told the user and no row was made). Database failures are reported by storage and thrown as DBError (DBUnavailable
 // when the file is locked or its disk full): no file or row was made then.
 int saveQuickNote(const wxString& folderPath, TagDialogResults& results, TransferQuestions& questions,
                   bool replaceConfirmed = false);

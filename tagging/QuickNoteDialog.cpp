@@ -2,6 +2,7 @@
 
 #include "controls/DialogSupport.h"
 #include "filelist/FileCommands.h"
+#include "filelist/RenameDialog.h"
 #include "filelist/TransferQuestions.h"
 #include "storage/DBError.h"
 #include "storage/TagDAO.h"
@@ -31,11 +32,12 @@ const int kNoteHeight = 120;
 const int kMinNoteHeight = 48;
 const int kDescriptionMaxLength = 200;
 const char* const kNameCaption = "Add a Quick Note";
+const char* const kDiscardQuestion = "Discard this note?";
 
+// Questions before a file is replaced or typed text is thrown away: Enter and Escape say No.
 bool askYesNo(const wxString& message, const wxString& caption)
 {
-    wxMessageDialog dlg(nullptr, message, caption, wxYES_NO | wxICON_QUESTION);
-    return dlg.ShowModal() == wxID_YES;
+    return AskYesNoDefaultNo(nullptr, message, caption);
 }
 
 // What saving a note may have to ask or tell, answered with message boxes.
@@ -174,8 +176,27 @@ void QuickNoteDialog::OnOK(wxCommandEvent&)
     FinishDialog(*this, 1);
 }
 
-void QuickNoteDialog::OnClose(wxCloseEvent&)
+bool QuickNoteDialog::HasTypedText() const
 {
+    for (const wxTextCtrl* field : {m_fileNameCtrl, m_noteTextCtrl, m_newTagsCtrl, m_descriptionCtrl}) {
+        wxString text = field->GetValue();
+        if (!text.Trim(true).Trim(false).empty())
+            return true;
+    }
+    return false;
+}
+
+void QuickNoteDialog::OnClose(wxCloseEvent& event)
+{
+    // Escape, Cancel and the close box all come here: what was typed goes only when the user
+    // says so.
+    if (event.CanVeto() && HasTypedText()) {
+        wxMessageDialog ask(this, kDiscardQuestion, kNameCaption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        if (ask.ShowModal() != wxID_YES) {
+            event.Veto();
+            return;
+        }
+    }
     FinishDialog(*this, 0);
 }
 

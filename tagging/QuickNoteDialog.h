@@ -1,7 +1,8 @@
 #pragma once
 // "Add a Quick Note": the name, the text, the tags and the description of a new text file
 // for the current folder. The caller runs it with ShowModal(), which returns 1 after OK and
-// 0 when the dialog was closed, and then saves GetResults() with saveQuickNote; RunQuickNote
+// 0 when the dialog was closed (Escape, Cancel or the close box; with text typed, only once
+// the user agreed to discard it), and then saves GetResults() with saveQuickNote; RunQuickNote
 // does both. The dialog itself writes nothing: when the name is taken it only asks whether
 // the file may be replaced, and the old file stays until the new note is written.
 #include "filelist/FolderContext.h"
@@ -37,6 +38,9 @@ public:
 
     // The user agreed to replace the existing file that the accepted name names.
     bool IsReplaceConfirmed() const;
+
+    // Whether any field holds typed text; closing then asks "Discard this note?" (default No).
+    bool HasTypedText() const;
 
     // Started by holding a key (N), the user may still hold it when the dialog appears: until
     // it is released its repeats are not typed into the dialog.

@@ -2,6 +2,7 @@
 
 #include "controls/DialogSupport.h"
 #include "controls/wxBitmapCheckBox.h"
+#include "platform/DisplayName.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -85,7 +86,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
             ++carriers[link.getTagId()];
     }
 
-    auto* fileText = new wxStaticText(this, wxID_ANY, "File: " + m_fileLabel, wxPoint(kMargin, 10),
+    auto* fileText = new wxStaticText(this, wxID_ANY, "File: " + displayName(m_fileLabel), wxPoint(kMargin, 10),
                                       wxSize(kWidth - 2 * kMargin, -1), wxST_ELLIPSIZE_MIDDLE, "staticText");
 
     m_tagBoxes = std::make_unique<TagBoxRows>(

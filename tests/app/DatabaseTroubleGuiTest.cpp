@@ -95,7 +95,7 @@ protected:
 
     void chooseFolder(int id)
     {
-        wxCommandEvent event(wxEVT_MENU, KestrelmoorFrame::ID_FolderFirst + id);
+        wxCommandEvent event(wxEVT_MENU, frame->FolderMenuId(id));
         event.SetInt(1);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);

@@ -111,7 +111,7 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     ASSERT_TRUE(WriteTextFile(dropped, "from the second start"));
     const pid_t second = spawn({KESTRELMOOR_PATH, std::to_string(beta), s(dropped)}, env);
     ASSERT_GT(second, 0);
-    EXPECT_NE(waitFor(second, std::chrono::seconds(30)), -1) << "the second start ends by itself";
+    EXPECT_EQ(waitFor(second, std::chrono::seconds(30)), 0) << "the second start ends by itself, reporting success";
 
     // The running program asks for the file's tags (the second start is gone by now).
     const std::string tagDialog = findWindow("^Tag this file$");
@@ -138,7 +138,7 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     // A start for the quick note only: the running program opens the dialog.
     const pid_t third = spawn({KESTRELMOOR_PATH, "--quick-note"}, env);
     ASSERT_GT(third, 0);
-    EXPECT_NE(waitFor(third, std::chrono::seconds(30)), -1);
+    EXPECT_EQ(waitFor(third, std::chrono::seconds(30)), 0);
     const std::string note = findWindow("^Add a Quick Note$");
     EXPECT_FALSE(note.empty()) << "the running program shows the quick note dialog";
 }

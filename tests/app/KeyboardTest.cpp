@@ -157,8 +157,7 @@ TEST_F(KeyboardTest, EachAcceleratorRunsOneCommandAndEveryMenuHasMnemonics)
             if (item->IsSeparator())
                 continue;
             const wxString label = item->GetItemLabel().BeforeFirst('\t');
-            const bool folder = item->GetId() >= KestrelmoorFrame::ID_FolderFirst
-                                && item->GetId() <= KestrelmoorFrame::ID_FolderLast;
+            const bool folder = frame->FolderOfMenuId(item->GetId()) != 0;
             if (!folder) {
                 EXPECT_NE(label.Find('&'), wxNOT_FOUND) << label.utf8_string();
             }

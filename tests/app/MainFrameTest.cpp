@@ -3,7 +3,9 @@
 #include "app/MainWindows.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
+#include "filelist/FileCommands.h"
 #include "filelist/MyListCtrl.h"
+#include "filelist/RenameDialog.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/Connection.h"
@@ -24,13 +26,16 @@
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
 
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -140,22 +145,79 @@ TEST_F(MainFrameTest, FoldersMenuListsFoldersByLowerNameWithTenAccelerators)
     EXPECT_EQ(folders->FindItemByPosition(13)->GetId(), KestrelmoorFrame::ID_CreateDesktopIcon);
 }
 
+// With "1000 + folder id" as menu id, folder 4001 was Exit, 4013 About, 4100 the search
+// focus, and folders above 10000 could not be chosen at all.
+TEST_F(MainFrameTest, FolderEntriesNeverShareAnIdWithAnotherCommand)
+{
+    const int folderIds[] = {4001, 4013, 4100, 10001, 5};
+    {
+        Connection app(wxGetApp().GetAppDatabasePath());
+        for (int id : folderIds) {
+            const int made = ws.addFolder(wxString::Format("f%d", id));
+            app.db().ExecuteUpdate(wxString::Format("UPDATE account SET id = %d WHERE id = %d", id, made));
+        }
+    }
+    open();
+    std::set<int> commandIds = {KestrelmoorFrame::ID_FindFocus};
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+            if (!item->IsSeparator() && frame->FolderOfMenuId(item->GetId()) == 0)
+                commandIds.insert(item->GetId());
+    for (int id : folderIds) {
+        SCOPED_TRACE(id);
+        const int menuId = frame->FolderMenuId(id);
+        ASSERT_NE(menuId, wxID_NONE);
+        EXPECT_EQ(commandIds.count(menuId), 0u);
+        EXPECT_EQ(frame->FolderOfMenuId(menuId), id);
+        menu(menuId, true);
+        EXPECT_EQ(wxGetApp().GetCurrentFolderId(), id);
+        EXPECT_EQ(frame->GetTitle(), wxString::Format("Kestrelmoor: f%d", id));
+        EXPECT_EQ(GetMainFrame(), frame) << "the window is still there";
+    }
+}
+
+// A name that draws as another name ("txt.exe" shown as "exe.txt") is shown isolated with its
+// control spelt out: in the list, the title, the Folders menu, the tag pills and the dialogs.
+TEST_F(MainFrameTest, NamesWithBidirectionalControlsShowWhatTheyAre)
+{
+    const wxString rlo(wxUniChar(0x202E));
+    const wxString fsi(wxUniChar(0x2068)), pdi(wxUniChar(0x2069));
+    const wxString file = "invoice" + rlo + "txt.exe";
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + file, "x"));
+    const int folder = ws.addFolder("Work" + rlo + "kroW");
+    open();
+    const wxString shownFile = fsi + "invoice<U+202E>txt.exe" + pdi;
+    const std::vector<wxString> rows = names();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), shownFile), rows.end());
+    bool listed = false;
+    for (wxMenuItem* item : frame->GetFoldersMenu()->GetMenuItems())
+        listed = listed || item->GetItemLabelText() == fsi + "Work<U+202E>kroW" + pdi;
+    EXPECT_TRUE(listed);
+    menu(frame->FolderMenuId(folder), true);
+    EXPECT_EQ(frame->GetTitle(), "Kestrelmoor: " + fsi + "Work<U+202E>kroW" + pdi);
+
+    wxClientDC dc(frame);
+    EXPECT_EQ(wxBitmapCheckBox::ShownLabel("tag" + rlo + "gat", dc), fsi + "tag<U+202E>gat" + pdi);
+    EXPECT_EQ(replaceQuestion(file), "The folder contains a file named " + shownFile + "\n\nWould you like to replace it?");
+}
+
 TEST_F(MainFrameTest, SwitchingFoldersReloadsAndSavesGeometryToTheNewFolder)
 {
     const int testId = wxGetApp().GetCurrentFolderId();
     const int workId = ws.addFolder("Work");
     open();
-    menu(KestrelmoorFrame::ID_FolderFirst + workId, true);
+    menu(frame->FolderMenuId(workId), true);
     EXPECT_EQ(frame->GetTitle(), "Kestrelmoor: Work");
     EXPECT_EQ(wxGetApp().GetCurrentFolderId(), workId);
     EXPECT_TRUE(names().empty());
     EXPECT_EQ(status(), "0 files");
-    EXPECT_EQ(frame->GetCheckedFolderItem(), KestrelmoorFrame::ID_FolderFirst + workId);
-    EXPECT_FALSE(frame->GetFoldersMenu()->FindItem(KestrelmoorFrame::ID_FolderFirst + testId)->IsChecked());
+    EXPECT_EQ(frame->GetCheckedFolderItem(), frame->FolderMenuId(workId));
+    EXPECT_FALSE(frame->GetFoldersMenu()->FindItem(frame->FolderMenuId(testId))->IsChecked());
 
     // Choosing the current folder again (its check mark toggled off) changes nothing else.
     ASSERT_TRUE(WriteTextFile(wxGetApp().GetCurrentFolderPath() + "new.txt", "x"));
-    menu(KestrelmoorFrame::ID_FolderFirst + workId, false);
+    menu(frame->FolderMenuId(workId), false);
     EXPECT_TRUE(names().empty());
 
     frame->SetSize(wxSize(700, 500));
@@ -194,30 +256,53 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
 {
     open();
     GetListPanel()->SetCurrentDocId(docIdOf("beta.txt"));
-    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("delta.txt"));
+    // The box offers the name without its extension for typing over.
+    wxTEST_DIALOG(list()->RenameCurrent(), ExpectScripted<RenameDialog>([](RenameDialog& dlg) {
+                      long from = -1, to = -1;
+                      dlg.GetTextCtrl()->GetSelection(&from, &to);
+                      EXPECT_EQ(from, 0);
+                      EXPECT_EQ(to, 4) << "\"beta\" of beta.txt";
+                      dlg.SetValue("delta.txt");
+                      dlg.SetReturnCode(wxID_OK);
+                  }));
     EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "delta.txt"));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "beta.txt"));
     EXPECT_EQ(docIdOf("delta.txt"), GetListPanel()->GetCurrentDocId());
     EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "delta.txt", "gamma's.txt"}));
 
-    // Onto another file's name: No keeps both files and rows.
-    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"),
-                  wxExpectModal<wxMessageDialog>(wxID_NO));
+    // Onto another file's name: No (also what Enter and Escape answer) keeps both files and
+    // rows, and the box comes back with the name typed.
+    const auto replaceQuestion = [](int answer) {
+        return ExpectScripted<wxMessageDialog>([answer](wxMessageDialog& dlg) {
+            EXPECT_EQ(dlg.GetCaption(), "Confirm File Replace");
+            EXPECT_TRUE(dlg.GetMessageDialogStyle() & wxNO_DEFAULT) << "Enter would replace the file";
+            dlg.SetReturnCode(answer);
+        });
+    };
+    const auto boxBackWith = [](const wxString& typed) {
+        return ExpectScripted<RenameDialog>([typed](RenameDialog& dlg) {
+            EXPECT_EQ(dlg.GetValue(), typed);
+            dlg.SetReturnCode(wxID_CANCEL);
+        });
+    };
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"), replaceQuestion(wxID_NO),
+                  boxBackWith("Alpha.txt"));
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "Alpha.txt");
     EXPECT_EQ(names().size(), 3u);
 
-    // Yes replaces it: the other file and its row go, ours takes the name.
+    // Yes replaces it: the other file goes to the Trash and its row goes, ours takes the name.
     const int alphaId = docIdOf("Alpha.txt");
-    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"),
-                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"), replaceQuestion(wxID_YES));
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "beta.txt");
+    EXPECT_EQ(ReadTextFile(wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/Trash/files/Alpha.txt"), "Alpha.txt");
     EXPECT_EQ(docIdOf("Alpha.txt"), GetListPanel()->GetCurrentDocId());
     EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(alphaId), DBNotFound);
     EXPECT_EQ(status(), "2 files");
 
-    // A name with "/" would move the file elsewhere: refused with a message.
+    // A name with "/" would move the file elsewhere: refused with a message, and the box
+    // comes back with what was typed, to be put right.
     wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("../outside.txt"),
-                  wxExpectModal<wxMessageDialog>(wxID_OK));
+                  wxExpectModal<wxMessageDialog>(wxID_OK), boxBackWith("../outside.txt"));
     EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
 
     // Closing the dialog renames nothing; a row that is gone ends quietly.

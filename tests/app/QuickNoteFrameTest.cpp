@@ -134,7 +134,8 @@ TEST_F(QuickNoteFrameTest, CtrlNWithAllFilesChecksNoTagAndClosingChangesNothing)
                       ClickButton(d.GetOkButton());
                       d.Close();
                   }),
-                  wxExpectModal<wxMessageDialog>(wxID_YES).Describe("replace a.txt?"));
+                  wxExpectModal<wxMessageDialog>(wxID_YES).Describe("replace a.txt?"),
+                  wxExpectModal<wxMessageDialog>(wxID_YES).Describe("discard this note?"));
     EXPECT_EQ(listed(), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "a.txt"), "a");
     EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);

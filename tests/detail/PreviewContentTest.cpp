@@ -31,7 +31,7 @@ TEST(PreviewContent, ExclusionsCompareTheExtensionExactly)
         {"SETUP.EXE", {"exe", "EXE"}, true},
         {"archive.tar.gz", {"tar"}, false}, // only the text after the last dot
         {"archive.tar.gz", {"gz"}, true},
-        {"README", {"README"}, true}, // no dot: the whole name
+        {"README", {"README"}, false}, // no dot: no extension to exclude
         {"README", {"exe"}, false},
         {"notes.", {""}, true}, // a trailing dot leaves an empty extension
         {"photo.png", {}, false},

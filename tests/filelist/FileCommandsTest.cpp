@@ -1,5 +1,6 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FolderModel.h"
+#include "platform/FileAttributes.h"
 #include "tagging/AttributeMirror.h"
 #include "tests/filelist/FolderFixture.h"
 
@@ -158,14 +159,18 @@ TEST_F(FileCommandsTest, ReplaceAsksAndNoKeepsBothFiles)
     EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs).getDescription());
 }
 
-TEST_F(FileCommandsTest, ReplaceYesPutsTheFileInPlaceThenForgetsTheOldRow)
+// Yes: the other file goes to the Trash, never destroyed, carrying its tags and description
+// in its attributes; then ours takes the name and the other row goes.
+TEST_F(FileCommandsTest, ReplaceYesPutsTheOtherFileInTheTrashWithItsTags)
 {
     put("mine.txt", "mine");
     put("theirs.txt", "theirs");
     const int mine = listed("mine.txt");
     const int theirs = doc("theirs.txt").getId();
     describe(mine, "my notes");
+    describe(theirs, "their notes");
     tagDocument(theirs, "Work");
+    ASSERT_FALSE(hasAttributes(path("theirs.txt"))) << "tagged in the database only";
 
     questions.answers = {true};
     EXPECT_EQ(RenameStatus::Renamed, renameDocumentFile(folder, mine, "theirs.txt", questions.ask()).status);
@@ -175,6 +180,57 @@ TEST_F(FileCommandsTest, ReplaceYesPutsTheFileInPlaceThenForgetsTheOldRow)
     EXPECT_EQ((std::vector<wxString>{"theirs.txt"}), documentNames());
     EXPECT_EQ(mine, doc("theirs.txt").getId());
     EXPECT_EQ("my notes", doc("theirs.txt").getDescription());
+
+    EXPECT_EQ("theirs", ReadTextFile(trashed("theirs.txt")));
+    EXPECT_TRUE(wxFileName::FileExists(trashInfo("theirs.txt")));
+    if (FileAttributes::supportedIn(folder)) {
+        EXPECT_EQ("Work", FileAttributes::read(trashed("theirs.txt"), FileAttributes::kTags).value_or(""));
+        EXPECT_EQ("their notes", FileAttributes::read(trashed("theirs.txt"), FileAttributes::kComment).value_or(""));
+    }
+
+    // Restored from the Trash, it is listed with them again.
+    ASSERT_TRUE(wxRenameFile(trashed("theirs.txt"), path("restored.txt"), false));
+    if (FileAttributes::supportedIn(folder)) {
+        listed("restored.txt");
+        EXPECT_EQ("Work", doc("restored.txt").getTags());
+        EXPECT_EQ("their notes", doc("restored.txt").getDescription());
+    }
+}
+
+// Where the file system has no Trash the other file would be lost: nothing is replaced.
+TEST_F(FileCommandsTest, ReplaceWithoutATrashRenamesNothing)
+{
+    MountGuard mounts;
+    if (!mounts.tmpfs(folder, "1m"))
+        GTEST_SKIP() << "mounting needs root";
+    put("mine.txt", "mine");
+    put("theirs.txt", "theirs");
+    const int mine = listed("mine.txt");
+
+    questions.answers = {true};
+    const RenameResult r = renameDocumentFile(folder, mine, "theirs.txt", questions.ask());
+    EXPECT_EQ(RenameStatus::Failed, r.status);
+    EXPECT_TRUE(r.message.Contains("\"theirs.txt\" was not replaced: its file system has no Trash"))
+        << r.message.utf8_string();
+    EXPECT_TRUE(r.message.Contains("Choose another name")) << r.message.utf8_string();
+    EXPECT_EQ("mine", content("mine.txt"));
+    EXPECT_EQ("theirs", content("theirs.txt"));
+    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine).getName());
+}
+
+TEST(RenameSelection, TheNameWithoutItsExtension)
+{
+    struct Case
+    {
+        const char* name;
+        size_t selected;
+    };
+    const Case cases[] = {
+        {"draft.txt", 5},       {"archive.tar.gz", 11}, {"groceries", 9},
+        {".bashrc", 7},         {"notes.", 5},          {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.selected, renameSelectionLength(c.name)) << c.name;
 }
 
 TEST_F(FileCommandsTest, FailedRenameKeepsEverything)

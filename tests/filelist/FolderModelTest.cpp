@@ -150,9 +150,9 @@ TEST_F(FolderModelTest, RowTexts)
 
     const ListData* readme = row("README");
     ASSERT_TRUE(readme);
-    EXPECT_EQ("Not available", model.cellText(*readme, FolderModel::ColSize));
+    EXPECT_EQ("0 bytes", model.cellText(*readme, FolderModel::ColSize));
     EXPECT_EQ(0u, readme->size);
-    EXPECT_EQ("README document", model.cellText(*readme, FolderModel::ColType));
+    EXPECT_EQ("File", model.cellText(*readme, FolderModel::ColType)) << "no dot, no extension";
 
     const ListData* notes = row("notes.txt");
     ASSERT_TRUE(notes);
@@ -174,7 +174,7 @@ TEST_F(FolderModelTest, IconsAreAskedOncePerExtension)
     });
     ASSERT_TRUE(model.load(0));
     ASSERT_TRUE(model.load(0));
-    ASSERT_EQ(4u, asked.size()) << "txt, TXT, pdf, README; each once over two loads";
+    ASSERT_EQ(4u, asked.size()) << "txt, TXT, pdf, none (README); each once over two loads";
     for (const wxString& p : asked)
         EXPECT_TRUE(p.StartsWith(folder)) << p.utf8_string();
     EXPECT_EQ(row("a.txt")->imageIndex, row("b.txt")->imageIndex);
@@ -302,7 +302,7 @@ TEST_F(FolderModelTest, SortByEachColumnBothWays)
     setModified("apple.txt", 1100000000);
     setModified("b", 1200000000);
     setModified("cherry.xyz", 1300000000);
-    const std::map<wxString, wxString> types = {{"b", "Beta kind"}, {"pdf", "alpha kind"}, {"txt", "Alpha"}, {"xyz", ""}};
+    const std::map<wxString, wxString> types = {{"", "Beta kind"}, {"pdf", "alpha kind"}, {"txt", "Alpha"}, {"xyz", ""}};
     model.setTypeDescriber([&](const wxString& ext) { return types.at(ext); });
     ASSERT_TRUE(model.load(0));
     for (auto [name, description] : {std::pair<const char*, const char*>{"b", "Zeta"}, {"Banana.pdf", "alpha"}, {"cherry.xyz", "Beta"}}) {
@@ -422,7 +422,7 @@ TEST(ListFormat, SizeText)
         const char* text;
     };
     const Case cases[] = {
-        {0, "Not available"},
+        {0, "0 bytes"},
         {1, "1 B"},
         {512, "512 B"},
         {1023, "1023 B"},
@@ -476,11 +476,13 @@ TEST(ListFormat, FileExtension)
     const Case cases[] = {
         {"/f/report.xyz", "xyz"},
         {"/f/archive.tar.gz", "gz"},
-        {"/f/README", "README"},
+        {"/f/README", ""},    // no dot, no extension
+        {"/f/groceries", ""},
         {"/f/Photo.JPG", "JPG"},
         {"/f/name.", ""},
-        {"/f/.bashrc", "bashrc"},
-        {"/my.folder/README", "README"}, // dots of the folder do not count
+        {"/f/.bashrc", ""},   // the dot begins a hidden file's name
+        {"/f/.notes.txt", "txt"},
+        {"/my.folder/README", ""}, // dots of the folder do not count
         {"plain.txt", "txt"},
     };
     for (const Case& c : cases)

@@ -288,7 +288,7 @@ TEST_F(TransferTest, TheReplaceQuestionShowsSizesAndDatesInFull)
     EXPECT_EQ(s(longReplaceQuestion("Report.doc", was, comes)),
               "The folder contains a file named Report.doc\n\nWould you like to replace the existing file\n\n"
               "1.5 kB\nmodified: Monday, March 05, 2007, 09:05:07 PM\n\nwith this one?\n\n"
-              "Not available\nmodified: Saturday, December 25, 2010, 12:00:09 AM");
+              "0 bytes\nmodified: Saturday, December 25, 2010, 12:00:09 AM");
 }
 
 TEST_F(TransferTest, DroppingTheFolderOntoItselfImportsAndDeletesNothing)

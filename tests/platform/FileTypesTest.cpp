@@ -84,10 +84,10 @@ TEST(FileTypes, DescriptionsAndTypeTextsByExtension)
         {"TXT", "plain text document"}, // the desktop's patterns ignore case
         {"pdf", "PDF document"},
         {"png", "PNG image"},
-        {"README", "README document"}, // a name without "." is its own extension
-        {"xyz", "XYZ File"},           // unknown kinds: upper-cased extension + " File"
+        {"README", "README File"}, // "notes.README": an extension is never taken for a whole name
+        {"xyz", "XYZ File"},       // unknown kinds: upper-cased extension + " File"
         {"Qq9", "QQ9 File"},
-        {"", " File"},                 // "name." has an empty extension
+        {"", "File"},              // "groceries", ".bashrc" and "name." have none
         {"kmopen", "Kestrel test file"},
     };
     for (const Case& c : cases) {
@@ -97,6 +97,7 @@ TEST(FileTypes, DescriptionsAndTypeTextsByExtension)
     EXPECT_EQ("text/plain", FileTypes::contentTypeForExtension("txt"));
     EXPECT_EQ("", FileTypes::contentTypeForExtension("xyz"));
     EXPECT_EQ("", FileTypes::descriptionForExtension("xyz"));
+    EXPECT_EQ("", FileTypes::contentTypeForExtension(""));
 }
 
 class OpenDocumentTest : public testing::Test
@@ -141,9 +142,25 @@ TEST_F(OpenDocumentTest, ErrorTexts)
     ASSERT_TRUE(WriteTextFile(dir.file("data.zzq"), std::string("\x00\x01\x02\xff\xfe binary", 12)));
     ASSERT_TRUE(WriteTextFile(dir.file("x.kmnone"), "x"));
     ASSERT_TRUE(WriteTextFile(dir.file("x.kmopen"), "x"));
-    EXPECT_EQ("Impossible to determine the file type for extension 'zzq'", openDocumentFile(dir.file("data.zzq")));
-    EXPECT_EQ("Impossible to determine the file type for extension 'gone'", openDocumentFile(dir.file("missing.gone")));
-    EXPECT_EQ("Impossible to find out how to open files of extension 'kmnone'", openDocumentFile(dir.file("x.kmnone")));
+    // Each names the file, says what went wrong and what to do.
+    struct Case
+    {
+        const char* name;
+        const char* starts;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"data.zzq", "\"data.zzq\" could not be opened: the desktop cannot tell what kind of file it is",
+         "Open it with \"Open With\" in your file manager"},
+        {"missing.gone", "\"missing.gone\" could not be opened: the desktop cannot tell", "give it an extension"},
+        {"x.kmnone", "\"x.kmnone\" could not be opened: no program is set to open ", "Install a program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString text = openDocumentFile(dir.file(c.name));
+        EXPECT_TRUE(text.StartsWith(c.starts)) << text.utf8_string();
+        EXPECT_TRUE(text.Contains(c.advice)) << text.utf8_string();
+    }
 
     // GIO starts applications through a small helper program named by GIO_LAUNCH_DESKTOP,
     // read once per process: a missing one makes the start itself fail. So this runs in a
@@ -156,7 +173,8 @@ TEST_F(OpenDocumentTest, ErrorTexts)
             fprintf(stderr, "[%s]\n", openDocumentFile(path).utf8_str().data());
             exit(0);
         },
-        testing::ExitedWithCode(0), "\\[Execution of '/.*/opener.sh %f' failed.\\]");
+        testing::ExitedWithCode(0),
+        "\\[\"x.kmopen\" could not be opened with [^:]+: .*/nonexistent/launcher.*Check that .* is installed");
     unsetenv("GIO_LAUNCH_DESKTOP");
     EXPECT_FALSE(wxFileExists(opened()));
 }
@@ -166,7 +184,7 @@ TEST_F(OpenDocumentTest, FifoIsNotReadWhileGuessing)
     const wxString path = dir.file("pipe.zzq");
     ASSERT_EQ(0, ::mkfifo(path.fn_str(), 0600));
     // Reading a FIFO without a writer would block for ever.
-    EXPECT_EQ("Impossible to determine the file type for extension 'zzq'", openDocumentFile(path));
+    EXPECT_TRUE(openDocumentFile(path).StartsWith("\"pipe.zzq\" could not be opened: the desktop cannot tell"));
 }
 
 } // namespace

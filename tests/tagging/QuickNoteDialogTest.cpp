@@ -44,23 +44,35 @@ public:
         : m_answer(answer), m_caption(std::move(caption)), m_text(std::move(text))
     {
     }
+    // Questions that can lose a file or typed text: Enter and Escape must answer No.
+    // A copy, so that wxTEST_DIALOG's reference keeps it alive.
+    ExpectMessage noByDefault() const
+    {
+        ExpectMessage copy(*this);
+        copy.m_noDefault = true;
+        return copy;
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override
     {
         EXPECT_EQ(s(dlg->GetCaption()), m_caption);
         EXPECT_NE(s(dlg->GetMessage()).find(m_text), std::string::npos) << s(dlg->GetMessage());
+        if (m_noDefault) {
+            EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT) << "Enter would answer Yes";
+        }
         return m_answer;
     }
 
 private:
     int m_answer;
     std::string m_caption, m_text;
+    bool m_noDefault = false;
 };
 
 ExpectMessage replaceQuestion(int answer, const std::string& fileName)
 {
-    return ExpectMessage(answer, "Confirm File Replace", "The folder contains a file named " + fileName);
+    return ExpectMessage(answer, "Confirm File Replace", "The folder contains a file named " + fileName).noByDefault();
 }
 
 // A picture of the window's client area as the X server shows it now (wxScreenDC would keep
@@ -270,10 +282,39 @@ TEST_F(QuickNoteDialogTest, TheCloseBoxReturnsZero)
 {
     QuickNoteDialog dlg(CurrentFolderContext(), 0);
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 0), ExpectNote([](QuickNoteDialog& d) {
-                      d.GetFileNameCtrl()->ChangeValue("typed");
-                      d.Close();
+                      EXPECT_TRUE(d.Close()) << "an empty note closes at once";
                   }));
     EXPECT_TRUE(dlg.GetResults().fileName.empty());
+}
+
+// Escape, Cancel and the close box all close through Close(): typed text goes only after
+// "Discard this note?" was answered Yes; No (the default) keeps the dialog and the text.
+TEST_F(QuickNoteDialogTest, ClosingWithTypedTextAsksBeforeDiscardingIt)
+{
+    struct Case
+    {
+        const char* field;
+        std::function<wxTextCtrl*(QuickNoteDialog&)> ctrl;
+    };
+    const Case cases[] = {
+        {"name", [](QuickNoteDialog& d) { return d.GetFileNameCtrl(); }},
+        {"note", [](QuickNoteDialog& d) { return d.GetNoteTextCtrl(); }},
+        {"new tags", [](QuickNoteDialog& d) { return d.GetNewTagsCtrl(); }},
+        {"description", [](QuickNoteDialog& d) { return d.GetDescriptionCtrl(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QuickNoteDialog dlg(CurrentFolderContext(), 0);
+        wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 0),
+                      ExpectNote([&](QuickNoteDialog& d) {
+                          c.ctrl(d)->ChangeValue("half a thought");
+                          EXPECT_FALSE(d.Close()) << "No keeps the dialog open";
+                          EXPECT_EQ(s(c.ctrl(d)->GetValue()), "half a thought");
+                          EXPECT_TRUE(d.Close());
+                      }),
+                      ExpectMessage(wxID_NO, "Add a Quick Note", "Discard this note?").noByDefault(),
+                      ExpectMessage(wxID_YES, "Add a Quick Note", "Discard this note?"));
+    }
 }
 
 // The replace question is only a question: whatever the answer, the old file, its row, its
@@ -325,7 +366,8 @@ TEST_F(QuickNoteDialogTest, TheReplaceQuestionDeletesNothing)
                           d.Close();
                       }),
                       ExpectMessage(wxID_OK, "Tag error", "Tags can only be 20 characters or less"),
-                      replaceQuestion(wxID_YES, "Plans.txt"));
+                      replaceQuestion(wxID_YES, "Plans.txt"),
+                      ExpectMessage(wxID_YES, "Add a Quick Note", "Discard this note?"));
         expectOldFileKept("Plans.txt", old, "old plans");
     }
     {
@@ -353,6 +395,7 @@ TEST_F(QuickNoteDialogTest, NamesThatWouldLeaveTheFolderOrNameASubfolderAreRefus
         const char* typed;
         const char* message;
     } cases[] = {
+        {"", "needs a file name"}, // not the hidden file ".txt"
         {"../escape", "cannot contain \"/\""},
         {"sub/note", "cannot contain \"/\""},
         {"Archive", "subfolder named \"Archive.txt\""},
@@ -429,7 +472,8 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteReplacesOnlyWhenTheNoteIsWritten)
                           d.Close();
                       }),
                       ExpectMessage(wxID_OK, "Tag error", "Tags can only be"),
-                      replaceQuestion(wxID_YES, "Ideas.txt"));
+                      replaceQuestion(wxID_YES, "Ideas.txt"),
+                      ExpectMessage(wxID_YES, "Add a Quick Note", "Discard this note?"));
         EXPECT_EQ(id, 0);
         expectOldFileKept("Ideas.txt", old, "old ideas");
     }

@@ -1,6 +1,7 @@
 #include "tagging/QuickNote.h"
 
 #include "filelist/TransferQuestions.h"
+#include "platform/FileAttributes.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -12,6 +13,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -96,18 +98,24 @@ TEST_F(QuickNoteTest, WritesTheTextRegistersTheFileAndStoresItsTags)
     EXPECT_TRUE(reports.texts().empty());
 }
 
-TEST_F(QuickNoteTest, AnEmptyNameGivesTheFileDotTxtAndAnEmptyTextAnEmptyFile)
+TEST_F(QuickNoteTest, AnEmptyNameIsRefusedAndAnEmptyTextGivesAnEmptyFile)
 {
-    TagDialogResults r = note("", "");
+    TagDialogResults unnamed = note("", "some text");
+    EXPECT_EQ(saveQuickNote(ws.folderPath(), unnamed, questions), 0);
+    EXPECT_FALSE(wxFileName::Exists(ws.folderPath() + ".txt", wxFILE_EXISTS_ANY)) << "a hidden file no one finds";
+    ASSERT_EQ(questions.errors.size(), 1u);
+    EXPECT_EQ(s(questions.errors[0]), "The note needs a file name. Please type one.");
+    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+
+    TagDialogResults r = note("empty", "");
     const int id = saveQuickNote(ws.folderPath(), r, questions);
     ASSERT_NE(id, 0);
-    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + ".txt"));
-    EXPECT_EQ(ReadTextFile(ws.folderPath() + ".txt"), "");
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "empty.txt"), "");
     EXPECT_EQ(s(DocumentDAOBase::findByPrimaryKey(id).getDescription()), "");
 }
 
-// A taken name: the replacement happens only when the new note is written, and only then
-// does the old file lose its row, tags and description.
+// A taken name: the old file goes to the Trash with its tags and description in its
+// attributes, never destroyed, and only then does the new note take its name.
 TEST_F(QuickNoteTest, ReplacingAnExistingFile)
 {
     struct Case
@@ -121,9 +129,13 @@ TEST_F(QuickNoteTest, ReplacingAnExistingFile)
         {"appeared after the dialog, answered Yes", false, {true}, true},
         {"appeared after the dialog, answered No", false, {false}, false},
     };
+    const wxString trash = wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/Trash";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        wxFileName::Rmdir(trash, wxPATH_RMDIR_RECURSIVE);
         const int old = addTaggedFile("Plans.txt", "old plans");
+        // Whatever the file carried before, the database's tags and description go along.
+        FileAttributes::write(ws.folderPath() + "Plans.txt", FileAttributes::kTags, "stale");
         ScriptedQuestions q;
         q.answers = c.answers;
         TagDialogResults r = note("Plans", "new plans", "fresh");
@@ -138,6 +150,12 @@ TEST_F(QuickNoteTest, ReplacingAnExistingFile)
             EXPECT_TRUE(TagDocDAO::findByType(old).empty());
             EXPECT_EQ(s(DocumentDAOBase::findByName("Plans.txt").getTags()), "fresh");
             EXPECT_EQ(DocumentDAOBase::findByName("Plans.txt").getId(), id);
+            const wxString trashed = trash + "/files/Plans.txt";
+            EXPECT_EQ(ReadTextFile(trashed), "old plans") << "the replaced file is in the Trash";
+            if (FileAttributes::supportedIn(ws.folderPath())) {
+                EXPECT_EQ(s(FileAttributes::read(trashed, FileAttributes::kTags).value_or("")), "old");
+                EXPECT_EQ(s(FileAttributes::read(trashed, FileAttributes::kComment).value_or("")), "old description");
+            }
         } else {
             EXPECT_EQ(id, 0);
             EXPECT_EQ(r.docId, 0);
@@ -193,7 +211,7 @@ TEST(QuickNoteName, OnlyNamesThatStayInTheFolderPass)
         std::string file;
     } cases[] = {
         {"Shopping", true, "Shopping.txt"},
-        {"", true, ".txt"},
+        {"", false, ""}, // ".txt" would be a hidden file
         {"..", true, "...txt"},
         {"notes.txt", true, "notes.txt.txt"},
         {"a b, c", true, "a b, c.txt"},

@@ -1,0 +1,28 @@
+#pragma once
+// The rename box of the file list, and the yes/no question the file commands put before they
+// replace a file.
+#include <wx/textdlg.h>
+
+// Asks a yes/no question whose safe answer is No: Enter and Escape both answer No, so a
+// second Enter never replaces a file. True for Yes. parent may be null.
+bool AskYesNoDefaultNo(wxWindow* parent, const wxString& message, const wxString& caption);
+
+// "Rename File": an entry holding `value` with the name without its extension selected, as
+// file managers do, so that typing replaces the name and keeps ".txt".
+class RenameDialog : public wxTextEntryDialog
+{
+public:
+    RenameDialog(wxWindow* parent, const wxString& value);
+
+    wxTextCtrl* GetTextCtrl() const { return m_textctrl; }
+    bool TransferDataToWindow() override;
+
+private:
+    void SelectName();
+};
+
+// Renames the document's file (and row) through the rename box until the name is taken: a
+// name that cannot be used, or one the user would not replace, brings the box back with what
+// was typed. Failures are told in message boxes. Returns the new name when the file was
+// renamed, else an empty text.
+wxString RunRenameDialog(wxWindow* parent, const wxString& folderPath, int docId, const wxString& oldName);

@@ -1,0 +1,180 @@
+// The real program, started as launchers and scripts start it: a start that opens no window
+// ends with 0 when it did what it was asked and with a message on stderr and a non-zero
+// status when not; SIGTERM ends a running program as File > Exit does.
+#include "app/Kestrelmoor.h"
+#include "storage/AccountDAOBase.h"
+#include "storage/AccountDO.h"
+#include "storage/Connection.h"
+#include "storage/DocumentDAOBase.h"
+#include "tests/search/PrivateBus.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string s(const wxString& w) { return w.utf8_string(); }
+
+// The program with stderr into `errFile`.
+pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& errFile)
+{
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The exit status once the process ended by itself; -1 when it died of a signal, -2 when it
+// was still running after `limit` (it is killed then).
+int waitFor(pid_t pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -2;
+}
+
+std::string output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// The first visible window whose title matches; empty after 30 s.
+std::string findWindow(const std::string& title)
+{
+    return output("timeout 30 xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+}
+
+class ExitStatusTest : public testing::Test
+{
+protected:
+    AppWorkspace ws{"Alpha"};
+    TempDir scratch;
+    std::string err = s(scratch.file("stderr"));
+    // No session bus: each start runs on its own.
+    std::vector<std::string> env = EnvironmentWith({"KESTRELMOOR_DATA_DIR=" + s(wxGetApp().GetDataDirectory()),
+                                                    "HOME=" + s(ws.dir().path()),
+                                                    "XDG_CONFIG_HOME=" + s(ws.dir().file("config")),
+                                                    "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+
+    std::string stderrText() { return ReadTextFile(wxString::FromUTF8(err)); }
+    void keys(const std::string& window, const std::string& typed, const std::string& key)
+    {
+        output("xdotool windowfocus --sync " + window + " && sleep 0.3" +
+               (typed.empty() ? "" : " && xdotool type --delay 30 '" + typed + "' && sleep 0.2") +
+               " && xdotool key --clearmodifiers " + key);
+    }
+};
+
+TEST_F(ExitStatusTest, AQuickNoteSavedEndsWithZeroAndOneClosedWithOneAndAMessage)
+{
+    {
+        SCOPED_TRACE("saved");
+        const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
+        ASSERT_GT(pid, 0);
+        const std::string note = findWindow("^Add a Quick Note$");
+        ASSERT_FALSE(note.empty());
+        keys(note, "saved by script", "Return");
+        EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 0) << stderrText();
+        EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "saved by script.txt"));
+    }
+    {
+        SCOPED_TRACE("closed");
+        const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
+        ASSERT_GT(pid, 0);
+        const std::string note = findWindow("^Add a Quick Note$");
+        ASSERT_FALSE(note.empty());
+        keys(note, "", "Escape"); // an empty note closes at once
+        EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 1);
+        EXPECT_NE(stderrText().find("no quick note was saved"), std::string::npos) << stderrText();
+    }
+}
+
+TEST_F(ExitStatusTest, ALauncherImportIntoAFolderThatIsGoneFailsWithAMessage)
+{
+    const wxString file = scratch.file("dropped.txt");
+    ASSERT_TRUE(WriteTextFile(file, "x"));
+    const pid_t pid = start({KESTRELMOOR_PATH, "999", s(file)}, env, err);
+    ASSERT_GT(pid, 0);
+    const std::string box = findWindow("^Kestrelmoor$");
+    ASSERT_FALSE(box.empty()) << "the user is told too";
+    keys(box, "", "Return");
+    EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 1);
+    EXPECT_NE(stderrText().find("There is no Kestrelmoor folder with the id 999."), std::string::npos) << stderrText();
+    EXPECT_EQ(ReadTextFile(file), "x") << "left where it was";
+}
+
+// Log-out and shut-down send SIGTERM: the program ends through its own exit, so the window's
+// geometry is stored and the status is 0, as after File > Exit.
+TEST_F(ExitStatusTest, TerminationSignalsEndTheProgramAsExitDoes)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        {
+            Connection app(wxGetApp().GetAppDatabasePath());
+            app.db().ExecuteUpdate(wxString::Format("UPDATE account SET width = 0, height = 0 WHERE id = %d",
+                                                    wxGetApp().GetCurrentFolderId()));
+        }
+        const pid_t pid = start({KESTRELMOOR_PATH}, env, err);
+        ASSERT_GT(pid, 0);
+        ASSERT_FALSE(findWindow("^Kestrelmoor: Alpha$").empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, signal);
+        EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 0) << stderrText();
+        const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+        EXPECT_GT(folder.getWidth(), 0) << "the window's geometry was stored on the way out";
+        EXPECT_GT(folder.getHeight(), 0);
+    }
+}
+
+// A signal while a dialog is open (here the quick note of a start without a window) ends the
+// dialog and the program, saying that nothing was saved.
+TEST_F(ExitStatusTest, ASignalEndsAnOpenDialogToo)
+{
+    const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
+    ASSERT_GT(pid, 0);
+    ASSERT_FALSE(findWindow("^Add a Quick Note$").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(pid, SIGTERM);
+    const int status = waitFor(pid, std::chrono::seconds(30));
+    EXPECT_GT(status, 0) << "ended by itself, not saved";
+    EXPECT_NE(stderrText().find("ending on SIGTERM"), std::string::npos) << stderrText();
+}
+
+} // namespace
