@@ -2,6 +2,7 @@
 
 #include "app/Updater.h"
 #include "filelist/FolderChecks.h"
+#include "filelist/TemporaryCopy.h"
 #include "platform/PathBytes.h"
 
 #include "storage/AccountDAOBase.h"
@@ -298,6 +299,7 @@ bool AppCore::SelectFolder(int folderId)
     m_folderDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
     StorageContext::setFolderDatabasePath(m_folderDatabasePath);
     StorageContext::setFolderPath(m_currentFolderPath);
+    TemporaryCopy::RemoveAbandonedSoon(m_currentFolderPath);
     CheckFolderDatabase();
     return false;
 }

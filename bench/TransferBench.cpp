@@ -1,8 +1,8 @@
-// One drop of a folder of 1,000 small files, copied in with "Save rest of files with same
-// info" ticked in the first tag dialog (a tag and a description for all of them), timed
-// against `cp -r` of the same folder run alternately in the same benchmark. Reported as
-// the counter "x_cp_r" (import time / cp time, wall clock). BM_ImportMove does the same
-// as a move (every copy synced before its source goes) against `cp -r` followed by `rm -r`.
+// Imports timed against the command a user would run instead, alternately in one benchmark:
+// a copy against `cp`, a move against `mv` (within one file system, where both are renames).
+// One drop of a folder of 1,000 small files ("Save rest of files with same info" ticked in
+// the first tag dialog, a tag and a description for all of them), and one big file. The
+// counters "x_cp" and "x_mv" are import time / command time (wall clock).
 #include "filelist/FileTransfer.h"
 #include "storage/Bootstrap.h"
 #include "storage/StorageContext.h"
@@ -102,53 +102,103 @@ void run(const std::vector<std::string>& argv)
         std::abort();
 }
 
-void importAgainstCp(benchmark::State& state, bool move)
+enum class Load { SmallFiles, BigFile };
+
+// Puts the dropped tree back: the big file once made is kept between runs (moved back).
+void refillFor(Workspace& ws, Load load, int n)
+{
+    if (load == Load::SmallFiles) {
+        ws.refill(n);
+        return;
+    }
+    if (fs::exists(ws.dir + "/drop/big.bin"))
+        return;
+    fs::create_directories(ws.dir + "/drop");
+    const int fd = ::open((ws.dir + "/drop/big.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string block(1 << 20, 'b');
+    for (int i = 0; i < n; ++i)
+        if (fd < 0 || ::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+            std::abort();
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// One import (copy or move) and the user's command for the same files, alternately.
+void importAgainstCommand(benchmark::State& state, Load load, bool move)
 {
     const int n = static_cast<int>(state.range(0));
-    Workspace ws(n);
+    Workspace ws(load == Load::SmallFiles ? n : 0);
+    if (load == Load::BigFile)
+        fs::remove_all(ws.dir + "/drop");
     TransferTarget target;
     target.folderPath = wxString::FromUTF8(ws.dir + "/Folder/");
     target.protectedDirectories = {"/", wxString::FromUTF8(ws.dir + "/Folder")};
-    const wxString dropped = wxString::FromUTF8(ws.dir + "/drop");
+    const std::string drop = ws.dir + "/drop";
+    const std::string dropped = load == Load::SmallFiles ? drop : drop + "/big.bin";
 
-    double importTotal = 0, cpTotal = 0;
+    double importTotal = 0, commandTotal = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ws.reset();
-        ws.refill(n);
+        refillFor(ws, load, n);
+        ::sync();
         state.ResumeTiming();
 
         SaveRest questions;
         auto t0 = BenchClock::now();
-        if (!importPaths({dropped}, 0, move, target, questions))
+        if (!importPaths({wxString::FromUTF8(dropped)}, 0, move, target, questions))
             std::abort();
         const double import = seconds(BenchClock::now() - t0);
         importTotal += import;
         state.SetIterationTime(import);
 
         state.PauseTiming();
-        if (move && fs::exists(ws.dir + "/drop"))
-            std::abort(); // a moved folder must be gone
-        ws.refill(n);
+        if (move) {
+            if (fs::exists(dropped))
+                std::abort(); // a moved file or folder must be gone
+            // The same files go back for the command: renamed, not made again.
+            run({"sh", "-c", load == Load::SmallFiles ? "mkdir -p \"$1\" && mv \"$0\"/* \"$1\"/"
+                                                      : "mkdir -p \"$1\" && mv \"$0\"/big.bin \"$1\"/",
+                 ws.dir + "/Folder", drop});
+        }
+        std::error_code ec;
+        fs::remove_all(ws.dir + "/copy", ec);
+        fs::create_directory(ws.dir + "/copy");
+        ::sync();
         state.ResumeTiming();
         t0 = BenchClock::now();
-        run({"cp", "-r", ws.dir + "/drop", ws.dir + "/copy"});
-        if (move)
-            run({"rm", "-r", ws.dir + "/copy"});
-        cpTotal += seconds(BenchClock::now() - t0);
+        if (move && load == Load::SmallFiles)
+            run({"sh", "-c", "mv \"$0\"/* \"$1\"/ && rmdir \"$0\"", drop, ws.dir + "/copy"});
+        else if (move)
+            run({"mv", dropped, ws.dir + "/copy/"});
+        else
+            run({"cp", "-r", dropped, ws.dir + "/copy/"});
+        commandTotal += seconds(BenchClock::now() - t0);
+        state.PauseTiming();
+        if (move) {
+            // Back where the next round takes them from.
+            run({"sh", "-c", "mkdir -p \"$1\" && mv \"$0\"/* \"$1\"/", ws.dir + "/copy", drop});
+        }
+        state.ResumeTiming();
     }
-    state.counters["x_cp_r"] = importTotal / cpTotal;
+    const char* ratio = move ? "x_mv" : "x_cp";
+    state.counters[ratio] = importTotal / commandTotal;
     state.counters["import_ms"] = importTotal * 1000 / static_cast<double>(state.iterations());
-    state.counters["cp_r_ms"] = cpTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters[move ? "mv_ms" : "cp_ms"] = commandTotal * 1000 / static_cast<double>(state.iterations());
 }
 
-void BM_ImportCopy(benchmark::State& state) { importAgainstCp(state, false); }
-void BM_ImportMove(benchmark::State& state) { importAgainstCp(state, true); }
+void BM_ImportCopy(benchmark::State& state) { importAgainstCommand(state, Load::SmallFiles, false); }
+void BM_ImportMove(benchmark::State& state) { importAgainstCommand(state, Load::SmallFiles, true); }
+// The argument is the file's size in MiB.
+void BM_ImportBigCopy(benchmark::State& state) { importAgainstCommand(state, Load::BigFile, false); }
+void BM_ImportBigMove(benchmark::State& state) { importAgainstCommand(state, Load::BigFile, true); }
 
 } // namespace
 
 BENCHMARK(BM_ImportCopy)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ImportMove)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ImportBigCopy)->Arg(512)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportBigMove)->Arg(512)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

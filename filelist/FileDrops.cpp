@@ -3,6 +3,7 @@
 #include "app/KestrelmoorFrame.h"
 #include "detail/DetailWindow.h"
 #include "app/MainWindows.h"
+#include "filelist/FileTransfer.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
 #include "platform/DropSites.h"
@@ -76,10 +77,41 @@ std::string payloadOf(const wxDataObject* object)
 
 } // namespace
 
-ReceivedFiles ReceiveUris(const std::vector<wxString>& uris)
+namespace {
+
+// One item of another place copied in by a worker, the window answering meanwhile.
+RemoteFiles::Fetched fetchWithProgress(const wxString& uri, const wxString& dir, std::size_t number,
+                                       std::size_t count, TransferQuestions& questions)
+{
+    TransferWork::Place place;
+    place.fileNumber = number;
+    place.fileCount = count;
+    place.fileName = uri.AfterLast('/');
+    RemoteFiles::Fetched fetched;
+    TransferWork work(place, [&](TransferWork& w) {
+        fetched = RemoteFiles::CopyToDirectory(uri, dir, [&w](std::uint64_t done, std::uint64_t) {
+            w.setBytesDone(done);
+            return !w.cancelRequested();
+        });
+    });
+    if (!work.waitFor(std::chrono::milliseconds(40)))
+        questions.waitForTransfer(work);
+    work.wait();
+    return fetched;
+}
+
+} // namespace
+
+ReceivedFiles ReceiveUris(const std::vector<wxString>& uris, TransferQuestions* questions)
 {
     ReceivedFiles received;
     int fetchedCount = 0;
+    std::size_t remoteCount = 0;
+    for (const wxString& uri : uris)
+        if (!FileClipboard::LocalPathOf(uri))
+            ++remoteCount;
+    std::size_t remoteNumber = 0;
+    bool stopAll = false;
     for (const wxString& uri : uris) {
         if (std::optional<wxString> path = FileClipboard::LocalPathOf(uri)) {
             received.local.push_back(*path);
@@ -91,6 +123,9 @@ ReceivedFiles ReceiveUris(const std::vector<wxString>& uris)
             received.local.push_back(mounted);
             continue;
         }
+        ++remoteNumber;
+        if (stopAll)
+            continue; // left where it is, as the user asked
         if (received.tempDir.empty()) {
             received.tempDir = makeTempDir();
             if (received.tempDir.empty()) {
@@ -106,7 +141,16 @@ ReceivedFiles ReceiveUris(const std::vector<wxString>& uris)
                 wxString::Format("%s could not be copied in: no temporary folder could be made.", uri));
             continue;
         }
-        RemoteFiles::Fetched fetched = RemoteFiles::CopyToDirectory(uri, dir);
+        RemoteFiles::Fetched fetched = questions
+                                           ? fetchWithProgress(uri, dir, remoteNumber, remoteCount, *questions)
+                                           : RemoteFiles::CopyToDirectory(uri, dir);
+        if (fetched.stopped) {
+            wxRmdir(dir);
+            if (remoteNumber < remoteCount
+                && (questions->quitRequested() || questions->askYesNo(FileTransfer::kStopQuestion, FileTransfer::kStopCaption)))
+                stopAll = true;
+            continue;
+        }
         if (fetched.path.empty()) {
             received.messages.push_back(fetched.message);
             wxRmdir(dir);
@@ -145,10 +189,13 @@ bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long user
         return false;
     NoteUserActionTime(frame, userTime);
 
-    ReceivedFiles received = ReceiveUris(uris);
+    // The copies of items of other places are made with the window answering.
+    TransferDialogs fetching;
+    ReceivedFiles received = ReceiveUris(uris, &fetching);
+    const bool quit = fetching.quitRequested();
     ListPanel* list = importer->GetListPanel();
     const int tagId = list ? list->GetCurrentTag() : 0;
-    {
+    if (!quit) {
         ScopedDialogPresenter present(userTime);
         if (!received.local.empty())
             importer->ImportFiles(toArray(received.local), move, tagId);
@@ -159,12 +206,10 @@ bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long user
     if (importer->GetWaitingDrops() == 0)
         RemoveFetched(received);
 
-    if (!received.messages.empty()) {
-        TransferDialogs questions;
-        for (const wxString& message : received.messages)
-            questions.error(message);
-        questions.ShowErrors();
-    }
+    for (const wxString& message : received.messages)
+        fetching.error(message);
+    // Also closes the window when the user asked to quit meanwhile.
+    fetching.ShowErrors();
     return !received.local.empty() || !received.fetched.empty();
 }
 

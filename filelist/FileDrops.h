@@ -7,6 +7,7 @@
 // and a paste are all one import with the same questions.
 #include "filelist/DnDFile.h"
 #include "filelist/FileClipboard.h"
+#include "filelist/TransferQuestions.h"
 
 #include <wx/dnd.h>
 
@@ -28,7 +29,10 @@ struct ReceivedFiles
 };
 
 // Turns addresses into paths, copying the items of other places into a new temporary folder.
-ReceivedFiles ReceiveUris(const std::vector<wxString>& uris);
+// With questions, the copies are made by a worker while the window answers (progress and
+// Stop through questions); a stopped item is left out, and the rest are left too when the
+// user says so.
+ReceivedFiles ReceiveUris(const std::vector<wxString>& uris, TransferQuestions* questions = nullptr);
 // Deletes the temporary folder of fetched copies with whatever copies are still in it.
 void RemoveFetched(const ReceivedFiles& received);
 

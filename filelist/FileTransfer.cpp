@@ -4,6 +4,8 @@
 #include "filelist/FileOps.h"
 #include "filelist/FolderModel.h"
 #include "filelist/TemporaryCopy.h"
+#include "filelist/TransferWork.h"
+#include "platform/FileAttributes.h"
 #include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -138,8 +140,12 @@ wxString normalisedDropPath(const wxString& path)
 // ---- FileTransfer ----
 
 FileTransfer::FileTransfer(const wxString& folderPath, TransferQuestions& questions)
-    : m_folderPath(folderPath.EndsWith("/") ? folderPath : folderPath + "/"), m_questions(questions)
+    : m_folderPath(folderPath.EndsWith("/") ? folderPath : folderPath + "/"),
+      m_databasePath(StorageContext::folderDatabasePath()), m_questions(questions), m_mirror(mirrorTagsEnabled())
 {
+    struct stat st;
+    if (::stat(m_folderPath.fn_str(), &st) == 0)
+        m_folderDevice = st.st_dev;
 }
 
 FileTransfer::~FileTransfer()
@@ -152,7 +158,7 @@ FileTransfer::~FileTransfer()
 wxSQLite3Database& FileTransfer::db()
 {
     if (!m_connection)
-        m_connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "FileTransfer::transferFile");
+        m_connection = DAOSupport::openForWrite(m_databasePath, "FileTransfer::transferFile");
     if (!m_transaction) {
         try {
             // The write lock from the start: a reload that begins meanwhile waits until the
@@ -178,7 +184,7 @@ void FileTransfer::commitPending()
         // Our write lock goes first: the kept rows are tried on another connection. The
         // trouble is noted before they are, so that they do not wait for the lock again.
         t.reset();
-        noteFailure(e, StorageContext::folderDatabasePath());
+        noteFailure(e, m_databasePath);
         keepUnsaved();
         DAOSupport::failWrite(e, "FileTransfer::transferFiles", false);
     }
@@ -197,7 +203,7 @@ void FileTransfer::keepUnsaved()
     std::vector<std::pair<wxString, TagDialogResults>> answers;
     answers.swap(m_unsaved);
     static int batches = 0;
-    const wxString path = StorageContext::folderDatabasePath();
+    const wxString path = m_databasePath;
     const wxString folder = m_folderPath;
     // What was undone is written again as it was meant: a row for each file that is still
     // in the folder (one that a reload made meanwhile from the file's attributes is replaced,
@@ -262,6 +268,15 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
     m_keptForLater = 0;
     bool result = true;
     const bool several = paths.size() > 1;
+    m_fileCount = paths.size();
+    m_bytesBefore = 0;
+    m_bytesTotal = 0;
+    m_importStart = std::chrono::steady_clock::now();
+    for (const wxString& p : paths) {
+        struct stat st;
+        if (::stat(p.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
+            m_bytesTotal += static_cast<std::uint64_t>(st.st_size);
+    }
     // A lock or full disk met here is told in the batch's own words, in one box with what
     // became of the files, rather than in storage's box followed by ours.
     m_hold.emplace();
@@ -270,9 +285,10 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
         again = false;
         try {
             for (; i < paths.size(); ++i) {
+                m_fileNumber = i + 1;
                 if (!transferFile(paths[i], tagId, several, move))
                     result = false;
-                if (m_stopRequested) {
+                if (m_stopRequested || m_questions.quitRequested()) {
                     result = false;
                     break;
                 }
@@ -383,7 +399,19 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     // The answer comes before anything is written for this file. Until the file is in
     // place it has no row, so no reload (in this program or another one) can take a row of
     // this import for one whose file is gone while the user is still typing.
-    std::optional<TagDialogResults> results = tagsFor(name, tagId, several);
+    // What the file carries (tags, description) comes with it: the dialog shows it, and a
+    // file that gets the saved answer keeps it.
+    FileCarried carried;
+    if (m_mirror) {
+        std::optional<wxString> tags;
+        std::optional<wxString> comment;
+        FileAttributes::readTagsAndComment(path, tags, comment);
+        if (tags)
+            carried.tagNames = attributeTagNames(*tags);
+        if (comment)
+            carried.description = *comment;
+    }
+    std::optional<TagDialogResults> results = tagsFor(name, tagId, several, carried);
     if (!results) {
         // Closing one dialog of a long drop must not mean closing every one of them.
         if (several && m_questions.askYesNo(kStopQuestion, kStopCaption))
@@ -391,13 +419,41 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         return false;
     }
 
+    const std::uint64_t size = static_cast<std::uint64_t>(src.st_size);
     TemporaryCopy copy;
-    if (!copyIntoFolder(path, static_cast<std::uint64_t>(src.st_size), replace, move, copy))
+    // A move within one file system is a rename: no byte is copied, and the file keeps its
+    // inode, times and attributes. Across file systems it is a copy, and the source goes
+    // once the copy is on disk.
+    struct stat own;
+    // A link is never renamed into the folder: it brings a copy of what it points to.
+    const bool plainFile = lstatOf(path, own) && S_ISREG(own.st_mode);
+    if (move && plainFile && m_folderDevice != 0 && src.st_dev == m_folderDevice) {
+        copy.moveByRename(path);
+    } else {
+        switch (copyIntoFolder(path, size, replace, copy)) {
+        case Copied::Yes:
+            break;
+        case Copied::Failed:
+            return false;
+        case Copied::Stopped:
+            stoppedFile(several);
+            return false;
+        }
+    }
+    bool byRename = false;
+    if (!placeWithRow(path, name, target, replace, *results, copy, size, byRename))
         return false;
-    if (!placeWithRow(path, name, target, replace, *results, copy))
-        return false;
-    recordArrival(path, target, move);
+    m_bytesBefore += size;
+    recordArrival(path, target, move && !byRename);
     return true;
+}
+
+void FileTransfer::stoppedFile(bool several)
+{
+    // The copy is gone, the source untouched, no row written. The rest of a drop goes on
+    // unless the user says otherwise (or is quitting).
+    if (m_questions.quitRequested() || (several && m_questions.askYesNo(kStopQuestion, kStopCaption)))
+        m_stopRequested = true;
 }
 
 bool FileTransfer::checkSource(const wxString& path, const wxString& name, struct stat& src)
@@ -451,10 +507,11 @@ FileTransfer::Target FileTransfer::checkTarget(const wxString& path, const wxStr
     return askReplace(name, target, path) ? Target::Replace : Target::Skip;
 }
 
-std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int tagId, bool several)
+std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int tagId, bool several,
+                                                      const FileCarried& carried)
 {
     if (m_applyToRest && m_savedResults)
-        return m_savedResults;
+        return answerForCarried(*m_savedResults, carried);
     commitPending();
     std::optional<TagDialogResults> answer;
     if (m_replay && m_replay->first == name) {
@@ -463,7 +520,8 @@ std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int 
         // The dialog reads the folder's tags: a trouble it meets is storage's to tell.
         const bool held = m_hold.has_value();
         m_hold.reset();
-        answer = m_questions.askTags(0, name, tagId, several);
+        answer = carried.empty() ? m_questions.askTags(0, name, tagId, several)
+                                 : m_questions.askTagsCarried(name, tagId, several, carried);
         if (held)
             m_hold.emplace();
         if (answer)
@@ -478,18 +536,60 @@ std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int 
     return answer;
 }
 
-bool FileTransfer::copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, bool move,
-                                  TemporaryCopy& copy)
+FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uint64_t size, bool replace,
+                                                  TemporaryCopy& copy)
 {
     // A big copy is written without our lock held: other writers would wait all along.
     if (m_transaction && size >= kLargeFile)
         commitPending();
-    const wxString why = copy.write(path, m_folderPath, replace, move);
-    if (!why.empty()) {
-        m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", path, why));
-        return false;
+    TransferWork::Place place;
+    place.fileNumber = m_fileNumber;
+    place.fileCount = m_fileCount;
+    place.fileName = lastComponent(path);
+    place.fileBytes = size;
+    place.bytesBefore = m_bytesBefore;
+    place.bytesTotal = std::max(m_bytesTotal, m_bytesBefore + size);
+    place.importStart = m_importStart;
+    const bool durable = replace || size >= kSyncedCopy;
+    TemporaryCopy::Result result = TemporaryCopy::Result::Failed;
+    {
+        // The bytes move on a worker; this thread only waits, with the window answering
+        // once the copy takes more than a moment. Leaving early (a failing commit) stops
+        // the worker and removes its copy.
+        TransferWork work(place, [&](TransferWork& w) { result = copy.write(path, m_folderPath, durable, &w); });
+        if (!work.waitFor(m_quickCopy)) {
+            // Nothing may wait for our lock while the window answers.
+            commitPending();
+            m_questions.waitForTransfer(work);
+        }
+        work.wait();
     }
-    return true;
+    switch (result) {
+    case TemporaryCopy::Result::Done:
+        return Copied::Yes;
+    case TemporaryCopy::Result::Stopped:
+        return Copied::Stopped;
+    case TemporaryCopy::Result::Failed:
+        break;
+    }
+    m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", path, copy.why()));
+    return Copied::Failed;
+}
+
+void FileTransfer::writeAttributes(int docId, const wxString& path, wxSQLite3Database& conn)
+{
+    if (!m_mirror || path.empty())
+        return;
+    try {
+        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, conn);
+        if (doc.getId() != docId)
+            return;
+        // The first answer tells for both: a file system without user attributes refuses
+        // the second one the same way.
+        if (FileAttributes::write(path, FileAttributes::kTags, doc.getTags()) != FileAttributes::Outcome::Unsupported)
+            FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
+    } catch (const DBNotFound&) {
+    }
 }
 
 int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target, bool replace,
@@ -506,13 +606,15 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
         DocumentDAOBase::insert(doc, conn);
         results.docId = doc.getId();
         applyTagResults(results, conn);
+        // On the file before it takes its name: a file in the folder always carries its tags,
+        // even when the program is killed right after.
+        writeAttributes(results.docId, copy.path(), conn);
         err = copy.place(target, replace);
         if (err) {
             savepoint.rollback();
         } else {
             // In the folder from now on: whatever becomes of the transaction, its answer stays.
             m_unsaved.emplace_back(name, results);
-            mirrorDocumentAttributes(m_folderPath, results.docId, conn);
             savepoint.release();
         }
     } catch (const wxSQLite3Exception& e) {
@@ -522,14 +624,31 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
 }
 
 bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
-                                TagDialogResults& results, TemporaryCopy& copy)
+                                TagDialogResults& results, TemporaryCopy& copy, std::uint64_t size,
+                                bool& byRename)
 {
     // The row, its tags and the file land together: the rows are written, the copy is
     // renamed into place, and only then does the transaction commit.
     for (;;) {
+        const bool renaming = copy.movesByRename();
         const int err = writeRowAndPlace(name, target, replace, results, copy);
-        if (!err)
+        if (!err) {
+            byRename = renaming;
             return true;
+        }
+        if (renaming && err != EEXIST) {
+            // Not one file system after all (a bind mount, say), or the source cannot be
+            // renamed away: copied instead, and the source deleted once the copy is on disk.
+            switch (copyIntoFolder(path, size, replace, copy)) {
+            case Copied::Yes:
+                continue;
+            case Copied::Failed:
+                return false;
+            case Copied::Stopped:
+                stoppedFile(m_fileCount > 1);
+                return false;
+            }
+        }
         struct stat existing;
         if (err == EEXIST && !replace && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
             // A file of this name turned up while this one was being copied (another import,
@@ -547,10 +666,10 @@ bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, cons
     }
 }
 
-void FileTransfer::recordArrival(const wxString& path, const wxString& target, bool move)
+void FileTransfer::recordArrival(const wxString& path, const wxString& target, bool moveSource)
 {
     m_arrived.push_back(path);
-    if (move)
+    if (moveSource)
         m_movedSources.emplace_back(path, target);
     if (!m_inBatch) {
         commitPending();
@@ -603,6 +722,14 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     bool ok = true;
     std::vector<wxString> accepted;
     std::vector<wxString> droppedFolders;
+    // The fixed places are resolved once for the whole drop, each dropped path once.
+    std::vector<wxString> ownDataDirectories;
+    for (const wxString& dir : target.ownDataDirectories)
+        ownDataDirectories.push_back(canonicalPath(dir));
+    const wxString realFolder = canonicalPath(target.folderPath);
+    const auto within = [](const wxString& path, const wxString& dir) {
+        return dir == "/" || path == dir || path.StartsWith(dir + "/");
+    };
     for (const wxString& raw : paths) {
         if (!PathBytes::RoundTrips(withoutTrailingSlash(raw))) {
             questions.error(unusablePathMessage(withoutTrailingSlash(raw)));
@@ -610,9 +737,10 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
             continue;
         }
         const wxString path = normalisedDropPath(raw);
+        const wxString real = canonicalPath(path);
         bool ownData = false;
-        for (const wxString& dir : target.ownDataDirectories)
-            ownData = ownData || isSameOrInside(path, dir) || isSameOrInside(dir, path);
+        for (const wxString& dir : ownDataDirectories)
+            ownData = ownData || within(real, dir) || within(dir, real);
         if (ownData) {
             questions.error(wxString::Format(
                 "\"%s\" holds Kestrelmoor's own databases; nothing was imported from it.", path));
@@ -620,7 +748,7 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
             continue;
         }
         if (isRealDirectory(path)) {
-            if (isSameOrInside(target.folderPath, path)) {
+            if (within(realFolder, real)) {
                 questions.error(wxString::Format(
                     "\"%s\" holds the folder the files would go into; nothing was imported from it.", path));
                 ok = false;

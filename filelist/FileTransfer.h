@@ -22,10 +22,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 class Connection;
 class TemporaryCopy;
+class TransferWork;
 class Transaction;
 struct stat;
 class wxSQLite3Database;
@@ -133,10 +135,18 @@ public:
     static constexpr std::chrono::milliseconds kReportInterval{500};
     // A file at least this big is copied with no transaction open.
     static constexpr std::uint64_t kLargeFile = 8u << 20;
+    // A copy at least this big is synced by its worker before it is renamed into place;
+    // smaller ones are synced together before any moved source goes.
+    static constexpr std::uint64_t kSyncedCopy = 1u << 20;
+    // A copy that takes longer than this is waited for with the window answering (and our
+    // transaction committed); a shorter one keeps the group of the unattended rest open.
+    static constexpr std::chrono::milliseconds kQuickCopy{40};
 
     // How often the unattended rest reports its progress (and so closes its group); a
     // shorter interval makes every file its own group.
     void setReportInterval(std::chrono::milliseconds interval) { m_reportInterval = interval; }
+    // How long a copy may take before the window is let to answer (and progress shown).
+    void setQuickCopy(std::chrono::milliseconds wait) { m_quickCopy = wait; }
 
 private:
     // What is at the target name of a file being brought in.
@@ -148,15 +158,23 @@ private:
     static wxString tryAgainQuestion(const wxString& path, bool more);
     // Said before the flow's own message when placed files wait for their rows.
     wxString keptNote() const;
-    std::optional<TagDialogResults> tagsFor(const wxString& name, int tagId, bool several);
-    bool copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, bool move, TemporaryCopy& copy);
+    std::optional<TagDialogResults> tagsFor(const wxString& name, int tagId, bool several,
+                                            const FileCarried& carried);
+    enum class Copied { Yes, Failed, Stopped };
+    // The bytes of path into a temporary in the folder, moved by a worker (TransferWork).
+    Copied copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, TemporaryCopy& copy);
+    // After Stop: the file is not imported; one of several asks whether to stop the rest.
+    void stoppedFile(bool several);
+    // byRename: the file arrived by a rename of its source (nothing left to delete).
     bool placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
-                      TagDialogResults& results, TemporaryCopy& copy);
+                      TagDialogResults& results, TemporaryCopy& copy, std::uint64_t size, bool& byRename);
     // One try at writing the row and renaming the copy into place under a savepoint: 0, or
     // the rename's errno (the rows are undone then).
     int writeRowAndPlace(const wxString& name, const wxString& target, bool replace, TagDialogResults& results,
                          TemporaryCopy& copy);
-    void recordArrival(const wxString& path, const wxString& target, bool move);
+    void recordArrival(const wxString& path, const wxString& target, bool moveSource);
+    // Writes the row's tags and description onto the file about to be placed.
+    void writeAttributes(int docId, const wxString& path, wxSQLite3Database& conn);
 
     wxSQLite3Database& db();
     bool askReplace(const wxString& name, const wxString& target, const wxString& path);
@@ -170,7 +188,19 @@ private:
     void deleteMovedSources();
 
     wxString m_folderPath;
+    // Taken when the import starts: a folder switched to meanwhile is not this import's.
+    wxString m_databasePath;
     TransferQuestions& m_questions;
+    // The mirror setting, read once for the import.
+    bool m_mirror = true;
+    // The folder's file system: a move from the same one is a rename.
+    dev_t m_folderDevice = 0;
+    // For the progress the user sees.
+    std::size_t m_fileNumber = 1;
+    std::size_t m_fileCount = 1;
+    std::uint64_t m_bytesBefore = 0;
+    std::uint64_t m_bytesTotal = 0;
+    std::chrono::steady_clock::time_point m_importStart = std::chrono::steady_clock::now();
     bool m_applyToRest = false;
     std::optional<TagDialogResults> m_savedResults;
     // The last answer the user gave (file name, answer), and one to give again, unasked, to
@@ -185,6 +215,7 @@ private:
     std::chrono::steady_clock::time_point m_transactionStart;
     std::chrono::steady_clock::time_point m_lastReport;
     std::chrono::milliseconds m_reportInterval = kReportInterval;
+    std::chrono::milliseconds m_quickCopy = kQuickCopy;
     // The files placed in the open transaction, with their answers.
     std::vector<std::pair<wxString, TagDialogResults>> m_unsaved;
     // Files of this batch whose rows wait to be written (see keepUnsaved).

@@ -158,6 +158,8 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
             continue;
         if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
+        if (std::strncmp(n, ".kestrelmoor-", 13) == 0)
+            continue; // an import's file while it is written (or left by a killed one): never a row
         struct stat st;
         const bool reached = ::fstatat(fd, n, &st, 0) == 0;
         if (reached && !S_ISREG(st.st_mode))

@@ -1,9 +1,11 @@
 #include "filelist/TransferDialogs.h"
 
+#include "filelist/FileTransfer.h"
+#include "filelist/TransferProgress.h"
 #include "tagging/TagDialog.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 
 TransferDialogs::TransferDialogs() = default;
 
@@ -14,10 +16,20 @@ TransferDialogs::~TransferDialogs()
 
 void TransferDialogs::CloseProgress()
 {
-    if (m_progress) {
-        m_progress->Hide();
-        m_progress.reset();
+    if (m_window) {
+        m_window->Hide();
+        m_window->Destroy();
+        m_window = nullptr;
     }
+}
+
+TransferProgress* TransferDialogs::ProgressWindow()
+{
+    if (!m_window) {
+        wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        m_window = new TransferProgress(top && top->IsShown() ? top : nullptr);
+    }
+    return m_window;
 }
 
 bool TransferDialogs::askYesNo(const wxString& message, const wxString& caption)
@@ -36,6 +48,16 @@ std::optional<TagDialogResults> TransferDialogs::askTags(int docId, const wxStri
     return dlg.GetResults();
 }
 
+std::optional<TagDialogResults> TransferDialogs::askTagsCarried(const wxString& fileName, int tagId, bool several,
+                                                                const FileCarried& carried)
+{
+    TagDialog dlg(0, tagId, several, several, fileName, &carried);
+    dlg.Raise();
+    if (dlg.ShowModal() != 1)
+        return std::nullopt;
+    return dlg.GetResults();
+}
+
 void TransferDialogs::error(const wxString& text)
 {
     m_errors.push_back(text);
@@ -43,18 +65,60 @@ void TransferDialogs::error(const wxString& text)
 
 bool TransferDialogs::progress(std::size_t done, std::size_t total)
 {
-    if (total < kProgressThreshold)
+    // The unattended rest of a drop: counted in files, between two copies.
+    if (m_quit)
+        return false;
+    if (std::chrono::steady_clock::now() - m_start < s_showProgressAfter && !m_window)
         return true;
-    const wxString text = wxString::Format("%zu of %zu files brought in", done, total);
-    if (!m_progress) {
-        m_progress = std::make_unique<wxProgressDialog>(
-            "Importing files", text, static_cast<int>(total), nullptr,
-            wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+    TransferProgress* window = ProgressWindow();
+    window->ShowProgress(done + 1 <= total ? done + 1 : total, total, wxString(), 0, 0, m_start);
+    wxTheApp->Yield(true);
+    if (!window->StopPressed())
+        return true;
+    window->ClearStop();
+    return !askYesNo(FileTransfer::kStopQuestion, FileTransfer::kStopCaption);
+}
+
+void TransferDialogs::waitForTransfer(TransferWork& work)
+{
+    const TransferWork::Place& place = work.place();
+    const auto start = std::chrono::steady_clock::now();
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // Quitting while the bytes move: asked, and then the import stops after this file.
+    auto onClose = [this, &work](wxCloseEvent& event) {
+        if (!event.CanVeto()) {
+            m_quit = true;
+            work.cancel();
+            work.wait();
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        if (!m_quit && askYesNo(kQuitQuestion, "Quit")) {
+            m_quit = true;
+            work.cancel();
+        }
+    };
+    if (top)
+        top->Bind(wxEVT_CLOSE_WINDOW, onClose);
+    while (!work.waitFor(kAnswerEvery)) {
+        if (m_window || std::chrono::steady_clock::now() - start >= s_showProgressAfter) {
+            TransferProgress* window = ProgressWindow();
+            window->ShowProgress(place.fileNumber, place.fileCount, place.fileName, place.bytesBefore + work.bytesDone(),
+                                 place.bytesTotal, place.importStart > start ? place.importStart : start);
+            if (window->StopPressed()) {
+                window->ClearStop();
+                work.cancel();
+            }
+        }
+        if (m_quit)
+            work.cancel();
+        // The window answers: its events are handled between two short waits for the worker.
+        if (wxTheApp)
+            wxTheApp->Yield(true);
     }
-    const bool goOn = m_progress->Update(static_cast<int>(done), text);
-    if (!goOn || done + 1 >= total)
-        CloseProgress();
-    return goOn;
+    if (top)
+        top->Unbind(wxEVT_CLOSE_WINDOW, onClose);
 }
 
 wxString TransferDialogs::ErrorText(const std::vector<wxString>& errors)
@@ -71,10 +135,19 @@ wxString TransferDialogs::ErrorText(const std::vector<wxString>& errors)
 void TransferDialogs::ShowErrors()
 {
     CloseProgress();
-    if (m_errors.empty())
-        return;
-    const wxString text = ErrorText(m_errors);
-    m_errors.clear();
-    wxMessageDialog dlg(nullptr, text, "Kestrelmoor", wxOK | wxICON_ERROR);
-    dlg.ShowModal();
+    if (!m_errors.empty()) {
+        const wxString text = ErrorText(m_errors);
+        m_errors.clear();
+        wxMessageDialog dlg(nullptr, text, "Kestrelmoor", wxOK | wxICON_ERROR);
+        dlg.ShowModal();
+    }
+    if (m_quit && wxTheApp) {
+        // The user asked to quit during the transfer: now that nothing is half-written, the
+        // main window closes as it would have.
+        m_quit = false;
+        wxTheApp->CallAfter([] {
+            if (wxWindow* top = wxTheApp->GetTopWindow())
+                top->Close();
+        });
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What bringing files into a folder has to ask the user or tell them. The window layer
 // answers with dialogs (TransferDialogs); tests answer from a script. Model code only.
+#include "filelist/TransferWork.h"
 #include "tagging/TagDialogResults.h"
+#include "tagging/TagResults.h"
 
 #include <wx/string.h>
 
@@ -22,6 +24,25 @@ public:
     // of files with same info" is offered. No value when the user closed the dialog.
     virtual std::optional<TagDialogResults> askTags(int docId, const wxString& fileName, int tagId,
                                                     bool several) = 0;
+
+    // The tag dialog for a file being brought in that carries tags or a description of its
+    // own already: the dialog starts with them (and with tagId) ticked. Without an answer of
+    // its own this asks as askTags does.
+    virtual std::optional<TagDialogResults> askTagsCarried(const wxString& fileName, int tagId, bool several,
+                                                           const FileCarried& carried)
+    {
+        (void)carried;
+        return askTags(0, fileName, tagId, several);
+    }
+
+    // Waits while a worker moves the bytes of one file (work.place() says which): the window
+    // keeps answering, shows the progress of a transfer that takes more than a moment, and
+    // offers to stop it (work.cancel()). Returns once work has finished.
+    virtual void waitForTransfer(TransferWork& work) { work.wait(); }
+
+    // True once the user asked to quit while files were being brought in: the import stops
+    // after the current file without asking more.
+    virtual bool quitRequested() const { return false; }
 
     // Something failed and the user should know; the transfer goes on with the next file.
     virtual void error(const wxString& text) = 0;

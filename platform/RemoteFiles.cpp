@@ -1,5 +1,7 @@
 #include "platform/RemoteFiles.h"
 
+#include "platform/PathBytes.h"
+
 #include <wx/strconv.h>
 
 #include <gio/gio.h>
@@ -40,14 +42,39 @@ wxString fromGChar(gchar* s)
 }
 
 // The name the item has at its place: what a file manager shows (the original name of a
-// trashed file), unless that cannot name a file here.
-wxString nameOf(GFile* file, GFileInfo* info)
+// trashed file), else its name in the address, as long as the bytes that would reach the
+// disk name one entry of directory. Text can stand for other bytes (characters
+// U+100000..U+1000FF are raw bytes to the file-name conversion, so a "name" of them can
+// spell "../"): only the bytes count. Empty when neither will do.
+wxString nameOf(GFile* file, GFileInfo* info, const wxString& directory)
 {
+    const wxString dir = directory.EndsWith("/") ? directory : directory + "/";
+    auto usable = [&](const wxString& name) {
+        return !name.empty() && PathBytes::CheckName(name) == PathBytes::NameFault::None
+               && PathBytes::IsEntryOf(dir, dir + name);
+    };
     const char* display = g_file_info_get_display_name(info);
-    if (display && *display && !std::strchr(display, '/') && std::strcmp(display, ".") != 0 &&
-        std::strcmp(display, "..") != 0)
-        return wxString::FromUTF8(display);
-    return fromGChar(g_file_get_basename(file));
+    if (display && *display) {
+        const wxString name = wxString::FromUTF8(display);
+        if (usable(name))
+            return name;
+    }
+    const wxString base = fromGChar(g_file_get_basename(file));
+    return usable(base) ? base : wxString();
+}
+
+struct ProgressData
+{
+    const CopyProgress* progress;
+    GCancellable* cancellable;
+};
+
+void onProgress(goffset done, goffset total, gpointer data)
+{
+    auto* p = static_cast<ProgressData*>(data);
+    if (*p->progress
+        && !(*p->progress)(static_cast<std::uint64_t>(done < 0 ? 0 : done), static_cast<std::uint64_t>(total < 0 ? 0 : total)))
+        g_cancellable_cancel(p->cancellable);
 }
 
 } // namespace
@@ -58,7 +85,7 @@ wxString LocalPathOf(const wxString& uri)
     return fromGChar(g_file_get_path(file.get()));
 }
 
-Fetched CopyToDirectory(const wxString& uri, const wxString& directory)
+Fetched CopyToDirectory(const wxString& uri, const wxString& directory, const CopyProgress& progress)
 {
     Fetched result;
     Ref<GFile> source(g_file_new_for_uri(uri.utf8_str()));
@@ -71,7 +98,12 @@ Fetched CopyToDirectory(const wxString& uri, const wxString& directory)
         result.message = wxString::Format("%s could not be read: %s", uri, infoError.text());
         return result;
     }
-    const wxString name = nameOf(source.get(), info.get());
+    const wxString name = nameOf(source.get(), info.get(), directory);
+    if (name.empty()) {
+        result.message = wxString::Format(
+            "%s could not be copied in: its name does not name a file on this computer.", uri);
+        return result;
+    }
     if (g_file_info_get_file_type(info.get()) == G_FILE_TYPE_DIRECTORY) {
         result.message = wxString::Format(
             "%s is a folder at %s. Folders can only be brought in from this computer's own disks; copy it to "
@@ -82,10 +114,17 @@ Fetched CopyToDirectory(const wxString& uri, const wxString& directory)
     const wxString target = (directory.EndsWith("/") ? directory : directory + "/") + name;
     Ref<GFile> dest(g_file_new_for_path(target.fn_str()));
     ErrorHolder copyError;
-    if (!g_file_copy(source.get(), dest.get(), G_FILE_COPY_NONE, nullptr, nullptr, nullptr, &copyError.error)) {
+    Ref<GCancellable> cancellable(g_cancellable_new());
+    ProgressData data{&progress, cancellable.get()};
+    if (!g_file_copy(source.get(), dest.get(), G_FILE_COPY_NONE, cancellable.get(), progress ? onProgress : nullptr,
+                     &data, &copyError.error)) {
         // A half-written copy must not be taken for the file (one that was there before stays).
         if (!g_error_matches(copyError.error, G_IO_ERROR, G_IO_ERROR_EXISTS))
             g_file_delete(dest.get(), nullptr, nullptr);
+        if (g_error_matches(copyError.error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            result.stopped = true;
+            return result;
+        }
         result.message = wxString::Format("%s could not be copied from %s: %s", name, uri, copyError.text());
         return result;
     }

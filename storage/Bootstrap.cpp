@@ -138,6 +138,20 @@ void buildFolder(GenerateSQL& gen, wxSQLite3Database& db)
     tagDoc.addPrimaryKey("tag_id");
     tagDoc.addPrimaryKey("doc_id");
     gen.createTable(tagDoc, db);
+    db.ExecuteUpdate("CREATE INDEX IF NOT EXISTS tag_doc_2 ON tag_doc (doc_id)");
+}
+
+// Indexes added after the first schema: made for new and existing files alike. They change no
+// table, so older versions of the program read and write such a file as before. Without the
+// one on tag_doc(doc_id), every removal of a document's links scans all links of the folder.
+void addFolderIndexes(const wxString& path)
+{
+    try {
+        Connection c(path);
+        c.db().ExecuteUpdate("CREATE INDEX IF NOT EXISTS tag_doc_2 ON tag_doc (doc_id)");
+    } catch (const wxSQLite3Exception&) {
+        // A read-only or busy file works without it, only slower; the next open tries again.
+    }
 }
 
 } // namespace
@@ -150,6 +164,7 @@ bool checkAppDatabase()
 bool checkFolderDatabase()
 {
     checkDatabase(StorageContext::folderDatabasePath(), buildFolder);
+    addFolderIndexes(StorageContext::folderDatabasePath());
     return false;
 }
 

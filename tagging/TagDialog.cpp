@@ -33,15 +33,16 @@ const int kDescriptionMaxLength = 200;
 
 } // namespace
 
-TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName)
-    : TagDialog(docId, preselectedTag, multiple, oneOfMany, fileName, {})
+TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
+                     const FileCarried* carried)
+    : TagDialog(docId, preselectedTag, multiple, oneOfMany, fileName, {}, carried)
 {
 }
 
-TagDialog::TagDialog(const std::vector<int>& docIds) : TagDialog(0, 0, true, false, wxString(), docIds) {}
+TagDialog::TagDialog(const std::vector<int>& docIds) : TagDialog(0, 0, true, false, wxString(), docIds, nullptr) {}
 
 TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
-                     const std::vector<int>& selection)
+                     const std::vector<int>& selection, const FileCarried* carried)
     : wxDialog(nullptr, wxID_ANY, "Tag this file", wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_docId(docId)
@@ -67,6 +68,22 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         for (const TagDocDO& link : TagDocDAO::findByType(docId))
             docTags.insert(link.getTagId());
 
+    const std::vector<TagDO> tags = TagDAO::findByAll();
+    // A file being brought in shows what it carries: tags of its names ticked, names that
+    // are no tag here yet typed as new ones, its description in the field.
+    wxString carriedNewTags;
+    if (carried && docId <= 0) {
+        for (const wxString& name : carried->tagNames) {
+            const auto known = std::find_if(tags.begin(), tags.end(), [&](const TagDO& t) { return t.getName() == name; });
+            if (known != tags.end())
+                docTags.insert(known->getId());
+            else
+                carriedNewTags += (carriedNewTags.empty() ? "" : ", ") + name;
+        }
+        description = carried->description;
+        m_storeDescription = true;
+    }
+
     // For several files: how many of them carry each tag, and their description when they
     // all share one.
     std::map<int, size_t> carriers;
@@ -90,7 +107,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
                                       wxSize(kWidth - 2 * kMargin, -1), wxST_ELLIPSIZE_MIDDLE, "staticText");
 
     m_tagBoxes = std::make_unique<TagBoxRows>(
-        this, TagDAO::findByAll(),
+        this, tags,
         [&](int tagId) { return tagId == preselectedTag || docTags.count(tagId) != 0; },
         std::max(35, fileText->GetPosition().y + fileText->GetSize().y + 8), kWidth);
     const int lastRow = m_tagBoxes->GetLastRowTop();
@@ -114,7 +131,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     // real heights, keeping the gaps between them.
     int y = lastRow + 40;
     y = AddFieldLabel(this, "New Tags (comma separated)", kMargin, y);
-    m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxDefaultSize, 0,
+    m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, carriedNewTags, wxPoint(kMargin, y), wxDefaultSize, 0,
                                    wxDefaultValidator, "text");
     const int fieldHeight = std::max(20, m_newTagsCtrl->GetBestSize().y);
     m_newTagsCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
@@ -196,7 +213,8 @@ void TagDialog::FillResults()
     // An untouched field changes nothing; one the user changed is stored as it stands, so
     // a description cleared on purpose is cleared.
     m_results.descriptionEdited = m_descriptionCtrl->GetValue() != m_initialDescription;
-    m_results.description = m_results.descriptionEdited ? m_descriptionCtrl->GetValue() : wxString();
+    m_results.description =
+        m_results.descriptionEdited || m_storeDescription ? m_descriptionCtrl->GetValue() : wxString();
     m_results.newTags = m_newTagsCtrl->GetValue();
     m_results.saveRest = m_saveRestCheck->GetValue();
     m_results.fileName.clear();

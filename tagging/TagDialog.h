@@ -24,8 +24,11 @@ public:
     // docId: the file shown (0 when several are concerned); preselectedTag: a tag to check
     // besides the file's own (0 for none); multiple: more than one file; oneOfMany: shown
     // for each file of a multi-file drop, with "Save rest of files with same info";
-    // fileName: the name shown for a file that has no row yet (one being brought in).
-    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName = wxString());
+    // fileName: the name shown for a file that has no row yet (one being brought in);
+    // carried: what such a file carries already (its tags start ticked, or typed in the
+    // new-tags field when no tag of the name exists yet, and its description filled in).
+    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName = wxString(),
+              const FileCarried* carried = nullptr);
     // Properties of several files at once: a tag that all of them carry starts checked, one
     // that some carry starts undetermined and stays as each file has it unless the user
     // decides; a description common to all is shown. OK then changes only what the user
@@ -55,7 +58,7 @@ public:
 
 private:
     TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
-              const std::vector<int>& selection);
+              const std::vector<int>& selection, const FileCarried* carried);
 
     void OnOK(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -66,6 +69,8 @@ private:
     wxString m_fileLabel;
     // What the description field showed at first: the field is stored only when changed.
     wxString m_initialDescription;
+    // A file being brought in: its row has no description yet, so the field is stored as shown.
+    bool m_storeDescription = false;
     wxTextCtrl* m_newTagsCtrl = nullptr;
     wxTextCtrl* m_descriptionCtrl = nullptr;
     wxCheckBox* m_saveRestCheck = nullptr;

@@ -147,3 +147,13 @@ void applyTagResults(const TagDialogResults& results, const std::vector<int>& do
         applyTagResults(each);
     }
 }
+
+TagDialogResults answerForCarried(const TagDialogResults& saved, const FileCarried& carried)
+{
+    TagDialogResults answer = saved;
+    for (const wxString& name : carried.tagNames)
+        answer.newTags += (answer.newTags.empty() ? "" : ",") + name;
+    if (!saved.descriptionEdited && !carried.description.empty())
+        answer.description = carried.description;
+    return answer;
+}

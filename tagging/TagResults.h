@@ -37,3 +37,18 @@ void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db);
 // The same answer for several documents, each in its own transaction (Properties on a
 // multiple selection).
 void applyTagResults(const TagDialogResults& results, const std::vector<int>& docIds);
+
+// What a file carries already in its extended attributes when it is brought into a folder:
+// its tag names (as attributeTagNames reads them) and its description.
+struct FileCarried
+{
+    std::vector<wxString> tagNames;
+    wxString description;
+    bool empty() const { return tagNames.empty() && description.empty(); }
+};
+
+// The answer a file of a drop gets without its own tag dialog ("Save rest of files with same
+// info"): the answer's tags together with the ones the file carries, and the answer's
+// description when the user changed it in the dialog or the file has none, else the file's
+// own. Nothing the file carries is lost by taking the answer of another file.
+TagDialogResults answerForCarried(const TagDialogResults& saved, const FileCarried& carried);

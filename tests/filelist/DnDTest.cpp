@@ -12,6 +12,7 @@
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "filelist/TransferDialogs.h"
+#include "filelist/TransferProgress.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -20,12 +21,15 @@
 #include "tagging/TagWindow.h"
 
 #include <wx/button.h>
+#include <wx/dir.h>
+#include <wx/timer.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,6 +323,68 @@ TEST_F(DnDTest, NeitherTheProgramsDataNorTheBaseDirectoryCanBeDroppedIn)
     EXPECT_TRUE(present(dataFile));
     EXPECT_TRUE(present(inFolder("kept.txt")));
     EXPECT_TRUE(present(base));
+}
+
+TEST_F(DnDTest, TheWindowAnswersWhileABigFileIsCopiedAndStopLeavesNothing)
+{
+    // Real data (no holes), so the copy takes a while.
+    const wxString big = outside.file("big.bin");
+    {
+        const int fd = ::open(big.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(1 << 20, 'b');
+        for (int i = 0; i < 384; ++i)
+            ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        ::close(fd);
+    }
+    TransferDialogs::SetShowProgressAfter(std::chrono::milliseconds(0));
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "Stop pressed" : "left to finish");
+        int ticks = 0, ticksWhileCopying = 0;
+        wxString shownFile;
+        bool stopped = false;
+        wxTimer timer;
+        // Stands for the user: clicks and repaints are events handled like this one.
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++ticks;
+            wxArrayString temporaries;
+            wxDir::GetAllFiles(ws.folderPath(), &temporaries, ".kestrelmoor-*", wxDIR_FILES | wxDIR_HIDDEN);
+            if (temporaries.empty())
+                return;
+            ++ticksWhileCopying;
+            for (wxWindow* w : wxTopLevelWindows) {
+                auto* progress = dynamic_cast<TransferProgress*>(w);
+                if (!progress || !progress->IsShown())
+                    continue;
+                shownFile = progress->GetFileText();
+                if (stop && !stopped) {
+                    stopped = true;
+                    ClickButton(progress->GetStopButton());
+                }
+            }
+        });
+        timer.Start(10);
+        wxArrayString paths;
+        paths.Add(big);
+        wxTEST_DIALOG(target->ImportFiles(paths, false, 0), ExpectTagDialog(pressOK));
+        timer.Stop();
+
+        EXPECT_GT(ticksWhileCopying, 0) << "the window handled events while the bytes moved (" << ticks << " ticks)";
+        EXPECT_EQ(s(shownFile), "File: big.bin") << "the progress is shown";
+        EXPECT_EQ(present(inFolder("big.bin")), !stop);
+        EXPECT_EQ(doc("big.bin").getId() != 0, !stop);
+        struct stat st;
+        ASSERT_EQ(0, ::stat(big.fn_str(), &st));
+        EXPECT_EQ(st.st_size, 384 << 20) << "the source is untouched";
+        if (!stop) {
+            ASSERT_EQ(0, ::stat(inFolder("big.bin").fn_str(), &st));
+            EXPECT_EQ(st.st_size, 384 << 20);
+        }
+        wxArrayString left;
+        wxDir::GetAllFiles(ws.folderPath(), &left, ".kestrelmoor-*", wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_TRUE(left.empty()) << "no partial file";
+    }
+    TransferDialogs::SetShowProgressAfter(TransferDialogs::kShowProgressAfter);
 }
 
 TEST(TransferDialogsText, LongListsOfErrorsAreCut)

@@ -7,11 +7,14 @@
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 
+#include <wx/filefn.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -226,4 +229,77 @@ TEST(ImportProcess, PathsKeepTheirBytesWhateverTheLocale)
     }
 }
 
+
+// kill -9 while a big file is being copied in: the half-written temporary never gets a row,
+// and the next start removes it (no running import holds it any more).
+TEST(ImportProcess, AKilledImportLeavesNothingAfterTheNextStart)
+{
+    AppWorkspace ws;
+    TempDir outside;
+    // From another file system, so the import copies instead of renaming.
+    const wxString mount = outside.file("tmpfs");
+    ASSERT_TRUE(wxMkdir(mount));
+    if (::mount("tmpfs", s(mount).c_str(), "tmpfs", 0, "size=400m") != 0)
+        GTEST_SKIP() << "cannot mount tmpfs here";
+    struct Unmount
+    {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{s(mount)};
+    const wxString big = mount + "/big.bin";
+    {
+        FILE* f = std::fopen(s(big).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        const std::string block(1 << 20, 'k');
+        for (int i = 0; i < 300; ++i)
+            std::fwrite(block.data(), 1, block.size(), f);
+        std::fclose(f);
+    }
+    const wxString folder = wxGetApp().GetCurrentFolderPath();
+
+    const pid_t pid = startLauncherImport(ws, big);
+    ASSERT_GT(pid, 0);
+    const std::string window = waitForTagDialog();
+    if (window.empty()) {
+        waitFor(pid, std::chrono::seconds(0));
+        FAIL() << "the tag dialog did not appear";
+    }
+    output("xdotool windowfocus --sync " + window + " && sleep 0.3 && xdotool key --clearmodifiers Return && echo ok");
+    // Killed as soon as the copy is under way.
+    std::string temporary;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (temporary.empty() && std::chrono::steady_clock::now() < end) {
+        temporary = output("ls -A '" + s(folder) + "' | grep '^.kestrelmoor-' | head -n 1");
+        if (temporary.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    waitFor(pid, std::chrono::seconds(10));
+    if (temporary.empty())
+        GTEST_SKIP() << "the copy ended before it could be interrupted";
+    struct stat st;
+    if (::lstat(s(folder + "big.bin").c_str(), &st) == 0)
+        GTEST_SKIP() << "the copy ended before it could be interrupted";
+    EXPECT_EQ(::lstat((s(folder) + temporary).c_str(), &st), 0) << "half-written, left by the killed program";
+
+    FolderModel model;
+    model.setFolderPath(folder);
+    model.setTypeDescriber([](const wxString&) { return wxString(); });
+    EXPECT_TRUE(model.load(0));
+    EXPECT_EQ(model.fileCount(), 0) << "a temporary is never listed";
+
+    // The next start (a launcher drop of a small file) removes it.
+    const wxString small = outside.file("small.txt");
+    ASSERT_TRUE(WriteTextFile(small, "small"));
+    const pid_t again = startLauncherImport(ws, small);
+    ASSERT_GT(again, 0);
+    const std::string next = waitForTagDialog();
+    if (!next.empty())
+        output("xdotool windowfocus --sync " + next + " && sleep 0.3 && xdotool key --clearmodifiers Return && echo ok");
+    EXPECT_NE(waitFor(again, std::chrono::seconds(30)), -1);
+    EXPECT_NE(::lstat((s(folder) + temporary).c_str(), &st), 0) << "removed at the next start";
+    EXPECT_EQ(::stat(s(big).c_str(), &st), 0) << "the source is untouched";
+    EXPECT_EQ(st.st_size, 300 << 20);
+    EXPECT_EQ(ReadTextFile(folder + "small.txt"), "small");
+}
 } // namespace

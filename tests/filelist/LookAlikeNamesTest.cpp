@@ -8,6 +8,7 @@
 #include "folders/FolderNameRules.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/PathBytes.h"
+#include "platform/RemoteFiles.h"
 #include "tagging/QuickNote.h"
 #include "tests/filelist/TransferScript.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -259,4 +261,46 @@ TEST(LookAlikeNames, EntryOfADirectoryIsJudgedOnBytes)
     EXPECT_FALSE(PathBytes::IsEntryOf("/tmp/f/", "/tmp/fx"));
 }
 
+
+TEST(LookAlikeNames, AnItemOfAnotherPlaceIsNeverFetchedOutsideItsFolder)
+{
+    // A server names its item with the characters that stand for raw bytes, spelling
+    // "../escaped.txt": GIO hands that name over as valid UTF-8 text. Served here from a
+    // local file of that name; the copy-in goes through the same code as any address.
+    TempDir root;
+    const std::string served = s(root.path()) + "/served";
+    ASSERT_EQ(0, ::mkdir(served.c_str(), 0700));
+    const std::string evilName = lookAlike("../escaped.txt").utf8_string();
+    const std::string evil = served + "/" + evilName;
+    ASSERT_TRUE(WriteTextFile(wxString::FromUTF8(evil), "from the server"));
+    const std::string fetchDir = s(root.path()) + "/drop/1";
+    ASSERT_EQ(0, ::mkdir((s(root.path()) + "/drop").c_str(), 0700));
+    ASSERT_EQ(0, ::mkdir(fetchDir.c_str(), 0700));
+    std::map<std::string, std::string> before;
+    listTree(s(root.path()), {}, before);
+
+    std::string uri = "file://";
+    for (unsigned char c : evil) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_')
+            uri += static_cast<char>(c);
+        else
+            uri += wxString::Format("%%%02X", c).utf8_string();
+    }
+    const RemoteFiles::Fetched fetched =
+        RemoteFiles::CopyToDirectory(wxString::FromUTF8(uri), wxString::FromUTF8(fetchDir));
+
+    // Taken under the name its bytes spell (one entry of the drop's folder), or refused.
+    if (fetched.path.empty()) {
+        EXPECT_FALSE(fetched.message.empty());
+    } else {
+        EXPECT_TRUE(PathBytes::IsEntryOf(wxString::FromUTF8(fetchDir), fetched.path)) << bytes(fetched.path);
+        struct stat st;
+        ASSERT_EQ(0, ::stat(fetched.path.fn_str(), &st));
+        EXPECT_EQ(st.st_size, 15) << "the item's bytes";
+    }
+    std::map<std::string, std::string> after;
+    listTree(s(root.path()), {fetchDir}, after);
+    before.erase(fetchDir);
+    EXPECT_EQ(after, before) << "nothing written outside the drop's folder";
+}
 } // namespace

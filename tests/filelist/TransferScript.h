@@ -56,6 +56,12 @@ public:
     std::vector<TagQuestion> tagQuestions;
     std::vector<wxString> errors;
     std::vector<std::pair<size_t, size_t>> progressCalls;
+    // What each file asked about carried already (only files that carry something).
+    std::map<wxString, FileCarried> carried;
+    // Runs while a worker moves a file's bytes for longer than a moment (to press Stop, say).
+    std::function<void(TransferWork&)> onWait;
+    size_t waits = 0;
+    bool quit = false;
 
     bool askYesNo(const wxString& message, const wxString& caption) override
     {
@@ -84,6 +90,23 @@ public:
         tags.pop_front();
         return a;
     }
+
+    std::optional<TagDialogResults> askTagsCarried(const wxString& fileName, int tagId, bool several,
+                                                   const FileCarried& what) override
+    {
+        carried[fileName] = what;
+        return askTags(0, fileName, tagId, several);
+    }
+
+    void waitForTransfer(TransferWork& work) override
+    {
+        ++waits;
+        if (onWait)
+            onWait(work);
+        work.wait();
+    }
+
+    bool quitRequested() const override { return quit; }
 
     void error(const wxString& text) override { errors.push_back(text); }
 

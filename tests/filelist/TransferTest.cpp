@@ -1,6 +1,8 @@
 #include "filelist/FileTransfer.h"
 #include "filelist/FileCommands.h"
 #include "filelist/FolderModel.h"
+#include "filelist/TemporaryCopy.h"
+#include "filelist/TransferWork.h"
 #include "storage/Connection.h"
 #include "tests/filelist/FolderFixture.h"
 #include "tests/filelist/TransferScript.h"
@@ -18,6 +20,8 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <fcntl.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -781,4 +785,282 @@ TEST_F(TransferFaultTest, TreeWithLinkLoopsAndALinkToOutside)
     expectRowsMatchFolder();
 }
 
+
+// ---- What a file carries, moves that are renames, copies on a worker ----
+
+std::string xattr(const wxString& path, const char* name)
+{
+    char buf[4096];
+    const ssize_t n = ::getxattr(path.fn_str(), name, buf, sizeof buf);
+    return n < 0 ? std::string("(none)") : std::string(buf, static_cast<size_t>(n));
+}
+
+void setXattr(const wxString& path, const char* name, const std::string& value)
+{
+    ASSERT_EQ(0, ::setxattr(path.fn_str(), name, value.data(), value.size(), 0)) << s(path) << " " << name;
+}
+
+// A file of `mib` MiB of real data (not sparse), so its copy takes a while.
+wxString bigFile(const wxString& path, int mib)
+{
+    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    std::string block(1 << 20, 'k');
+    for (int i = 0; i < mib; ++i) {
+        block[0] = static_cast<char>('a' + i % 26);
+        EXPECT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+    }
+    ::close(fd);
+    return path;
+}
+
+TEST_F(TransferTest, AnImportKeepsWhatTheFileCarries)
+{
+    const int work = tagId("Work");
+    const int tax = tagId("Tax");
+    struct Case
+    {
+        const char* what;
+        bool move;
+    } cases[] = {{"copy", false}, {"move", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString name = wxString(c.what) + ".txt";
+        const wxString src = source(name, "carried");
+        setXattr(src, "user.xdg.tags", "Tax,Home");
+        setXattr(src, "user.xdg.comment", "receipt");
+        setXattr(src, "user.origin", "scanner");
+        // What the user sees and leaves as it is: the file's own tags ticked (Home typed as
+        // new, there is no such tag yet), the strip's tag too, the description filled in.
+        script.tags = {tagAnswer("Home", "receipt", wxString::Format("%d,%d,", tax, work))};
+
+        EXPECT_TRUE(import({src}, c.move, work)) << script.allErrors();
+
+        ASSERT_EQ(script.carried.count(name), 1u) << "the dialog is told what the file carries";
+        EXPECT_EQ(script.carried[name].tagNames, (std::vector<wxString>{"Tax", "Home"}));
+        EXPECT_EQ(s(script.carried[name].description), "receipt");
+        EXPECT_EQ(script.tagQuestions.back().tagId, work) << "and the strip's tag";
+        EXPECT_EQ(s(doc(name).getTags()), "Home,Tax,Work");
+        EXPECT_EQ(s(doc(name).getDescription()), "receipt");
+        EXPECT_EQ(xattr(path(name), "user.xdg.tags"), "Home,Tax,Work");
+        EXPECT_EQ(xattr(path(name), "user.xdg.comment"), "receipt");
+        EXPECT_EQ(xattr(path(name), "user.origin"), "scanner") << "the file's other attributes come along";
+        EXPECT_EQ(gone(src), c.move);
+        if (!c.move) {
+            EXPECT_EQ(xattr(src, "user.xdg.tags"), "Tax,Home") << "a copied source is left as it was";
+        }
+    }
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, TheSavedAnswerForTheRestKeepsEachFilesOwnTagsAndDescription)
+{
+    const wxString a = source("a.txt", "A"), b = source("b.txt", "B"), c = source("c.txt", "C");
+    setXattr(b, "user.xdg.tags", "Own");
+    setXattr(b, "user.xdg.comment", "b's own");
+    setXattr(c, "user.xdg.tags", "Mine, Own");
+    // The first file carries nothing; its answer is kept for the rest.
+    script.tags = {tagAnswer("extra", "", "", true)};
+
+    EXPECT_TRUE(import({a, b, c}, false)) << script.allErrors();
+
+    ASSERT_EQ(script.tagQuestions.size(), 1u);
+    EXPECT_EQ(s(doc("a.txt").getTags()), "extra");
+    EXPECT_EQ(s(doc("b.txt").getTags()), "Own,extra");
+    EXPECT_EQ(s(doc("b.txt").getDescription()), "b's own");
+    EXPECT_EQ(s(doc("c.txt").getTags()), "Mine,Own,extra");
+    EXPECT_EQ(xattr(path("b.txt"), "user.xdg.tags"), "Own,extra");
+
+    // A description typed in the dialog is the same info for all of them.
+    const wxString d = source("d.txt", "D"), e = source("e.txt", "E");
+    setXattr(e, "user.xdg.comment", "e's own");
+    TagDialogResults typed = tagAnswer("", "for all", "", true);
+    typed.descriptionEdited = true;
+    script.tags = {typed};
+    EXPECT_TRUE(import({d, e}, false)) << script.allErrors();
+    EXPECT_EQ(s(doc("e.txt").getDescription()), "for all");
+}
+
+TEST_F(TransferTest, AMoveWithinOneFileSystemIsARename)
+{
+    const wxString src = source("moved.txt", "same bytes");
+    setXattr(src, "user.origin", "scanner");
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, src.fn_str(), old, 0));
+    struct stat before;
+    ASSERT_EQ(0, ::stat(src.fn_str(), &before));
+    struct stat folderStat;
+    ASSERT_EQ(0, ::stat(folder.fn_str(), &folderStat));
+    if (folderStat.st_dev != before.st_dev)
+        GTEST_SKIP() << "the temporary directory and the folder are on different file systems";
+    script.tags = {tagAnswer("t")};
+
+    EXPECT_TRUE(import({src}, true)) << script.allErrors();
+
+    struct stat after;
+    ASSERT_EQ(0, ::stat(path("moved.txt").fn_str(), &after));
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a copy";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(xattr(path("moved.txt"), "user.origin"), "scanner");
+    EXPECT_EQ(xattr(path("moved.txt"), "user.xdg.tags"), "t");
+    EXPECT_TRUE(gone(src));
+    EXPECT_EQ(s(doc("moved.txt").getTags()), "t");
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, AcrossFileSystemsAMoveIsACopyThatKeepsHolesAndAttributes)
+{
+    MountGuard mounts;
+    const wxString mount = drop + "tmpfs";
+    ASSERT_TRUE(wxMkdir(mount));
+    if (!mounts.tmpfs(mount, "64m"))
+        GTEST_SKIP() << "cannot mount tmpfs here";
+    // 3 GiB that take almost no space: a few bytes at the start, the middle and the end.
+    const wxString sparse = mount + "/sparse.img";
+    const std::uint64_t size = 3ull << 30;
+    {
+        const int fd = ::open(sparse.fn_str(), O_WRONLY | O_CREAT, 0640);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+        ASSERT_EQ(::pwrite(fd, "middle", 6, static_cast<off_t>(size / 2)), 6);
+        ASSERT_EQ(::pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
+        ::close(fd);
+    }
+    setXattr(sparse, "user.xdg.tags", "Disk");
+    const wxString small = mount + "/small.txt";
+    ASSERT_TRUE(WriteTextFile(small, "small"));
+    script.tags = {tagAnswer("", "", "", true)};
+
+    // The first file's answer (no tags) is kept for the rest; the big one keeps its own tag.
+    EXPECT_TRUE(import({small, sparse}, true)) << script.allErrors();
+
+    struct stat st;
+    ASSERT_EQ(0, ::stat(path("sparse.img").fn_str(), &st));
+    EXPECT_EQ(static_cast<std::uint64_t>(st.st_size), size);
+    EXPECT_LT(st.st_blocks * 512, 16 << 20) << "holes stay holes";
+    const int fd = ::open(path("sparse.img").fn_str(), O_RDONLY);
+    char buf[8] = {};
+    EXPECT_EQ(::pread(fd, buf, 6, static_cast<off_t>(size / 2)), 6);
+    EXPECT_EQ(std::string(buf, 6), "middle");
+    EXPECT_EQ(::pread(fd, buf, 4, static_cast<off_t>(size - 4)), 4);
+    EXPECT_EQ(std::string(buf, 4), "tail");
+    ::close(fd);
+    EXPECT_EQ(s(doc("sparse.img").getTags()), "Disk");
+    EXPECT_EQ(xattr(path("sparse.img"), "user.xdg.tags"), "Disk");
+    EXPECT_EQ(content("small.txt"), "small");
+    EXPECT_TRUE(gone(sparse) && gone(small)) << "the sources go once their copies are on disk";
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, StopEndsTheCurrentFileCleanlyAndAsksAboutTheRest)
+{
+    const wxString big = bigFile(drop + "big.bin", 192);
+    const wxString after = source("after.txt", "after");
+    struct Case
+    {
+        const char* when;
+        bool midway;     // Stop once some bytes have moved, else at once
+        bool stopRest;   // the answer to "Stop importing the rest?"
+    } cases[] = {{"midway, stop the rest", true, true}, {"at once, go on", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        script = TransferScript();
+        script.tags = {tagAnswer("t", "", "", true)};
+        script.yesNo = {c.stopRest};
+        script.onWait = [&](TransferWork& w) {
+            if (w.place().fileName != "big.bin")
+                return;
+            EXPECT_EQ(w.place().fileNumber, 1u);
+            EXPECT_EQ(w.place().fileCount, 2u);
+            EXPECT_EQ(w.place().bytesTotal, (192u << 20) + 5u);
+            while (c.midway && w.bytesDone() == 0 && !w.finished())
+                std::this_thread::yield();
+            w.cancel();
+        };
+        FileTransfer transfer(folder, script);
+        transfer.setQuickCopy(std::chrono::milliseconds(0));
+        EXPECT_FALSE(transfer.transferFiles({big, after}, 0, false));
+
+        ASSERT_EQ(script.asked.size(), 1u);
+        EXPECT_EQ(s(script.asked[0].first), "Stop importing the rest?");
+        EXPECT_FALSE(exists("big.bin")) << "no partial file";
+        EXPECT_EQ(doc("big.bin").getId(), 0) << "no row";
+        struct stat st;
+        ASSERT_EQ(0, ::stat(big.fn_str(), &st)) << "the source is untouched";
+        EXPECT_EQ(st.st_size, 192 << 20);
+        EXPECT_EQ(exists("after.txt"), !c.stopRest);
+        EXPECT_FALSE(gone(after));
+        expectNoTemporaryFiles();
+        expectRowsMatchFolder();
+    }
+}
+
+TEST_F(TransferTest, QuittingDuringACopyStopsTheImportWithoutAsking)
+{
+    const wxString big = bigFile(drop + "big.bin", 128);
+    const wxString after = source("after.txt", "after");
+    script.tags = {tagAnswer("", "", "", true)};
+    script.onWait = [&](TransferWork& w) {
+        // As the window does when the user closes it and says Yes.
+        script.quit = true;
+        w.cancel();
+    };
+    FileTransfer transfer(folder, script);
+    transfer.setQuickCopy(std::chrono::milliseconds(0));
+    EXPECT_FALSE(transfer.transferFiles({big, after}, 0, false));
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_FALSE(exists("big.bin"));
+    EXPECT_FALSE(exists("after.txt"));
+    EXPECT_FALSE(gone(big) || gone(after));
+    expectNoTemporaryFiles();
+}
+
+TEST_F(TransferTest, AStartRemovesOnlyTheTemporariesNoRunningImportHolds)
+{
+    // Left by a program killed during an import, half-written.
+    put(".kestrelmoor-0123456789ab", "half");
+    put(".kestrelmoor-notours", "a user's file");
+    put("plain.txt", "plain");
+    // One an import is writing right now.
+    TemporaryCopy running;
+    const wxString src = source("big.txt", "being copied");
+    ASSERT_EQ(running.write(src, folder, false), TemporaryCopy::Result::Done);
+    ASSERT_TRUE(TemporaryCopy::IsTemporaryName(lastComponent(running.path())));
+
+    FolderModel model;
+    model.setFolderPath(folder);
+    model.setTypeDescriber([](const wxString&) { return wxString(); });
+    ASSERT_TRUE(model.load(0));
+    EXPECT_EQ(doc(".kestrelmoor-0123456789ab").getId(), 0) << "a temporary never gets a row";
+    EXPECT_EQ(doc(lastComponent(running.path())).getId(), 0);
+
+    EXPECT_EQ(TemporaryCopy::RemoveAbandoned(folder), 1);
+    EXPECT_FALSE(exists(".kestrelmoor-0123456789ab"));
+    EXPECT_TRUE(exists(lastComponent(running.path()))) << "held by the running import";
+    EXPECT_TRUE(exists(".kestrelmoor-notours"));
+    EXPECT_TRUE(exists("plain.txt"));
+}
+
+TEST(CopyFileDataTest, CopiesDataAndHolesAndStopsWhenAsked)
+{
+    TempDir dir;
+    const wxString in = dir.file("in"), out = dir.file("out");
+    bigFile(in, 40);
+    const int i = ::open(in.fn_str(), O_RDONLY);
+    const int o = ::open(out.fn_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(i, 0);
+    ASSERT_GE(o, 0);
+    EXPECT_EQ(copyFileData(i, o, 40u << 20, nullptr), 0);
+    EXPECT_EQ(ReadTextFile(out), ReadTextFile(in));
+
+    TransferWork stopped(TransferWork::Place(), [&](TransferWork& w) {
+        w.cancel();
+        EXPECT_EQ(copyFileData(i, o, 40u << 20, &w), ECANCELED);
+    });
+    stopped.wait();
+    ::close(i);
+    ::close(o);
+}
 } // namespace

@@ -18,6 +18,7 @@ const std::vector<wxString> kFolderSchema = {
     "create table tag (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, name VARCHAR(20) NOT NULL)",
     "CREATE UNIQUE INDEX tag_1 ON tag (name)",
     "create table tag_doc (tag_id INTEGER, doc_id INTEGER, PRIMARY KEY(tag_id, doc_id))",
+    "CREATE INDEX tag_doc_2 ON tag_doc (doc_id)",
 };
 
 const std::vector<wxString> kAppSchema = {
@@ -231,9 +232,34 @@ TEST_F(StorageTest, FileThatLostItsVersionRowIsRepairedAndKeepsItsData)
               std::vector<wxString>{"101"});
     EXPECT_EQ(column(folderPath(), "SELECT name FROM document"), std::vector<wxString>{"a.txt"});
     EXPECT_EQ(schemaOf(folderPath()), asStored(kFolderSchema));
-    // One report for every table and index that already existed.
-    ASSERT_EQ(reports.texts().size(), kFolderSchema.size());
+    // One report for every table and index that already existed (the links' index by
+    // document is made only when missing, without a report).
+    ASSERT_EQ(reports.texts().size(), kFolderSchema.size() - 1);
     EXPECT_EQ(reports.texts()[0], "SQL logic error[1]: table document already exists");
+}
+
+TEST_F(StorageTest, ExistingFolderDatabaseGetsTheLinksIndexByDocumentAtOpen)
+{
+    checkFolderDatabase();
+    {
+        // A file made before the index existed, with links in it.
+        Connection c(folderPath());
+        c.db().ExecuteUpdate("DROP INDEX tag_doc_2");
+        c.db().ExecuteUpdate("INSERT INTO tag_doc (tag_id, doc_id) VALUES (1, 2)");
+    }
+    EXPECT_FALSE(checkFolderDatabase());
+    EXPECT_EQ(schemaOf(folderPath()), asStored(kFolderSchema));
+    EXPECT_EQ(count(folderPath(), "SELECT count(*) FROM tag_doc"), 1);
+    // Removing a document's links looks them up by the index, not by scanning every link.
+    wxString plan;
+    {
+        Connection c(folderPath());
+        wxSQLite3ResultSet r = c.db().ExecuteQuery("EXPLAIN QUERY PLAN DELETE FROM tag_doc WHERE doc_id = 2");
+        while (r.NextRow())
+            plan += r.GetAsString("detail") + "\n";
+    }
+    EXPECT_NE(plan.Find("tag_doc_2"), wxNOT_FOUND) << plan.utf8_string();
+    EXPECT_TRUE(reports.texts().empty());
 }
 
 TEST_F(StorageTest, FileThatIsNotADatabaseIsNeitherBuiltNorChanged)

@@ -185,6 +185,39 @@ TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
     EXPECT_TRUE(TagDocDAO::findByType(doc).empty());
 }
 
+TEST_F(TagDialogTest, AFileBeingBroughtInStartsWithWhatItCarries)
+{
+    const int work = AddTag("Work");
+    const int tax = AddTag("Tax");
+    AddTag("misc");
+    FileCarried carried;
+    carried.tagNames = {"Tax", "Home", "Shared"};
+    carried.description = "receipt";
+    for (bool keepDescription : {true, false}) {
+        SCOPED_TRACE(keepDescription ? "description left as it is" : "description cleared");
+        TagDialog dlg(0, work, true, true, "scan.pdf", &carried);
+        EXPECT_EQ(s(dlg.GetFileLabel()), "scan.pdf");
+        std::vector<int> got = checkedIds(dlg);
+        std::sort(got.begin(), got.end());
+        std::vector<int> expected = {work, tax};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << "its own tags and the strip's tag";
+        EXPECT_EQ(s(dlg.GetNewTagsCtrl()->GetValue()), "Home, Shared") << "names that are no tag yet";
+        EXPECT_EQ(s(dlg.GetDescriptionCtrl()->GetValue()), "receipt");
+        EXPECT_TRUE(dlg.GetSaveRestCheck()->IsShown());
+        wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
+                          if (!keepDescription)
+                              d.GetDescriptionCtrl()->ChangeValue(wxString());
+                          pressOK(d);
+                      }));
+        const TagDialogResults& r = dlg.GetResults();
+        EXPECT_EQ(s(r.newTags), "Home, Shared");
+        // Stored as shown: the new file's row has no description of its own yet.
+        EXPECT_EQ(s(r.description), keepDescription ? "receipt" : "");
+        EXPECT_EQ(r.descriptionEdited, !keepDescription);
+    }
+}
+
 TEST_F(TagDialogTest, SeveralFilesShowWhichTagsAllOrSomeCarry)
 {
     const int all = AddTag("all");
