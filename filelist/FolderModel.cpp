@@ -214,7 +214,11 @@ size_t FolderModel::KeyHash::operator()(const wxString& s) const
 
 FolderModel::FolderModel() : m_typeDescriber(&FileTypes::typeTextForExtension) {}
 
-FolderModel::~FolderModel() = default;
+FolderModel::~FolderModel()
+{
+    // The listener may let the model go from inside the monitor's call.
+    DirectoryMonitor::retire(std::move(m_monitor));
+}
 
 void FolderModel::setFolderPath(const wxString& path)
 {
@@ -333,22 +337,25 @@ bool FolderModel::load(int tagId)
     m_currentTag = tagId;
     ++m_loadCount;
 
+    // Watching starts before the scan: what changes while the folder is read comes again
+    // as a change, and applying a change twice does nothing. A folder that is away is
+    // watched too, to see it come back.
+    restartMonitor();
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
     m_lastError = folderUnavailableReason(m_folderPath);
-    m_folderUnavailable = !m_lastError.empty();
-    if (m_folderUnavailable) {
-        m_monitor.reset();
-        return false;
+    if (m_lastError.empty()) {
+        auto device = m_deviceOfFolder.find(m_folderPath);
+        m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
     }
-    // Watching starts before the scan: what changes while the folder is read comes again
-    // as a change, and applying a change twice does nothing.
-    restartMonitor();
+    m_folderUnavailable = !m_lastError.empty();
+    if (m_folderUnavailable)
+        return false;
+    const std::uint64_t device = folderDevice(m_folderPath);
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
     if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
         m_folderUnavailable = true;
-        m_monitor.reset();
         return false;
     }
     // Views into `files`, which stays as it is from here on.
@@ -376,6 +383,8 @@ bool FolderModel::load(int tagId)
         // One read of every document tells which files already have one. Showing every
         // file, the same pass makes the rows.
         std::vector<DocumentDO> vanished;
+        const bool mirror = mirrorTagsEnabled();
+        std::unordered_map<wxString, int> tagIds;
         {
             // In any order: the rows are sorted in memory anyway.
             std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
@@ -397,6 +406,10 @@ bool FolderModel::load(int tagId)
                 const ScannedFile& file = files[found->second];
                 hasDocument[found->second] = 1;
                 identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
+                // A file whose attributes an editor's save dropped gets them again; one whose
+                // row is still empty takes what came with it.
+                if (mirror)
+                    syncFileAttributes(m_folderPath + doc.getName(), doc, db, tagIds);
                 addRow(doc, file.size, file.modifiedMs);
             }
         }
@@ -473,8 +486,6 @@ bool FolderModel::load(int tagId)
 
         // A new file that carries tags or a description in its attributes (renamed or moved
         // in by another program, or its folder's database lost) gets them back.
-        std::optional<bool> adopt;
-        std::unordered_map<wxString, int> tagIds;
         // A folder seen for the first time gives every file a row: one statement for all.
         DocumentDAOBase::BatchInsert inserter(db);
         for (size_t i = 0; i < files.size(); ++i) {
@@ -482,9 +493,7 @@ bool FolderModel::load(int tagId)
                 continue;
             DocumentDO doc(0, files[i].name, wxString(), wxString());
             inserter.insert(doc);
-            if (!adopt)
-                adopt = mirrorTagsEnabled();
-            if (*adopt)
+            if (mirror)
                 adoptFileAttributes(m_folderPath + files[i].name, doc, db, tagIds);
             identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
             addRow(doc, files[i].size, files[i].modifiedMs);
@@ -514,6 +523,8 @@ bool FolderModel::load(int tagId)
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
+    if (device)
+        m_deviceOfFolder[m_folderPath] = device;
 
     rowsChanged();
     sortRows();
@@ -521,21 +532,29 @@ bool FolderModel::load(int tagId)
     return true;
 }
 
-void FolderModel::watch(std::function<void()> changed)
+void FolderModel::watch(std::function<void(const FolderChanges&)> changed)
 {
     m_changed = std::move(changed);
     m_watch = true;
 }
 
+void FolderModel::watch(std::function<void()> changed)
+{
+    watch([changed = std::move(changed)](const FolderChanges&) {
+        if (changed)
+            changed();
+    });
+}
+
 void FolderModel::stopWatching()
 {
     m_watch = false;
-    m_monitor.reset();
+    DirectoryMonitor::retire(std::move(m_monitor));
 }
 
 bool FolderModel::watching() const
 {
-    return m_monitor && m_monitor->watching();
+    return m_monitor && m_monitor->watching() && !m_folderUnavailable;
 }
 
 void FolderModel::flushChanges()
@@ -546,20 +565,30 @@ void FolderModel::flushChanges()
 
 void FolderModel::restartMonitor()
 {
-    if (!m_watch) {
-        m_monitor.reset();
+    if (m_monitor && (!m_watch || m_monitor->directory() != m_folderPath))
+        DirectoryMonitor::retire(std::move(m_monitor)); // it may be calling us right now
+    if (!m_watch || m_monitor)
         return;
+    m_monitor = std::make_unique<DirectoryMonitor>(
+        m_folderPath, [this](std::vector<DirectoryChange>&& changes) { onMonitorChanges(std::move(changes)); });
+}
+
+void FolderModel::onMonitorChanges(std::vector<DirectoryChange>&& changes)
+{
+    FolderChanges done;
+    bool changed = false;
+    try {
+        changed = applyChanges(changes, &done);
+    } catch (const DBError&) {
+        // Reported by storage; the rows are as before, and the next load tries again.
+    } catch (const std::exception& e) {
+        wxLogDebug("Folder changes not applied: %s", e.what());
     }
-    if (m_monitor && m_monitor->directory() == m_folderPath)
-        return;
-    m_monitor = std::make_unique<DirectoryMonitor>(m_folderPath, [this](std::vector<DirectoryChange>&& changes) {
-        try {
-            if (applyChanges(changes) && m_changed)
-                m_changed();
-        } catch (const DBError&) {
-            // Reported by storage; the rows are as before, and the next load tries again.
-        }
-    });
+    // Last: the listener may load another folder, or let the model go.
+    if (changed && m_changed) {
+        const std::function<void(const FolderChanges&)> listener = m_changed;
+        listener(done);
+    }
 }
 
 bool FolderModel::syncNames(const std::vector<wxString>& names)
@@ -579,6 +608,11 @@ bool isTransferTemporary(const wxString& name)
     return name.StartsWith(".kestrelmoor-");
 }
 
+bool hasDetails(const DocumentDO& doc)
+{
+    return !doc.getTags().empty() || !doc.getDescription().empty();
+}
+
 std::optional<DocumentDO> documentNamed(const wxString& name, wxSQLite3Database& db)
 {
     try {
@@ -593,24 +627,32 @@ std::optional<DocumentDO> documentNamed(const wxString& name, wxSQLite3Database&
 
 } // namespace
 
-bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
+bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, FolderChanges* done)
 {
-    if (m_folderPath.empty() || m_folderUnavailable)
+    FolderChanges local;
+    FolderChanges& report = done ? *done : local;
+    if (m_folderPath.empty())
         return false;
     std::vector<DirectoryChange> batch;
     batch.swap(m_heldChanges);
     batch.insert(batch.end(), changes.begin(), changes.end());
     for (const DirectoryChange& change : batch) {
         if (change.kind == DirectoryChange::Rescan) {
+            const bool wasUnavailable = m_folderUnavailable;
             load(m_currentTag);
+            report.reloaded = true;
+            report.becameUnavailable = !wasUnavailable && m_folderUnavailable;
+            report.becameAvailable = wasUnavailable && !m_folderUnavailable;
             return true;
         }
     }
-    if (batch.empty())
+    // A folder that is away changes only by coming back (a Rescan).
+    if (batch.empty() || m_folderUnavailable)
         return false;
 
-    // What each name is now decides, not the order of the events: a burst that creates,
-    // writes and renames a file ends as one row under the last name.
+    // Renames are followed in the order they happened, so that a document follows its file
+    // through a chain or a swap (a -> t, b -> a, t -> b). Then what each name is now decides:
+    // a burst that creates, writes and renames a file ends as one row under the last name.
     std::vector<std::pair<wxString, wxString>> renames;
     std::vector<wxString> names;
     std::unordered_set<wxString> seen;
@@ -649,6 +691,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
             tags.push_back(link.getTagId());
         return tags;
     };
+    bool adopted = false;
 
     try {
         Connection c(StorageContext::folderDatabasePath());
@@ -658,28 +701,40 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
         db.SetBusyTimeout(250);
         Transaction t(db, Transaction::Immediate);
         const int keptUpTo = keptRowsUpTo(db);
-        std::optional<bool> adopt;
+        const bool mirror = mirrorTagsEnabled();
         std::unordered_map<wxString, int> tagIds;
 
         // A file renamed in the folder keeps its document, description and tags.
-        for (const auto& rename : renames) {
+        for (size_t r = 0; r < renames.size(); ++r) {
+            const wxString& fromName = renames[r].first;
+            const wxString& toName = renames[r].second;
+            // The old name taken again by a new file (an editor that renames the file to its
+            // backup name and writes the new one in its place): the document stays with the
+            // name. Taken again by a later rename, it is a swap, and the document follows.
             struct stat st;
-            if (::lstat((m_folderPath + rename.first).fn_str(), &st) == 0)
-                continue; // the old name is taken again: each name is looked at below
-            if (!statFile(rename.second, st) || !S_ISREG(st.st_mode))
+            const bool takenByRename =
+                std::any_of(renames.begin() + static_cast<long>(r) + 1, renames.end(),
+                            [&](const std::pair<wxString, wxString>& later) { return later.second == fromName; });
+            if (!takenByRename && ::lstat((m_folderPath + fromName).fn_str(), &st) == 0)
                 continue;
-            std::optional<DocumentDO> from = documentNamed(rename.first, db);
+            std::optional<DocumentDO> from = documentNamed(fromName, db);
             if (!from)
                 continue;
-            // The file that had the new name was replaced by this one.
-            if (std::optional<DocumentDO> replaced = documentNamed(rename.second, db)) {
-                if (replaced->getId() == from->getId())
+            if (std::optional<DocumentDO> landing = documentNamed(toName, db)) {
+                if (landing->getId() == from->getId())
                     continue;
-                removeDocument(replaced->getId(), db);
-                links.emplace_back(replaced->getId(), std::vector<int>());
-                rowChanges.push_back(RowChange{RowChange::Drop, *replaced, 0, 0});
+                // A rename onto a name that has a row (a safe save putting its temporary in
+                // place of the file) keeps the row of the name it lands on; the one renamed
+                // away goes, unless it alone holds a description or tags.
+                const bool landingKept = hasDetails(*landing) || !hasDetails(*from);
+                const DocumentDO& goes = landingKept ? *from : *landing;
+                removeDocument(goes.getId(), db);
+                links.emplace_back(goes.getId(), std::vector<int>());
+                rowChanges.push_back(RowChange{RowChange::Drop, goes, 0, 0});
+                if (landingKept)
+                    continue;
             }
-            from->setName(rename.second);
+            from->setName(toName);
             DocumentDAOBase::update(*from, db);
             rowChanges.push_back(RowChange{RowChange::Rename, *from, 0, 0});
         }
@@ -693,11 +748,11 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 if (!doc) {
                     DocumentDO added(0, name, wxString(), wxString());
                     DocumentDAOBase::insert(added, db);
-                    if (!adopt)
-                        adopt = mirrorTagsEnabled();
-                    if (*adopt)
-                        adoptFileAttributes(m_folderPath + name, added, db, tagIds);
+                    if (mirror && adoptFileAttributes(m_folderPath + name, added, db, tagIds))
+                        adopted = true;
                     doc = added;
+                } else if (mirror && syncFileAttributes(m_folderPath + name, *doc, db, tagIds)) {
+                    adopted = true;
                 }
                 // Another process may have tagged it (an import from a folder's launcher).
                 links.emplace_back(doc->getId(), linksOf(doc->getId(), db));
@@ -752,6 +807,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
             m_docsOfTag[tag].insert(link.first);
     }
     bool changed = false;
+    std::unordered_set<int> changedIds;
     for (const RowChange& change : rowChanges) {
         auto row = rowOfDoc.find(change.doc.getId());
         if (change.op == RowChange::Add) {
@@ -759,6 +815,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 continue;
             addRow(change.doc, change.size, change.modifiedMs);
             rowOfDoc.emplace(change.doc.getId(), m_all.size() - 1);
+            report.added.push_back(change.doc.getId());
             changed = true;
             continue;
         }
@@ -769,6 +826,8 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
         case RowChange::Drop:
             data.docId = -1; // swept below
             rowOfDoc.erase(row);
+            report.removed.push_back(change.doc.getId());
+            changedIds.erase(change.doc.getId());
             changed = true;
             break;
         case RowChange::Rename:
@@ -776,6 +835,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
             data.nameKey = foldedKey(data.name);
             data.kind = kindOf(data.name);
             data.imageIndex = m_kinds[static_cast<size_t>(data.kind)].imageIndex;
+            changedIds.insert(change.doc.getId());
             changed = true;
             break;
         default: {
@@ -789,14 +849,19 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 data.description = change.doc.getDescription();
                 data.descriptionKey = foldedKey(data.description);
                 data.tags = change.doc.getTags();
+                changedIds.insert(change.doc.getId());
                 changed = true;
             }
             break;
         }
         }
     }
+    report.tagsAdopted = report.tagsAdopted || adopted;
     if (!changed)
-        return false;
+        return adopted;
+    for (const ListData& row : m_all)
+        if (row.docId >= 0 && changedIds.count(row.docId))
+            report.changed.push_back(row.docId);
     m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [](const ListData& r) { return r.docId < 0; }),
                 m_all.end());
     rowsChanged();
@@ -804,6 +869,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
     filterRows();
     return true;
 }
+
 void FolderModel::sort(int column, bool ascending)
 {
     if (column < 0 || column >= ColumnCount)
@@ -893,14 +959,6 @@ void FolderModel::sortRows()
     }
 }
 
-bool FolderModel::matchesSearch(const ListData& row) const
-{
-    if (m_indexerHits)
-        return m_indexerHits->count(row.name) || row.descriptionKey.find(m_searchKey) != std::string::npos;
-    return row.nameKey.find(m_searchKey) != std::string::npos
-           || row.descriptionKey.find(m_searchKey) != std::string::npos;
-}
-
 void FolderModel::filterRows()
 {
     m_shown.clear();
@@ -917,14 +975,14 @@ void FolderModel::filterRows()
             m_shown[i] = static_cast<std::uint32_t>(i);
         return;
     }
-    // Without the indexer's hits, every row's search text is looked at in one pass.
-    const std::vector<char> matching =
-        searching && !m_indexerHits ? rowsMatchingSearch() : std::vector<char>();
+    // Every row's name and description are looked at in one pass; the indexer's hits (files
+    // found by their content) add to those matches.
+    const std::vector<char> matching = searching ? rowsMatchingSearch() : std::vector<char>();
     for (size_t i = 0; i < m_all.size(); ++i) {
         const ListData& row = m_all[i];
         if (tagged && !tagged->count(row.docId))
             continue;
-        if (searching && (matching.empty() ? !matchesSearch(row) : !matching[i]))
+        if (searching && !matching[i] && !(m_indexerHits && m_indexerHits->count(row.name)))
             continue;
         m_shown.push_back(static_cast<std::uint32_t>(i));
     }

@@ -11,6 +11,7 @@ class wxFrame;
 class MyListCtrl;
 class IconCache;
 class FolderModel;
+struct FolderChanges;
 class wxListEvent;
 class wxStaticText;
 class Search;
@@ -96,7 +97,7 @@ private:
     // Shows the model's rows. keepSelection: the same documents stay selected and in view
     // (the folder changed under the user); otherwise the selection goes.
     void Fill(bool keepSelection = false);
-    void OnFolderChanged();
+    void OnFolderChanged(const FolderChanges& changes);
     // What a command changed, for the frame to run the refreshes that follow.
     void ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged);
     void UpdateColumnWidths(bool onlyTextColumns = false);
