@@ -73,14 +73,14 @@ FileIdentity identityOf(const struct stat& st)
 
 struct ScannedFile
 {
-    ScannedFile(wxString&& n, const FileIdentity& identity, wxLongLong modifiedMs)
-        : size(identity.size), modifiedMs(modifiedMs), identity(identity)
+    ScannedFile(wxString&& n, const FileIdentity& identity, wxLongLong modifiedMs, std::int64_t ctimeNs)
+        : size(identity.size), modifiedMs(modifiedMs), identity(identity), ctimeNs(ctimeNs)
     {
         name.swap(n);
     }
     // wxString cannot move; swapping keeps a growing vector from copying every name.
     ScannedFile(ScannedFile&& other) noexcept
-        : size(other.size), modifiedMs(other.modifiedMs), identity(other.identity)
+        : size(other.size), modifiedMs(other.modifiedMs), identity(other.identity), ctimeNs(other.ctimeNs)
     {
         name.swap(other.name);
     }
@@ -90,6 +90,7 @@ struct ScannedFile
         size = other.size;
         modifiedMs = other.modifiedMs;
         identity = other.identity;
+        ctimeNs = other.ctimeNs;
         return *this;
     }
 
@@ -97,6 +98,8 @@ struct ScannedFile
     std::uint64_t size;
     wxLongLong modifiedMs;
     FileIdentity identity;
+    // The inode's change time: moves whenever the file's attributes change.
+    std::int64_t ctimeNs;
 };
 
 // What the last load saw of a document's file. The name (as a hash) is kept so that a
@@ -176,7 +179,8 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
             continue;
         }
         files.emplace_back(std::move(name), identityOf(st),
-                           wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+                           wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
     }
     ::closedir(dir);
     if (readError) {
@@ -370,6 +374,7 @@ bool FolderModel::load(int tagId)
     std::vector<std::pair<int, SeenFile>> identities;
     identities.reserve(files.size());
 
+    std::unordered_map<int, std::int64_t> attributesSeen;
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
@@ -385,6 +390,12 @@ bool FolderModel::load(int tagId)
         std::vector<DocumentDO> vanished;
         const bool mirror = mirrorTagsEnabled();
         std::unordered_map<wxString, int> tagIds;
+        if (m_attributesSeenFor != databasePath || !mirror) {
+            m_attributesSeen.clear();
+            m_attributesSeenFor = mirror ? databasePath : wxString();
+        }
+        if (mirror)
+            attributesSeen.reserve(files.size());
         {
             // In any order: the rows are sorted in memory anyway.
             std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
@@ -407,9 +418,15 @@ bool FolderModel::load(int tagId)
                 hasDocument[found->second] = 1;
                 identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
                 // A file whose attributes an editor's save dropped gets them again; one whose
-                // row is still empty takes what came with it.
-                if (mirror)
-                    syncFileAttributes(m_folderPath + doc.getName(), doc, db, tagIds);
+                // row is still empty takes what came with it. Attributes cannot change without
+                // the change time moving: a file looked at by a load of this run, unchanged
+                // since, is not read again.
+                if (mirror) {
+                    auto seen = m_attributesSeen.find(doc.getId());
+                    if (seen == m_attributesSeen.end() || seen->second != file.ctimeNs)
+                        syncFileAttributes(m_folderPath + doc.getName(), doc, db, tagIds);
+                    attributesSeen.emplace(doc.getId(), file.ctimeNs);
+                }
                 addRow(doc, file.size, file.modifiedMs);
             }
         }
@@ -493,8 +510,10 @@ bool FolderModel::load(int tagId)
                 continue;
             DocumentDO doc(0, files[i].name, wxString(), wxString());
             inserter.insert(doc);
-            if (mirror)
+            if (mirror) {
                 adoptFileAttributes(m_folderPath + files[i].name, doc, db, tagIds);
+                attributesSeen.emplace(doc.getId(), files[i].ctimeNs);
+            }
             identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
             addRow(doc, files[i].size, files[i].modifiedMs);
         }
@@ -523,6 +542,7 @@ bool FolderModel::load(int tagId)
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
+    m_attributesSeen.swap(attributesSeen);
     if (device)
         m_deviceOfFolder[m_folderPath] = device;
 

@@ -268,6 +268,10 @@ private:
     // Per folder directory, the device it was on at its last load: the same directory found
     // empty on its parent's device is a drive that is not mounted, not an emptied folder.
     std::unordered_map<wxString, std::uint64_t, KeyHash> m_deviceOfFolder;
+    // Per document, the change time of its file when a load last brought row and attributes
+    // together (for the database m_attributesSeenFor).
+    std::unordered_map<int, std::int64_t> m_attributesSeen;
+    wxString m_attributesSeenFor;
     std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
 };
 
