@@ -5,6 +5,7 @@
 #include "app/PaneMediator.h"
 #include "filelist/DnDFile.h"
 #include "filelist/FileDrops.h"
+#include "filelist/FolderChecks.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "detail/DetailWindow.h"
@@ -258,9 +259,7 @@ bool KestrelmoorFrame::ReportUnavailableFolder()
     const wxString problem = wxGetApp().CurrentFolderProblem();
     if (problem.empty())
         return false;
-    wxMessageBox(problem + "\n\nIts files are not listed until this is put right; their descriptions "
-                           "and tags are kept. The other folders can be used as usual.",
-                 "Folder not available", wxOK | wxICON_WARNING, this);
+    wxMessageBox(unavailableFolderMessage(problem), "Folder not available", wxOK | wxICON_WARNING, this);
     return true;
 }
 

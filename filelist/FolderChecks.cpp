@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,61 @@ wxString folderUnavailableReason(const wxString& folderPath)
     if (path + "/" == StorageContext::folderPath())
         return currentFolderDatabaseProblem();
     return wxString();
+}
+
+wxString unavailableFolderMessage(const wxString& reason)
+{
+    return reason + "\n\nIts files are not listed until this is put right; their descriptions "
+                    "and tags are kept. The other folders can be used as usual.";
+}
+
+namespace {
+
+wxString withoutSlash(const wxString& folderPath)
+{
+    wxString path = folderPath;
+    while (path.length() > 1 && path.EndsWith("/"))
+        path.RemoveLast();
+    return path;
+}
+
+bool isEmptyDirectory(const wxString& path)
+{
+    DIR* dir = ::opendir(path.fn_str());
+    if (!dir)
+        return false;
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))) {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+} // namespace
+
+std::uint64_t folderDevice(const wxString& folderPath)
+{
+    struct stat st;
+    if (::stat(withoutSlash(folderPath).fn_str(), &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_dev);
+}
+
+wxString unmountedFolderReason(const wxString& folderPath, std::uint64_t lastDevice)
+{
+    const wxString path = withoutSlash(folderPath);
+    struct stat st, parent;
+    if (lastDevice == 0 || ::stat(path.fn_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) == lastDevice)
+        return wxString();
+    if (::stat((path + "/..").fn_str(), &parent) != 0 || parent.st_dev != st.st_dev || !isEmptyDirectory(path))
+        return wxString();
+    return wxString::Format("The folder directory \"%s\" is not available: the drive it is on is not mounted.",
+                            path);
 }
 
 void keepRowsOfExistingDatabase(const wxString& databasePath)

@@ -2,6 +2,7 @@
 
 #include "filelist/FileCommands.h"
 #include "filelist/FolderChecks.h"
+#include "filelist/FolderScan.h"
 #include "platform/DisplayName.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
@@ -37,172 +38,6 @@ std::wstring_view view(const wxString& s)
     return std::wstring_view(s.wx_str(), s.length());
 }
 
-// What tells one file from another on one file system across a rename: the inode, and,
-// because a deleted file's inode is soon given to a new one, its size and modification time
-// too (a rename changes neither).
-struct FileIdentity
-{
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::uint64_t size = 0;
-    std::int64_t mtimeNs = 0;
-
-    bool operator==(const FileIdentity& o) const
-    {
-        return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
-    }
-};
-
-struct FileIdentityHash
-{
-    size_t operator()(const FileIdentity& f) const
-    {
-        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(f.ino) * 31u + static_cast<std::uint64_t>(f.dev)
-                                          + static_cast<std::uint64_t>(f.mtimeNs));
-    }
-};
-
-FileIdentity identityOf(const struct stat& st)
-{
-    FileIdentity id;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.size = static_cast<std::uint64_t>(st.st_size);
-    id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
-}
-
-struct ScannedFile
-{
-    ScannedFile(wxString&& n, const FileIdentity& identity, wxLongLong modifiedMs)
-        : size(identity.size), modifiedMs(modifiedMs), identity(identity)
-    {
-        name.swap(n);
-    }
-    // wxString cannot move; swapping keeps a growing vector from copying every name.
-    ScannedFile(ScannedFile&& other) noexcept
-        : size(other.size), modifiedMs(other.modifiedMs), identity(other.identity)
-    {
-        name.swap(other.name);
-    }
-    ScannedFile& operator=(ScannedFile&& other) noexcept
-    {
-        name.swap(other.name);
-        size = other.size;
-        modifiedMs = other.modifiedMs;
-        identity = other.identity;
-        return *this;
-    }
-
-    wxString name;
-    std::uint64_t size;
-    wxLongLong modifiedMs;
-    FileIdentity identity;
-};
-
-// What the last load saw of a document's file. The name (as a hash) is kept so that a
-// database put in the place of another one, whose ids mean other files, matches nothing.
-struct SeenFile
-{
-    size_t nameHash;
-    FileIdentity identity;
-};
-
-size_t nameHash(const wxString& name)
-{
-    return std::hash<std::wstring_view>()(view(name));
-}
-
-// Per folder database, what each document's file was at the last load of this process: lets
-// the next load tell a renamed file from a deleted one and a new one, also where the file
-// system keeps no attributes. Only the running program remembers it; the schema has no
-// place for it.
-std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedIdentities()
-{
-    static std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>> identities;
-    return identities;
-}
-
-bool hasHighBytes(const char* s)
-{
-    for (; *s; ++s)
-        if (static_cast<unsigned char>(*s) >= 0x80)
-            return true;
-    return false;
-}
-
-// The regular files directly in the folder, as a stat that follows links sees them: a link
-// to a file counts as that file; directories, links to directories and special files are
-// left out, and nothing is descended into. Hidden files are included. A link whose target
-// cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
-// folder, so its document must stay.
-bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
-                wxString& error)
-{
-    DIR* dir = ::opendir(folder.fn_str());
-    if (!dir) {
-        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(errno));
-        return false;
-    }
-    const int fd = ::dirfd(dir);
-    int readError = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            readError = errno;
-            break;
-        }
-        const char* n = entry->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        if (std::strncmp(n, ".kestrelmoor-", 13) == 0)
-            continue; // an import's file while it is written (or left by a killed one): never a row
-        struct stat st;
-        const bool reached = ::fstatat(fd, n, &st, 0) == 0;
-        if (reached && !S_ISREG(st.st_mode))
-            continue;
-        struct stat lst;
-        if (!reached && (entry->d_type == DT_REG || ::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) != 0
-                         || !S_ISLNK(lst.st_mode)))
-            continue; // a file that went while the folder was being read
-        const bool high = hasHighBytes(n);
-        wxString name = high ? wxString(n, *wxConvFileName) : wxString::FromAscii(n);
-        // A name that does not survive the trip to text and back could not be found again by
-        // any later command; it is left out rather than listed under a wrong name.
-        if (name.empty() || (high && std::strcmp(name.fn_str(), n) != 0))
-            continue;
-        if (!reached) {
-            unseen.push_back(name);
-            continue;
-        }
-        files.emplace_back(std::move(name), identityOf(st),
-                           wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-    }
-    ::closedir(dir);
-    if (readError) {
-        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(readError));
-        return false;
-    }
-    return true;
-}
-
-// Whether a file without a place in the scan is there now, as the scan would have listed it.
-// The scan is read before the database is locked; an import that finished in between (in
-// this process or another) has put its file in place before writing its row, so such a row
-// must not be taken for one whose file is gone.
-bool arrivedAfterScan(const wxString& folder, const wxString& name, std::uint64_t& size, wxLongLong& modifiedMs)
-{
-    struct stat st;
-    if (::stat((folder + name).fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    size = static_cast<std::uint64_t>(st.st_size);
-    modifiedMs = wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return true;
-}
-
 int compareNumbers(std::uint64_t a, std::uint64_t b)
 {
     return a < b ? -1 : a > b ? 1 : 0;
@@ -217,7 +52,11 @@ size_t FolderModel::KeyHash::operator()(const wxString& s) const
 
 FolderModel::FolderModel() : m_typeDescriber(&FileTypes::typeTextForExtension) {}
 
-FolderModel::~FolderModel() = default;
+FolderModel::~FolderModel()
+{
+    // The listener may let the model go from inside the monitor's call.
+    DirectoryMonitor::retire(std::move(m_monitor));
+}
 
 void FolderModel::setFolderPath(const wxString& path)
 {
@@ -335,22 +174,25 @@ bool FolderModel::load(int tagId)
     m_currentTag = tagId;
     ++m_loadCount;
 
+    // Watching starts before the scan: what changes while the folder is read comes again
+    // as a change, and applying a change twice does nothing. A folder that is away is
+    // watched too, to see it come back.
+    restartMonitor();
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
     m_lastError = folderUnavailableReason(m_folderPath);
-    m_folderUnavailable = !m_lastError.empty();
-    if (m_folderUnavailable) {
-        m_monitor.reset();
-        return false;
+    if (m_lastError.empty()) {
+        auto device = m_deviceOfFolder.find(m_folderPath);
+        m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
     }
-    // Watching starts before the scan: what changes while the folder is read comes again
-    // as a change, and applying a change twice does nothing.
-    restartMonitor();
+    m_folderUnavailable = !m_lastError.empty();
+    if (m_folderUnavailable)
+        return false;
+    const std::uint64_t device = folderDevice(m_folderPath);
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
     if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
         m_folderUnavailable = true;
-        m_monitor.reset();
         return false;
     }
     // Views into `files`, which stays as it is from here on.
@@ -365,6 +207,7 @@ bool FolderModel::load(int tagId)
     std::vector<std::pair<int, SeenFile>> identities;
     identities.reserve(files.size());
 
+    std::unordered_map<int, std::int64_t> attributesSeen;
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
@@ -378,6 +221,14 @@ bool FolderModel::load(int tagId)
         // One read of every document tells which files already have one. Showing every
         // file, the same pass makes the rows.
         std::vector<DocumentDO> vanished;
+        const bool mirror = mirrorTagsEnabled();
+        std::unordered_map<wxString, int> tagIds;
+        if (m_attributesSeenFor != databasePath || !mirror) {
+            m_attributesSeen.clear();
+            m_attributesSeenFor = mirror ? databasePath : wxString();
+        }
+        if (mirror)
+            attributesSeen.reserve(files.size());
         {
             // In any order: the rows are sorted in memory anyway.
             std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
@@ -399,6 +250,16 @@ bool FolderModel::load(int tagId)
                 const ScannedFile& file = files[found->second];
                 hasDocument[found->second] = 1;
                 identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
+                // A file whose attributes an editor's save dropped gets them again; one whose
+                // row is still empty takes what came with it. Attributes cannot change without
+                // the change time moving: a file looked at by a load of this run, unchanged
+                // since, is not read again.
+                if (mirror) {
+                    auto seen = m_attributesSeen.find(doc.getId());
+                    if (seen == m_attributesSeen.end() || seen->second != file.ctimeNs)
+                        syncFileAttributes(m_folderPath + doc.getName(), doc, db, tagIds);
+                    attributesSeen.emplace(doc.getId(), file.ctimeNs);
+                }
                 addRow(doc, file.size, file.modifiedMs);
             }
         }
@@ -475,8 +336,6 @@ bool FolderModel::load(int tagId)
 
         // A new file that carries tags or a description in its attributes (renamed or moved
         // in by another program, or its folder's database lost) gets them back.
-        std::optional<bool> adopt;
-        std::unordered_map<wxString, int> tagIds;
         // A folder seen for the first time gives every file a row: one statement for all.
         DocumentDAOBase::BatchInsert inserter(db);
         for (size_t i = 0; i < files.size(); ++i) {
@@ -484,10 +343,10 @@ bool FolderModel::load(int tagId)
                 continue;
             DocumentDO doc(0, files[i].name, wxString(), wxString());
             inserter.insert(doc);
-            if (!adopt)
-                adopt = mirrorTagsEnabled();
-            if (*adopt)
+            if (mirror) {
                 adoptFileAttributes(m_folderPath + files[i].name, doc, db, tagIds);
+                attributesSeen.emplace(doc.getId(), files[i].ctimeNs);
+            }
             identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
             addRow(doc, files[i].size, files[i].modifiedMs);
         }
@@ -516,6 +375,9 @@ bool FolderModel::load(int tagId)
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
+    m_attributesSeen.swap(attributesSeen);
+    if (device)
+        m_deviceOfFolder[m_folderPath] = device;
 
     rowsChanged();
     sortRows();
@@ -523,21 +385,29 @@ bool FolderModel::load(int tagId)
     return true;
 }
 
-void FolderModel::watch(std::function<void()> changed)
+void FolderModel::watch(std::function<void(const FolderChanges&)> changed)
 {
     m_changed = std::move(changed);
     m_watch = true;
 }
 
+void FolderModel::watch(std::function<void()> changed)
+{
+    watch([changed = std::move(changed)](const FolderChanges&) {
+        if (changed)
+            changed();
+    });
+}
+
 void FolderModel::stopWatching()
 {
     m_watch = false;
-    m_monitor.reset();
+    DirectoryMonitor::retire(std::move(m_monitor));
 }
 
 bool FolderModel::watching() const
 {
-    return m_monitor && m_monitor->watching();
+    return m_monitor && m_monitor->watching() && !m_folderUnavailable;
 }
 
 void FolderModel::flushChanges()
@@ -548,20 +418,30 @@ void FolderModel::flushChanges()
 
 void FolderModel::restartMonitor()
 {
-    if (!m_watch) {
-        m_monitor.reset();
+    if (m_monitor && (!m_watch || m_monitor->directory() != m_folderPath))
+        DirectoryMonitor::retire(std::move(m_monitor)); // it may be calling us right now
+    if (!m_watch || m_monitor)
         return;
+    m_monitor = std::make_unique<DirectoryMonitor>(
+        m_folderPath, [this](std::vector<DirectoryChange>&& changes) { onMonitorChanges(std::move(changes)); });
+}
+
+void FolderModel::onMonitorChanges(std::vector<DirectoryChange>&& changes)
+{
+    FolderChanges done;
+    bool changed = false;
+    try {
+        changed = applyChanges(changes, &done);
+    } catch (const DBError&) {
+        // Reported by storage; the rows are as before, and the next load tries again.
+    } catch (const std::exception& e) {
+        wxLogDebug("Folder changes not applied: %s", e.what());
     }
-    if (m_monitor && m_monitor->directory() == m_folderPath)
-        return;
-    m_monitor = std::make_unique<DirectoryMonitor>(m_folderPath, [this](std::vector<DirectoryChange>&& changes) {
-        try {
-            if (applyChanges(changes) && m_changed)
-                m_changed();
-        } catch (const DBError&) {
-            // Reported by storage; the rows are as before, and the next load tries again.
-        }
-    });
+    // Last: the listener may load another folder, or let the model go.
+    if (changed && m_changed) {
+        const std::function<void(const FolderChanges&)> listener = m_changed;
+        listener(done);
+    }
 }
 
 bool FolderModel::syncNames(const std::vector<wxString>& names)
@@ -581,6 +461,11 @@ bool isTransferTemporary(const wxString& name)
     return name.StartsWith(".kestrelmoor-");
 }
 
+bool hasDetails(const DocumentDO& doc)
+{
+    return !doc.getTags().empty() || !doc.getDescription().empty();
+}
+
 std::optional<DocumentDO> documentNamed(const wxString& name, wxSQLite3Database& db)
 {
     try {
@@ -595,24 +480,32 @@ std::optional<DocumentDO> documentNamed(const wxString& name, wxSQLite3Database&
 
 } // namespace
 
-bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
+bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, FolderChanges* done)
 {
-    if (m_folderPath.empty() || m_folderUnavailable)
+    FolderChanges local;
+    FolderChanges& report = done ? *done : local;
+    if (m_folderPath.empty())
         return false;
     std::vector<DirectoryChange> batch;
     batch.swap(m_heldChanges);
     batch.insert(batch.end(), changes.begin(), changes.end());
     for (const DirectoryChange& change : batch) {
         if (change.kind == DirectoryChange::Rescan) {
+            const bool wasUnavailable = m_folderUnavailable;
             load(m_currentTag);
+            report.reloaded = true;
+            report.becameUnavailable = !wasUnavailable && m_folderUnavailable;
+            report.becameAvailable = wasUnavailable && !m_folderUnavailable;
             return true;
         }
     }
-    if (batch.empty())
+    // A folder that is away changes only by coming back (a Rescan).
+    if (batch.empty() || m_folderUnavailable)
         return false;
 
-    // What each name is now decides, not the order of the events: a burst that creates,
-    // writes and renames a file ends as one row under the last name.
+    // Renames are followed in the order they happened, so that a document follows its file
+    // through a chain or a swap (a -> t, b -> a, t -> b). Then what each name is now decides:
+    // a burst that creates, writes and renames a file ends as one row under the last name.
     std::vector<std::pair<wxString, wxString>> renames;
     std::vector<wxString> names;
     std::unordered_set<wxString> seen;
@@ -651,6 +544,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
             tags.push_back(link.getTagId());
         return tags;
     };
+    bool adopted = false;
 
     try {
         Connection c(StorageContext::folderDatabasePath());
@@ -660,28 +554,40 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
         db.SetBusyTimeout(250);
         Transaction t(db, Transaction::Immediate);
         const int keptUpTo = keptRowsUpTo(db);
-        std::optional<bool> adopt;
+        const bool mirror = mirrorTagsEnabled();
         std::unordered_map<wxString, int> tagIds;
 
         // A file renamed in the folder keeps its document, description and tags.
-        for (const auto& rename : renames) {
+        for (size_t r = 0; r < renames.size(); ++r) {
+            const wxString& fromName = renames[r].first;
+            const wxString& toName = renames[r].second;
+            // The old name taken again by a new file (an editor that renames the file to its
+            // backup name and writes the new one in its place): the document stays with the
+            // name. Taken again by a later rename, it is a swap, and the document follows.
             struct stat st;
-            if (::lstat((m_folderPath + rename.first).fn_str(), &st) == 0)
-                continue; // the old name is taken again: each name is looked at below
-            if (!statFile(rename.second, st) || !S_ISREG(st.st_mode))
+            const bool takenByRename =
+                std::any_of(renames.begin() + static_cast<long>(r) + 1, renames.end(),
+                            [&](const std::pair<wxString, wxString>& later) { return later.second == fromName; });
+            if (!takenByRename && ::lstat((m_folderPath + fromName).fn_str(), &st) == 0)
                 continue;
-            std::optional<DocumentDO> from = documentNamed(rename.first, db);
+            std::optional<DocumentDO> from = documentNamed(fromName, db);
             if (!from)
                 continue;
-            // The file that had the new name was replaced by this one.
-            if (std::optional<DocumentDO> replaced = documentNamed(rename.second, db)) {
-                if (replaced->getId() == from->getId())
+            if (std::optional<DocumentDO> landing = documentNamed(toName, db)) {
+                if (landing->getId() == from->getId())
                     continue;
-                removeDocument(replaced->getId(), db);
-                links.emplace_back(replaced->getId(), std::vector<int>());
-                rowChanges.push_back(RowChange{RowChange::Drop, *replaced, 0, 0});
+                // A rename onto a name that has a row (a safe save putting its temporary in
+                // place of the file) keeps the row of the name it lands on; the one renamed
+                // away goes, unless it alone holds a description or tags.
+                const bool landingKept = hasDetails(*landing) || !hasDetails(*from);
+                const DocumentDO& goes = landingKept ? *from : *landing;
+                removeDocument(goes.getId(), db);
+                links.emplace_back(goes.getId(), std::vector<int>());
+                rowChanges.push_back(RowChange{RowChange::Drop, goes, 0, 0});
+                if (landingKept)
+                    continue;
             }
-            from->setName(rename.second);
+            from->setName(toName);
             DocumentDAOBase::update(*from, db);
             rowChanges.push_back(RowChange{RowChange::Rename, *from, 0, 0});
         }
@@ -695,11 +601,11 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 if (!doc) {
                     DocumentDO added(0, name, wxString(), wxString());
                     DocumentDAOBase::insert(added, db);
-                    if (!adopt)
-                        adopt = mirrorTagsEnabled();
-                    if (*adopt)
-                        adoptFileAttributes(m_folderPath + name, added, db, tagIds);
+                    if (mirror && adoptFileAttributes(m_folderPath + name, added, db, tagIds))
+                        adopted = true;
                     doc = added;
+                } else if (mirror && syncFileAttributes(m_folderPath + name, *doc, db, tagIds)) {
+                    adopted = true;
                 }
                 // Another process may have tagged it (an import from a folder's launcher).
                 links.emplace_back(doc->getId(), linksOf(doc->getId(), db));
@@ -754,6 +660,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
             m_docsOfTag[tag].insert(link.first);
     }
     bool changed = false;
+    std::unordered_set<int> changedIds;
     for (const RowChange& change : rowChanges) {
         auto row = rowOfDoc.find(change.doc.getId());
         if (change.op == RowChange::Add) {
@@ -761,6 +668,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 continue;
             addRow(change.doc, change.size, change.modifiedMs);
             rowOfDoc.emplace(change.doc.getId(), m_all.size() - 1);
+            report.added.push_back(change.doc.getId());
             changed = true;
             continue;
         }
@@ -771,6 +679,8 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
         case RowChange::Drop:
             data.docId = -1; // swept below
             rowOfDoc.erase(row);
+            report.removed.push_back(change.doc.getId());
+            changedIds.erase(change.doc.getId());
             changed = true;
             break;
         case RowChange::Rename:
@@ -778,6 +688,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
             data.nameKey = foldedKey(data.name);
             data.kind = kindOf(data.name);
             data.imageIndex = m_kinds[static_cast<size_t>(data.kind)].imageIndex;
+            changedIds.insert(change.doc.getId());
             changed = true;
             break;
         default: {
@@ -791,14 +702,19 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
                 data.description = change.doc.getDescription();
                 data.descriptionKey = foldedKey(data.description);
                 data.tags = change.doc.getTags();
+                changedIds.insert(change.doc.getId());
                 changed = true;
             }
             break;
         }
         }
     }
+    report.tagsAdopted = report.tagsAdopted || adopted;
     if (!changed)
-        return false;
+        return adopted;
+    for (const ListData& row : m_all)
+        if (row.docId >= 0 && changedIds.count(row.docId))
+            report.changed.push_back(row.docId);
     m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [](const ListData& r) { return r.docId < 0; }),
                 m_all.end());
     rowsChanged();
@@ -806,6 +722,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes)
     filterRows();
     return true;
 }
+
 void FolderModel::sort(int column, bool ascending)
 {
     if (column < 0 || column >= ColumnCount)
@@ -895,14 +812,6 @@ void FolderModel::sortRows()
     }
 }
 
-bool FolderModel::matchesSearch(const ListData& row) const
-{
-    if (m_indexerHits)
-        return m_indexerHits->count(row.name) || row.descriptionKey.find(m_searchKey) != std::string::npos;
-    return row.nameKey.find(m_searchKey) != std::string::npos
-           || row.descriptionKey.find(m_searchKey) != std::string::npos;
-}
-
 void FolderModel::filterRows()
 {
     m_shown.clear();
@@ -919,14 +828,14 @@ void FolderModel::filterRows()
             m_shown[i] = static_cast<std::uint32_t>(i);
         return;
     }
-    // Without the indexer's hits, every row's search text is looked at in one pass.
-    const std::vector<char> matching =
-        searching && !m_indexerHits ? rowsMatchingSearch() : std::vector<char>();
+    // Every row's name and description are looked at in one pass; the indexer's hits (files
+    // found by their content) add to those matches.
+    const std::vector<char> matching = searching ? rowsMatchingSearch() : std::vector<char>();
     for (size_t i = 0; i < m_all.size(); ++i) {
         const ListData& row = m_all[i];
         if (tagged && !tagged->count(row.docId))
             continue;
-        if (searching && (matching.empty() ? !matchesSearch(row) : !matching[i]))
+        if (searching && !matching[i] && !(m_indexerHits && m_indexerHits->count(row.name)))
             continue;
         m_shown.push_back(static_cast<std::uint32_t>(i));
     }

@@ -20,6 +20,27 @@
 class DocumentDO;
 class wxSQLite3Database;
 
+// What one batch of changes in the folder did, for the views that show it.
+struct FolderChanges
+{
+    std::vector<int> added;   // documents that got a row
+    std::vector<int> removed; // documents whose row went
+    std::vector<int> changed; // rows whose name, size, date, description or tags changed
+    // The folder was read again in full: any row may have changed.
+    bool reloaded = false;
+    // Tags were taken from files' attributes: the folder may have tags it had not before.
+    bool tagsAdopted = false;
+    // The folder directory went away (deleted, renamed, unmounted) or came back.
+    bool becameUnavailable = false;
+    bool becameAvailable = false;
+
+    bool any() const
+    {
+        return !added.empty() || !removed.empty() || !changed.empty() || reloaded || tagsAdopted
+               || becameUnavailable || becameAvailable;
+    }
+};
+
 // The contents of the current folder as list rows, kept current while the folder is shown.
 // load() brings the folder's database in line with the directory (every file gets a
 // document row, the rows of files that are gone are deleted with their tag links, except
@@ -102,10 +123,10 @@ public:
     void setIconIndexer(IconIndexer indexer);
     void setTypeDescriber(TypeDescriber describer);
 
-    // Narrows the rows to a search; an empty text ends the search. Without indexer hits,
-    // a row matches when its name or description contains the text, case ignored and every
-    // character taken as itself. With them (the desktop indexer's files, by full path), a
-    // row matches when its file is one of them or its description contains the text.
+    // Narrows the rows to a search; an empty text ends the search. A row matches when its
+    // name or description contains the text, case ignored and every character taken as
+    // itself, or when its file is one of the indexer's hits (the desktop indexer's files, by
+    // full path), when there are any.
     // Kept across loads until replaced.
     void setSearch(const wxString& text, SearchResult indexerHits = std::nullopt);
     bool searchActive() const { return !m_searchKey.empty(); }
@@ -127,9 +148,12 @@ public:
     // How many times the folder was read from disk in full (each load).
     int loadCount() const { return m_loadCount; }
 
-    // From now on every load also watches its folder (a folder that cannot be read is not
-    // watched), and changes made there are applied as they come; changed() follows each
-    // batch that changed the rows. Runs on the GLib main loop.
+    // From now on every load also watches its folder, and changes made there are applied as
+    // they come; changed() follows each batch that changed the rows, saying what changed. A
+    // folder directory that goes away (deleted, renamed, unmounted) makes the folder
+    // unavailable, its rows kept in the database, until it is back. Runs on the GLib main
+    // loop; the listener may load or switch the folder.
+    void watch(std::function<void(const FolderChanges&)> changed);
     void watch(std::function<void()> changed);
     void stopWatching();
     bool watching() const;
@@ -137,10 +161,11 @@ public:
     // own changes seen at once).
     void flushChanges();
 
-    // Applies changes seen in the folder: the files they name are looked at as they are now
-    // and their rows and documents follow the rules of a load; a Rescan loads again. True
-    // when the rows changed. A busy database leaves the changes for the next call.
-    bool applyChanges(const std::vector<DirectoryChange>& changes);
+    // Applies changes seen in the folder: renames are followed in order, then the files they
+    // name are looked at as they are now and their rows and documents follow the rules of a
+    // load; a Rescan loads again. True when the rows changed (what changed goes to `done`).
+    // A busy database leaves the changes for the next call.
+    bool applyChanges(const std::vector<DirectoryChange>& changes, FolderChanges* done = nullptr);
     // The same for files this program has just added, renamed (give both names) or removed.
     bool syncNames(const std::vector<wxString>& names);
 
@@ -187,7 +212,6 @@ private:
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
     void sortRows();
     void filterRows();
-    bool matchesSearch(const ListData& row) const;
     void indexTags(wxSQLite3Database& db);
     void relinkTags(int docId, wxSQLite3Database& db);
     void unlinkTags(int docId);
@@ -235,9 +259,19 @@ private:
     wxString m_lastError;
     bool m_folderUnavailable = false;
     int m_loadCount = 0;
-    std::function<void()> m_changed;
+    std::function<void(const FolderChanges&)> m_changed;
     bool m_watch = false;
+    // Never destroyed directly: a replaced or dropped one is retired, because the model may
+    // be replacing it from inside the monitor's own call.
     std::unique_ptr<DirectoryMonitor> m_monitor;
+    void onMonitorChanges(std::vector<DirectoryChange>&& changes);
+    // Per folder directory, the device it was on at its last load: the same directory found
+    // empty on its parent's device is a drive that is not mounted, not an emptied folder.
+    std::unordered_map<wxString, std::uint64_t, KeyHash> m_deviceOfFolder;
+    // Per document, the change time of its file when a load last brought row and attributes
+    // together (for the database m_attributesSeenFor).
+    std::unordered_map<int, std::int64_t> m_attributesSeen;
+    wxString m_attributesSeenFor;
     std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
 };
 

@@ -5,6 +5,7 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FileDrops.h"
 #include "filelist/FileTransfer.h"
+#include "filelist/FolderChecks.h"
 #include "filelist/FolderModel.h"
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
@@ -94,7 +95,7 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
     m_model->setIconIndexer([this](const wxString& path) { return m_iconCache->iconIndexFor(path); });
     // Changes made in the folder, by other programs or by our own commands, arrive from
     // the folder's monitor.
-    m_model->watch([this] { OnFolderChanged(); });
+    m_model->watch([this](const FolderChanges& changes) { OnFolderChanged(changes); });
     UpdateSortImages(-1);
 
     LoadFiles(0);
@@ -152,9 +153,21 @@ void ListPanel::ShowTag(int tagId)
     Fill();
 }
 
-void ListPanel::OnFolderChanged()
+void ListPanel::OnFolderChanged(const FolderChanges& changes)
 {
     Fill(true);
+    // Tags taken from files' attributes, or a folder read again, may be new to the tag strip
+    // and the detail pane.
+    if (changes.tagsAdopted || changes.reloaded)
+        ReportDocumentsChanged({}, {}, true);
+    if (changes.becameUnavailable) {
+        // Said once, as when the folder is found away on opening it; not from inside the
+        // folder monitor's call.
+        const wxString message = unavailableFolderMessage(m_model->lastError());
+        CallAfter([this, message] {
+            wxMessageBox(message, "Folder not available", wxOK | wxICON_WARNING, this);
+        });
+    }
 }
 
 void ListPanel::ReloadWithSelectedTag()

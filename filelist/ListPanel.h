@@ -11,6 +11,7 @@ class wxFrame;
 class MyListCtrl;
 class IconCache;
 class FolderModel;
+struct FolderChanges;
 class wxListEvent;
 class wxStaticText;
 class Search;
@@ -114,7 +115,7 @@ private:
     // focusDocId when it is listed, else (keepSelection) the row that was current, or the
     // nearest one to it that is still listed; else the first.
     void Fill(bool keepSelection = false, int focusDocId = 0);
-    void OnFolderChanged();
+    void OnFolderChanged(const FolderChanges& changes);
     // What a command changed, for the frame to run the refreshes that follow.
     void ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged);
     void UpdateColumnWidths(bool onlyTextColumns = false);

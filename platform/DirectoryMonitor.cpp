@@ -4,14 +4,51 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Which directory a path names now: a directory deleted and made again, renamed away, or
+// covered or uncovered by a mount is another one, and GIO's watch stays on the old one.
+struct DirectoryIdentity
+{
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    bool operator==(const DirectoryIdentity& o) const
+    {
+        return present == o.present && (!present || (dev == o.dev && ino == o.ino));
+    }
+    bool operator!=(const DirectoryIdentity& o) const { return !(*this == o); }
+};
+
+DirectoryIdentity identityOf(const char* path)
+{
+    DirectoryIdentity id;
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        id.present = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+    }
+    return id;
+}
+
+} // namespace
 
 struct DirectoryMonitor::Impl
 {
     DirectoryMonitor::Callback callback;
     int coalesceMs = DirectoryMonitor::defaultCoalesceMs;
+    std::string path;
+    GFile* dir = nullptr;
     GFileMonitor* monitor = nullptr;
     gulong handler = 0;
     guint timer = 0;
+    guint checkTimer = 0;
+    DirectoryIdentity identity;
     std::vector<DirectoryChange> pending;
     bool overflow = false;
 
@@ -19,11 +56,57 @@ struct DirectoryMonitor::Impl
     {
         if (timer)
             g_source_remove(timer);
-        if (monitor) {
-            g_signal_handler_disconnect(monitor, handler);
-            g_file_monitor_cancel(monitor);
-            g_object_unref(monitor);
+        if (checkTimer)
+            g_source_remove(checkTimer);
+        stopWatch();
+        if (dir)
+            g_object_unref(dir);
+    }
+
+    void startWatch()
+    {
+        g_autoptr(GError) error = nullptr;
+        monitor = g_file_monitor_directory(dir, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
+        if (!monitor)
+            return;
+        // Writes to a file come as a stream of "changed": one per batch is plenty.
+        g_file_monitor_set_rate_limit(monitor, coalesceMs);
+        handler = g_signal_connect(monitor, "changed", G_CALLBACK(&Impl::onChanged), this);
+    }
+
+    void stopWatch()
+    {
+        if (!monitor)
+            return;
+        g_signal_handler_disconnect(monitor, handler);
+        g_file_monitor_cancel(monitor);
+        g_object_unref(monitor);
+        monitor = nullptr;
+        handler = 0;
+    }
+
+    void rescan()
+    {
+        overflow = true;
+        pending.clear();
+        arm();
+    }
+
+    // The directory itself is looked at now and then: its deletion, a rename away, an unmount
+    // or its return are not always told by the watch (which stays on the directory it began
+    // with), and each of them means reading the folder again.
+    static gboolean onCheck(gpointer self)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        const DirectoryIdentity now = identityOf(impl->path.c_str());
+        if (now != impl->identity) {
+            impl->identity = now;
+            impl->stopWatch();
+            if (now.present)
+                impl->startWatch();
+            impl->rescan();
         }
+        return G_SOURCE_CONTINUE;
     }
 
     // The file's name as the rest of the program spells it; empty when the bytes cannot be
@@ -59,6 +142,9 @@ struct DirectoryMonitor::Impl
             timer = g_timeout_add(static_cast<guint>(coalesceMs), &Impl::onTimer, this);
     }
 
+    // May be the last thing this object does: the receiver is free to destroy the monitor
+    // from inside the callback, so nothing of it is touched afterwards, and the callback runs
+    // from a copy that outlives the monitor. Nothing thrown may reach GLib's dispatch.
     void deliver()
     {
         std::vector<DirectoryChange> batch;
@@ -67,8 +153,15 @@ struct DirectoryMonitor::Impl
             batch.assign(1, DirectoryChange{DirectoryChange::Rescan, wxString(), wxString()});
             overflow = false;
         }
-        if (!batch.empty() && callback)
-            callback(std::move(batch));
+        if (batch.empty() || !callback)
+            return;
+        const DirectoryMonitor::Callback call = callback;
+        try {
+            call(std::move(batch));
+        } catch (...) {
+            // The receiver reports its own failures; what it could not take is read again
+            // with the next change.
+        }
     }
 
     static gboolean onTimer(gpointer self)
@@ -82,6 +175,17 @@ struct DirectoryMonitor::Impl
     static void onChanged(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent event, gpointer self)
     {
         auto* impl = static_cast<Impl*>(self);
+        // The watched directory itself deleted, moved or unmounted: read again. The watch
+        // stays on the directory it began with, so the next check of the path moves it to
+        // whatever the path names then (and reads again once more when the folder is back).
+        if (file && g_file_equal(file, impl->dir)) {
+            if (event != G_FILE_MONITOR_EVENT_CHANGED && event != G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED
+                && event != G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT) {
+                impl->identity = DirectoryIdentity();
+                impl->rescan();
+            }
+            return;
+        }
         const wxString name = nameOf(file);
         switch (event) {
         case G_FILE_MONITOR_EVENT_CREATED:
@@ -117,9 +221,8 @@ struct DirectoryMonitor::Impl
         }
         default:
             // Unmounts, and anything GIO adds later: the directory is read again.
-            impl->overflow = true;
-            impl->pending.clear();
-            break;
+            impl->rescan();
+            return;
         }
         impl->arm();
     }
@@ -130,14 +233,15 @@ DirectoryMonitor::DirectoryMonitor(const wxString& directory, Callback callback,
 {
     m_impl->callback = std::move(callback);
     m_impl->coalesceMs = coalesceMs > 0 ? coalesceMs : 1;
-    g_autoptr(GFile) dir = g_file_new_for_path(directory.fn_str());
-    g_autoptr(GError) error = nullptr;
-    m_impl->monitor = g_file_monitor_directory(dir, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
-    if (!m_impl->monitor)
-        return;
-    // Writes to a file come as a stream of "changed": one per batch is plenty.
-    g_file_monitor_set_rate_limit(m_impl->monitor, m_impl->coalesceMs);
-    m_impl->handler = g_signal_connect(m_impl->monitor, "changed", G_CALLBACK(&Impl::onChanged), m_impl.get());
+    wxString path = directory;
+    while (path.length() > 1 && path.EndsWith("/"))
+        path.RemoveLast();
+    m_impl->path = std::string(path.fn_str());
+    m_impl->dir = g_file_new_for_path(m_impl->path.c_str());
+    m_impl->identity = identityOf(m_impl->path.c_str());
+    if (m_impl->identity.present)
+        m_impl->startWatch();
+    m_impl->checkTimer = g_timeout_add(checkMs, &Impl::onCheck, m_impl.get());
 }
 
 DirectoryMonitor::~DirectoryMonitor() = default;
@@ -161,6 +265,31 @@ void DirectoryMonitor::requeue(std::vector<DirectoryChange> changes)
     for (DirectoryChange& change : changes)
         m_impl->add(change.kind, change.name, change.otherName);
     m_impl->arm();
+}
+
+void DirectoryMonitor::retire(std::unique_ptr<DirectoryMonitor> monitor)
+{
+    if (!monitor)
+        return;
+    Impl& impl = *monitor->m_impl;
+    impl.callback = nullptr;
+    impl.pending.clear();
+    impl.overflow = false;
+    if (impl.timer) {
+        g_source_remove(impl.timer);
+        impl.timer = 0;
+    }
+    if (impl.checkTimer) {
+        g_source_remove(impl.checkTimer);
+        impl.checkTimer = 0;
+    }
+    impl.stopWatch();
+    g_idle_add(
+        [](gpointer p) -> gboolean {
+            delete static_cast<DirectoryMonitor*>(p);
+            return G_SOURCE_REMOVE;
+        },
+        monitor.release());
 }
 
 void DirectoryMonitor::pump(int ms, const std::function<bool()>& done)

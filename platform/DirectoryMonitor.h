@@ -24,13 +24,16 @@ struct DirectoryChange
 // and hands what happened to a callback in batches: the first change of a batch waits at
 // most coalesceMs for the ones that follow it, so a burst costs one call. Runs on the GLib
 // main context of the thread that made it (the GTK main loop in the program); nothing
-// happens on other threads. A directory that cannot be watched gives a monitor for which
-// watching() is false and which never calls.
+// happens on other threads. The directory itself is looked at every checkMs: when it goes
+// (deleted, renamed away, unmounted), comes back or is covered by another mount, the watch
+// moves to what the path names now and a Rescan is handed over. While the directory cannot be
+// watched, watching() is false and only that check runs. The callback may destroy the monitor.
 class DirectoryMonitor
 {
 public:
     using Callback = std::function<void(std::vector<DirectoryChange>&&)>;
     static constexpr int defaultCoalesceMs = 100;
+    static constexpr unsigned checkMs = 500;
     // A batch of more changes than this is handed over as one Rescan.
     static constexpr size_t maxBatch = 4096;
 
@@ -47,6 +50,11 @@ public:
     // Hands changes over again with the next batch (at the latest after coalesceMs), for a
     // receiver that could not take them now.
     void requeue(std::vector<DirectoryChange> changes);
+
+    // Stops a monitor at once (no more calls, no more watching) and frees it from the main
+    // loop, after any call of it that is running now has returned: for an owner that replaces
+    // its monitor while the monitor may be calling it.
+    static void retire(std::unique_ptr<DirectoryMonitor> monitor);
 
     // Runs the calling thread's default GLib main context for up to ms milliseconds, or
     // until done() says so: for programs without a GUI loop (tests, benchmarks).

@@ -25,6 +25,29 @@ bool unsupported(int err)
 
 namespace {
 
+// A tag list taken piece by piece: a tag that is not UTF-8 text, or holds a NUL, is left out,
+// and the others are kept.
+wxString validTags(const std::string& value)
+{
+    wxString text;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = value.find(',', from);
+        const size_t end = comma == std::string::npos ? value.size() : comma;
+        const std::string piece = value.substr(from, end - from);
+        const wxString tag = wxString::FromUTF8(piece.data(), piece.size());
+        if (!piece.empty() && !tag.empty() && piece.find('\0') == std::string::npos) {
+            if (!text.empty())
+                text += ',';
+            text += tag;
+        }
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    return text;
+}
+
 std::optional<wxString> readAt(const char* p, const char* name)
 {
     std::string value;
@@ -40,6 +63,8 @@ std::optional<wxString> readAt(const char* p, const char* name)
             // Some writers count a terminating NUL into the value.
             while (!value.empty() && value.back() == '\0')
                 value.pop_back();
+            if (std::strcmp(name, kTags) == 0)
+                return validTags(value);
             const wxString text = wxString::FromUTF8(value.data(), value.size());
             if (text.empty() && !value.empty())
                 return std::nullopt; // not UTF-8: nothing this program could show or keep

@@ -22,7 +22,8 @@ enum class Outcome {
 };
 
 // The attribute's text; no value when it is absent, unreadable, not valid UTF-8, or the
-// file system has no user attributes.
+// file system has no user attributes. The tags are taken one by one: a tag that is not UTF-8
+// or holds a NUL is left out of the text, the others stay.
 std::optional<wxString> read(const wxString& path, const char* name);
 // Both at once, as read() gives them; a file that carries no attribute costs one system call.
 void readTagsAndComment(const wxString& path, std::optional<wxString>& tags, std::optional<wxString>& comment);

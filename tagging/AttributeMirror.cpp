@@ -14,6 +14,8 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -108,13 +110,50 @@ std::vector<wxString> attributeTagNames(const wxString& text)
     return names;
 }
 
+namespace {
+
+bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxString>& comment, DocumentDO& doc,
+                 wxSQLite3Database& db, std::unordered_map<wxString, int>& tagIds);
+
+bool sameTagNames(const wxString& a, const wxString& b)
+{
+    std::vector<wxString> x = attributeTagNames(a);
+    std::vector<wxString> y = attributeTagNames(b);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
+}
+
+} // namespace
+
+bool syncFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
+                        std::unordered_map<wxString, int>& tagIds)
+{
+    std::optional<wxString> tags;
+    std::optional<wxString> comment;
+    FileAttributes::readTagsAndComment(filePath, tags, comment);
+    if (doc.getTags().empty() && doc.getDescription().empty())
+        return adoptValues(tags, comment, doc, db, tagIds);
+    if (!sameTagNames(tags.value_or(wxString()), doc.getTags()) || comment.value_or(wxString()) != doc.getDescription())
+        writeAttributes(filePath, doc);
+    return false;
+}
+
 bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
                          std::unordered_map<wxString, int>& tagIds)
 {
     std::optional<wxString> tags;
     std::optional<wxString> comment;
     FileAttributes::readTagsAndComment(filePath, tags, comment);
-    if (!tags && !comment)
+    return adoptValues(tags, comment, doc, db, tagIds);
+}
+
+namespace {
+
+bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxString>& comment, DocumentDO& doc,
+                 wxSQLite3Database& db, std::unordered_map<wxString, int>& tagIds)
+{
+    if (attributeTagNames(tags.value_or(wxString())).empty() && comment.value_or(wxString()).empty())
         return false;
 
     bool linked = false;
@@ -142,8 +181,10 @@ bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Dat
     }
     if (linked)
         doc.setTags(tagsText(doc.getId(), db));
-    if (comment)
+    if (comment && !comment->empty())
         doc.setDescription(*comment);
     DocumentDAOBase::update(doc, db);
     return true;
 }
+
+} // namespace

@@ -33,9 +33,18 @@ void mirrorDocumentAttributes(const wxString& folderPath, int docId, wxSQLite3Da
 // dropped, in the order written.
 std::vector<wxString> attributeTagNames(const wxString& text);
 
+// Brings a listed file and its document's row together. A row with tags or a description
+// writes them onto the file when its attributes lack them or say otherwise (an editor's save
+// through a temporary drops them; the database wins); a row with neither takes what the file
+// carries whenever the file has some (attributes written after the data). True when the
+// document took something from the file (tags may have been made). Does not check
+// mirrorTagsEnabled(); never changes the file's content or modification time.
+bool syncFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
+                        std::unordered_map<wxString, int>& tagIds);
+
 // Gives a document that has just got its row the tags and description that its file carries
 // (tags are created as needed; their names keep their letter case) and stores the row with
-// its tags text. False when the file carries neither attribute. `tagIds` caches name -> id
+// its tags text. False when the file carries nothing to take. `tagIds` caches name -> id
 // over several calls of one transaction. Does not check mirrorTagsEnabled().
 bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
                          std::unordered_map<wxString, int>& tagIds);

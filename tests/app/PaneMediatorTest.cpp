@@ -16,6 +16,9 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/filefn.h>
+
+#include <sys/xattr.h>
 
 namespace {
 
@@ -82,6 +85,49 @@ TEST(PaneMediator, PanesWorkFromTheirContextAloneAndAReportRefreshesTheOthersWit
     // The monitor's news of the same file adds no second row.
     PumpEvents(600);
     EXPECT_EQ(column(list, FolderModel::ColName), (std::vector<wxString>{"a.txt", "b.txt", "c.txt"}));
+
+    mediator.reset();
+    frame->Destroy();
+    PumpEvents(50);
+}
+
+// A file that brings tags in its attributes while the folder is shown (moved in by another
+// program, restored from the Trash): the monitor adopts them, and the tag strip and the
+// detail pane show the new tags without a folder switch.
+TEST(PaneMediator, TagsAdoptedByTheMonitorReachTheStripAndTheDetailPane)
+{
+    wxGetApp().SetCore(nullptr);
+    TestWorkspace ws("Adopting");
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "a"));
+    const FolderContext context = ws.core().GetFolderContext();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "panes", wxPoint(0, 0), wxSize(900, 500));
+    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    auto* list = new ListPanel(frame, frame, context);
+    auto* detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400), context);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(strip, 0, wxEXPAND);
+    sizer->Add(list, 1, wxEXPAND);
+    sizer->Add(detail, 0, wxEXPAND);
+    frame->SetSizer(sizer);
+    auto mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail});
+    frame->Show();
+    PumpEvents(50);
+
+    const wxString outside = ws.dir().file("tagged.txt");
+    ASSERT_TRUE(WriteTextFile(outside, "t"));
+    if (::setxattr(outside.fn_str(), "user.xdg.tags", "Receipts", 8, 0) != 0)
+        GTEST_SKIP() << "no user attributes here";
+    ASSERT_TRUE(wxRenameFile(outside, ws.folderPath() + "tagged.txt"));
+    auto labels = [&] {
+        std::vector<wxString> out;
+        for (auto* button : strip->GetTagPanel()->GetButtons())
+            out.push_back(button->GetLabel());
+        return out;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return labels() == std::vector<wxString>{"All Files", "Receipts"}; }))
+        << labels().size();
+    EXPECT_EQ(column(list, FolderModel::ColTags), (std::vector<wxString>{"", "Receipts"}));
+    ASSERT_EQ(detail->GetDetailPanel()->GetTagBoxes().size(), 1u) << "the detail pane offers the new tag";
 
     mediator.reset();
     frame->Destroy();

@@ -168,3 +168,26 @@ TEST_F(UnavailableFolderTest, NothingIsImportedOrNotedIntoAFolderThatIsAway)
     EXPECT_TRUE(IsDirectory(awayDir));
     EXPECT_FALSE(frame->ReportUnavailableFolder()) << "no message for a folder that is there";
 }
+
+TEST_F(UnavailableFolderTest, FolderThatGoesWhileShownIsReportedAtOnceAndShownWhenBack)
+{
+    open();
+    chooseFolder(awayId);
+    ASSERT_EQ(names(), std::vector<wxString>{"plan.txt"});
+
+    // Unmounted, deleted or moved away under the open window: the same message and status
+    // line as when the folder is opened while it is away, and the program goes on.
+    auto goAway = [&] {
+        takeAway();
+        EXPECT_TRUE(PumpUntil([&] { return status().find(awayDir) != wxString::npos; }, 3000)) << s(status());
+        PumpEvents(300);
+    };
+    wxTEST_DIALOG(goAway(), (ExpectMessageWith({awayDir, "not available", "descriptions and tags are kept"})));
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(DocumentDAOBase::findByName("plan.txt").getDescription(), "the plan");
+
+    bringBack();
+    EXPECT_TRUE(PumpUntil([&] { return names() == std::vector<wxString>{"plan.txt"}; }, 3000)) << s(status());
+    EXPECT_EQ(status(), "1 file");
+    EXPECT_EQ(GetListPanel()->GetListCtrl()->GetItemText(0, 1), "the plan");
+}

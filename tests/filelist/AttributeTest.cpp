@@ -310,6 +310,7 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     setAttr(path("keep.txt"), FileAttributes::kTags, "Other");
     ASSERT_TRUE(load());
     EXPECT_EQ("Work", row("keep.txt")->tags);
+    EXPECT_EQ("Work", tagsAttr("keep.txt").value_or("<none>")) << "the row's tags are written back";
 
     // Into another managed folder (its own directory and database).
     const wxString other = root.file("other") + "/";
@@ -336,12 +337,12 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     ASSERT_EQ(2u, model.rows().size());
     EXPECT_EQ("Work,urgent", row("report-final.txt")->tags);
     EXPECT_EQ("quarterly report", row("report-final.txt")->description);
-    EXPECT_EQ("Other", row("keep.txt")->tags) << "with no row, the file's own copy is all there is";
+    EXPECT_EQ("Work", row("keep.txt")->tags) << "with no row, the file's own copy is all there is";
     EXPECT_EQ("stays", row("keep.txt")->description);
     std::vector<std::string> tags;
     for (const TagDO& t : TagDAO::findByAll())
         tags.push_back(s(t.getName()));
-    EXPECT_EQ((std::vector<std::string>{"Other", "urgent", "Work"}), tags);
+    EXPECT_EQ((std::vector<std::string>{"urgent", "Work"}), tags);
     const int urgent = TagDAO::findByName("urgent").getId();
     ASSERT_TRUE(load(urgent));
     ASSERT_EQ(1u, model.rows().size());
@@ -425,4 +426,72 @@ TEST_F(AttributeTest, LinkWithTargetAwayKeepsItsDocument)
     ASSERT_EQ(0, ::unlink(path("movie.txt").fn_str()));
     ASSERT_TRUE(load());
     EXPECT_FALSE(DocumentRowExists(id));
+}
+
+// A save that drops the attributes (an editor's write-to-temporary-then-rename, sed -i) and
+// files tagged before their tags were mirrored: the next load writes the row's tags and
+// description back onto the file, without touching its content or time. A row with nothing
+// yet takes what its file carries, however late that came.
+TEST_F(AttributeTest, LoadWritesRowValuesBackAndTakesLateAttributes)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    // A row made before its file's attributes were written.
+    put("late.txt");
+    ASSERT_TRUE(load());
+    setAttr(path("late.txt"), FileAttributes::kTags, "Tax");
+    setAttr(path("late.txt"), FileAttributes::kComment, "from the accountant");
+    tagged("saved.txt", "Work,urgent", "minutes");
+    ASSERT_EQ(0, std::system(("sed -i s/content/CONTENT/ '" + s(path("saved.txt")) + "'").c_str()));
+    ASSERT_FALSE(tagsAttr("saved.txt")) << "sed -i keeps attributes now: the case is not made";
+    // Tagged while the mirror was off: the file never got them.
+    setMirror("0");
+    tagged("old.txt", "Archive", "");
+    setMirror("1");
+    ASSERT_FALSE(tagsAttr("old.txt"));
+    const Stamp saved = stampOf(path("saved.txt"));
+    const Stamp old = stampOf(path("old.txt"));
+
+    ASSERT_TRUE(load());
+    EXPECT_EQ(std::optional<std::string>("Work,urgent"), tagsAttr("saved.txt"));
+    EXPECT_EQ(std::optional<std::string>("minutes"), commentAttr("saved.txt"));
+    EXPECT_EQ(std::optional<std::string>("Archive"), tagsAttr("old.txt"));
+    EXPECT_FALSE(commentAttr("old.txt"));
+    expectSameStamp(saved, path("saved.txt"));
+    expectSameStamp(old, path("old.txt"));
+    ASSERT_NE(nullptr, row("late.txt"));
+    EXPECT_EQ("Tax", row("late.txt")->tags);
+    EXPECT_EQ("from the accountant", row("late.txt")->description);
+    EXPECT_EQ(1u, linkCount(doc("late.txt").getId()));
+}
+
+// A tag list is read tag by tag: one tag that is not UTF-8, or that holds a NUL, is left out;
+// the other tags and the comment are kept.
+TEST_F(AttributeTest, BadTagInTheAttributeDropsOnlyThatTag)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    struct Case
+    {
+        std::string value;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Good,caf\xe9,Fine", "Good,Fine"},
+        {std::string("Good,Ba\0d,Fine", 14), "Good,Fine"},
+        {std::string("Good,Fine\0", 10), "Good,Fine"},
+        {"\xff\xfe", ""},
+        {"Caf\xc3\xa9,Home", "Caf\xc3\xa9,Home"},
+    };
+    for (const Case& c : cases) {
+        put("t.txt");
+        setAttr(path("t.txt"), FileAttributes::kTags, c.value);
+        EXPECT_EQ(wxString::FromUTF8(c.kept), FileAttributes::read(path("t.txt"), FileAttributes::kTags).value_or("-"))
+            << c.kept;
+    }
+    put("bad.txt");
+    setAttr(path("bad.txt"), FileAttributes::kTags, "Work,caf\xe9,Home");
+    setAttr(path("bad.txt"), FileAttributes::kComment, "kept");
+    ASSERT_TRUE(load());
+    ASSERT_NE(nullptr, row("bad.txt"));
+    EXPECT_EQ("Home,Work", row("bad.txt")->tags);
+    EXPECT_EQ("kept", row("bad.txt")->description);
 }

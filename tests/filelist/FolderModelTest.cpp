@@ -274,9 +274,9 @@ TEST_F(FolderModelTest, SearchMatchesNamesAndDescriptionsLiterally)
     EXPECT_EQ((Names{"Alpha.txt", "gamma.txt"}), rowNames());
 }
 
-TEST_F(FolderModelTest, IndexerHitsCountByFullPathJoinedWithDescriptions)
+TEST_F(FolderModelTest, IndexerHitsAddToNameAndDescriptionMatches)
 {
-    for (const char* name : {"report.txt", "notes.txt", "other.txt"})
+    for (const char* name : {"report-2024.txt", "notes.txt", "other.txt", "minutes.txt", "plan.txt"})
         put(name);
     ASSERT_TRUE(model.load(0));
     DocumentDO n = doc("notes.txt");
@@ -284,12 +284,13 @@ TEST_F(FolderModelTest, IndexerHitsCountByFullPathJoinedWithDescriptions)
     DocumentDAOBase::update(n);
     model.refreshRows({n.getId()});
 
-    // The indexer found report.txt here and other.txt in a subfolder only.
-    model.setSearch("report", SearchNames{folder + "report.txt", folder + "sub/other.txt", "/elsewhere/notes.txt"});
-    EXPECT_EQ((Names{"notes.txt", "report.txt"}), rowNames());
-    // An indexer that found nothing still leaves the description matches.
-    model.setSearch("report", SearchNames{});
-    EXPECT_EQ((Names{"notes.txt"}), rowNames());
+    // The indexer found minutes.txt here by its content, and other.txt in a subfolder only;
+    // part of a name and a description still match as without it.
+    model.setSearch("port", SearchNames{folder + "minutes.txt", folder + "sub/other.txt", "/elsewhere/plan.txt"});
+    EXPECT_EQ((Names{"minutes.txt", "notes.txt", "report-2024.txt"}), rowNames());
+    // An indexer that found nothing leaves the name and description matches.
+    model.setSearch("port", SearchNames{});
+    EXPECT_EQ((Names{"notes.txt", "report-2024.txt"}), rowNames());
 }
 
 TEST_F(FolderModelTest, SortByEachColumnBothWays)

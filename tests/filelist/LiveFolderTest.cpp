@@ -5,11 +5,25 @@
 #include "tests/filelist/FolderFixture.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <sys/mount.h>
 #include <sys/xattr.h>
 
 namespace {
 
 using Names = std::vector<wxString>;
+
+bool FileAttributesSupported(const wxString& folder)
+{
+    const std::string probe = folder.utf8_string() + "probe";
+    if (!WriteTextFile(wxString::FromUTF8(probe), "x"))
+        return false;
+    const bool ok = ::setxattr(probe.c_str(), "user.test", "1", 1, 0) == 0;
+    ::unlink(probe.c_str());
+    return ok;
+}
 
 class LiveFolderTest : public FolderFixture
 {
@@ -18,7 +32,12 @@ protected:
     {
         FolderFixture::SetUp();
         model.setFolderPath(folder);
-        model.watch([this] { ++notified; });
+        model.watch([this](const FolderChanges& changes) {
+            ++notified;
+            adopted = adopted || changes.tagsAdopted;
+            wentAway = wentAway || changes.becameUnavailable;
+            cameBack = cameBack || changes.becameAvailable;
+        });
     }
     Names rowNames() const
     {
@@ -47,9 +66,24 @@ protected:
         return done();
     }
 
+    std::optional<std::string> attr(const wxString& name, const char* key) const
+    {
+        char buf[1024];
+        const ssize_t n = ::lgetxattr(path(name).fn_str(), key, buf, sizeof buf);
+        if (n < 0)
+            return std::nullopt;
+        return std::string(buf, static_cast<size_t>(n));
+    }
+    bool attributesWork() const { return FileAttributesSupported(folder); }
+
     FolderModel model;
     int notified = 0;
+    bool adopted = false;
+    bool wentAway = false;
+    bool cameBack = false;
 };
+
+
 
 TEST_F(LiveFolderTest, ChangesByAnotherProcessReachTheRows)
 {
@@ -168,6 +202,249 @@ TEST_F(LiveFolderTest, MonitorFollowsTheFolderAndStopsWhenItIsAway)
     ASSERT_TRUE(wxRmdir(second));
     EXPECT_FALSE(model.load(0));
     EXPECT_FALSE(model.watching()) << "an unavailable folder is not watched";
+}
+
+// The receiver of a monitor's changes may destroy the monitor from inside the call (a folder
+// found away, a folder switch): the call must not go on in freed memory.
+TEST(DirectoryMonitorTest, MayBeDestroyedFromInsideItsOwnCall)
+{
+    TempDir dir;
+    for (bool byTimer : {true, false}) {
+        bool sentinelGone = false;
+        bool goneDuringCall = true;
+        int calls = 0;
+        struct Sentinel
+        {
+            bool* gone;
+            ~Sentinel() { *gone = true; }
+        };
+        std::shared_ptr<Sentinel> sentinel(new Sentinel{&sentinelGone});
+        std::unique_ptr<DirectoryMonitor> monitor;
+        monitor = std::make_unique<DirectoryMonitor>(
+            dir.path(), [&, sentinel](std::vector<DirectoryChange>&&) {
+                ++calls;
+                monitor.reset();
+                // What the call holds (here the sentinel it captured) is still there.
+                goneDuringCall = sentinelGone;
+                if (calls == 1)
+                    throw std::runtime_error("must not reach GLib");
+            },
+            byTimer ? 100 : 60000);
+        sentinel.reset();
+        ASSERT_TRUE(monitor->watching());
+        ASSERT_TRUE(WriteTextFile(dir.file(byTimer ? "t.txt" : "f.txt"), "x"));
+        if (byTimer) {
+            DirectoryMonitor::pump(3000, [&] { return calls > 0; });
+        } else {
+            DirectoryMonitor::pump(300); // the event is in, its batch waits
+            if (monitor)
+                monitor->flush();
+        }
+        EXPECT_EQ(1, calls) << (byTimer ? "timer" : "flush");
+        EXPECT_FALSE(goneDuringCall) << (byTimer ? "timer" : "flush");
+        EXPECT_TRUE(sentinelGone) << "released once the call returned";
+        DirectoryMonitor::pump(200);
+    }
+}
+
+// The folder directory going away while it is shown: reported as not available within a
+// second, nothing deleted from the database, and shown again when it is back.
+TEST_F(LiveFolderTest, FolderDirectoryThatGoesIsUnavailableUntilItIsBack)
+{
+    put("plan.txt");
+    put("notes.txt");
+    ASSERT_TRUE(model.load(0));
+    const int planId = doc("plan.txt").getId();
+    tagDocument(planId, "Work");
+    model.refreshRows({planId});
+    const wxString away = root.file("away");
+    const wxString dir = folder.BeforeLast('/');
+
+    // Renamed away (moved to the Trash by a file manager), then back.
+    ASSERT_TRUE(wxRenameFile(dir, away));
+    ASSERT_TRUE(waitFor([&] { return model.folderUnavailable(); })) << "still shown as there";
+    EXPECT_TRUE(wentAway);
+    EXPECT_EQ(0, model.fileCount());
+    EXPECT_NE(wxString::npos, model.lastError().find(dir)) << model.lastError().utf8_string();
+    EXPECT_EQ((Names{"notes.txt", "plan.txt"}), documentNames());
+    ASSERT_TRUE(wxRenameFile(away, dir));
+    ASSERT_TRUE(waitFor([&] { return !model.folderUnavailable() && model.fileCount() == 2; }));
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(planId, row("plan.txt")->docId);
+    EXPECT_EQ("Work", row("plan.txt")->tags);
+
+    // Deleted, then made again: the new directory is watched.
+    shell("cd .. && rm -rf folder");
+    ASSERT_TRUE(waitFor([&] { return model.folderUnavailable(); }));
+    ASSERT_TRUE(wxMkdir(dir));
+    ASSERT_TRUE(waitFor([&] { return !model.folderUnavailable(); }));
+    EXPECT_TRUE(model.watching());
+    put("again.txt");
+    ASSERT_TRUE(waitFor([&] { return rowNames() == Names{"again.txt"}; }));
+}
+
+// A drive unmounted under the shown folder (tmpfs stands in for it; needs root). Whether the
+// mount point goes with it or stays as an empty directory on its parent's device, the folder
+// is not available and keeps its rows; mounted again, its files are shown with their tags.
+TEST_F(LiveFolderTest, UnmountedDriveIsUnavailableAndKeepsItsRows)
+{
+    const wxString dir = folder.BeforeLast('/');
+    if (::mount("none", dir.fn_str(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount here (not root?)";
+    struct Unmount
+    {
+        wxString dir;
+        ~Unmount() { ::umount2(dir.fn_str(), MNT_DETACH); }
+    } guard{dir};
+    put("photo.jpg");
+    put("list.txt");
+    ASSERT_TRUE(model.load(0));
+    const int photoId = doc("photo.jpg").getId();
+    tagDocument(photoId, "Holiday");
+
+    ASSERT_EQ(0, ::umount(dir.fn_str()));
+    ASSERT_TRUE(waitFor([&] { return model.folderUnavailable(); })) << "the empty mount point was taken for the folder";
+    EXPECT_TRUE(wentAway);
+    EXPECT_NE(wxString::npos, model.lastError().find("not mounted")) << model.lastError().utf8_string();
+    EXPECT_EQ((Names{"list.txt", "photo.jpg"}), documentNames());
+    EXPECT_FALSE(model.load(0)) << "a reload keeps it unavailable";
+    EXPECT_EQ((Names{"list.txt", "photo.jpg"}), documentNames());
+
+    // The drive comes back with its files (made ready elsewhere, then moved into place).
+    const wxString staging = root.file("staging");
+    ASSERT_TRUE(wxMkdir(staging));
+    ASSERT_EQ(0, ::mount("none", staging.fn_str(), "tmpfs", 0, nullptr));
+    ASSERT_TRUE(WriteTextFile(staging + "/photo.jpg", "x"));
+    ASSERT_TRUE(WriteTextFile(staging + "/list.txt", "x"));
+    ASSERT_EQ(0, ::mount(staging.fn_str(), dir.fn_str(), nullptr, MS_MOVE, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !model.folderUnavailable() && model.fileCount() == 2; }));
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(photoId, row("photo.jpg")->docId);
+    EXPECT_EQ("Holiday", row("photo.jpg")->tags);
+
+    // A drive whose mount point goes with it (a desktop's automounter), the folder a
+    // directory on it: the monitor's own directory vanishes under it.
+    ASSERT_EQ(0, ::umount(dir.fn_str()));
+    ASSERT_TRUE(waitFor([&] { return model.folderUnavailable(); }));
+    ASSERT_EQ(0, ::mount("none", dir.fn_str(), "tmpfs", 0, nullptr));
+    const wxString inner = dir + "/inner/";
+    ASSERT_TRUE(wxMkdir(inner));
+    ASSERT_TRUE(WriteTextFile(inner + "a.txt", "x"));
+    StorageContext::setFolderDatabasePath(root.file("inner.db"));
+    checkFolderDatabase();
+    model.setFolderPath(inner);
+    ASSERT_TRUE(model.load(0));
+    ASSERT_EQ(0, ::umount(dir.fn_str()));
+    ASSERT_TRUE(waitFor([&] { return model.folderUnavailable(); }));
+    EXPECT_EQ((Names{"a.txt"}), documentNames());
+    ::rmdir(dir.fn_str());
+}
+
+// A save through a temporary that takes long enough for the temporary to be listed on its
+// own (GIO's g_file_replace, what GTK editors do): the rename over the tagged file keeps the
+// file's row, and the file gets its tags and description back in its attributes.
+TEST_F(LiveFolderTest, SlowSafeSaveKeepsTheRowOfTheSavedFile)
+{
+    put("letter.txt", "draft");
+    ASSERT_TRUE(model.load(0));
+    const int id = doc("letter.txt").getId();
+    DocumentDO d = doc("letter.txt");
+    d.setDescription("to the bank");
+    DocumentDAOBase::update(d);
+    tagDocument(id, "Finance");
+    model.refreshRows({id});
+
+    shell("printf 'final text' > .goutputstream-AB12CD");
+    ASSERT_TRUE(waitFor([&] { return row(".goutputstream-AB12CD") != nullptr; }));
+    shell("mv .goutputstream-AB12CD letter.txt");
+    ASSERT_TRUE(waitFor([&] { return row(".goutputstream-AB12CD") == nullptr && row("letter.txt") && row("letter.txt")->size == 10; }));
+    EXPECT_EQ(id, row("letter.txt")->docId);
+    EXPECT_EQ("Finance", row("letter.txt")->tags);
+    EXPECT_EQ("to the bank", doc("letter.txt").getDescription());
+    EXPECT_EQ((Names{"letter.txt"}), documentNames()) << "the temporary keeps no row";
+    if (attributesWork()) {
+        EXPECT_EQ(std::optional<std::string>("Finance"), attr("letter.txt", "user.xdg.tags"));
+        EXPECT_EQ(std::optional<std::string>("to the bank"), attr("letter.txt", "user.xdg.comment"));
+    }
+}
+
+// Renames of one batch are followed in order: a swap leaves each file its own tags, and an
+// editor that renames the file to a backup name and writes the new one leaves the tags with
+// the name. Table of batches, applied as the monitor hands them over.
+TEST_F(LiveFolderTest, RenamesOfOneBatchAreFollowedInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        const char* shellScript;
+        std::vector<DirectoryChange> batch;
+        std::vector<std::pair<const char*, const char*>> tagsAfter; // name, tags
+    };
+    using C = DirectoryChange;
+    const std::vector<Case> cases = {
+        {"swap", "mv a t && mv b a && mv t b",
+         {C{C::Renamed, "a", "t"}, C{C::Renamed, "b", "a"}, C{C::Renamed, "t", "b"}},
+         {{"a", "TagB"}, {"b", "TagA"}}},
+        {"chain", "mv b c && mv a b",
+         {C{C::Renamed, "b", "c"}, C{C::Renamed, "a", "b"}},
+         {{"b", "TagA"}, {"c", "TagB"}}},
+        {"backup then write", "mv a a~ && printf new > a",
+         {C{C::Renamed, "a", "a~"}, C{C::Created, "a", ""}},
+         {{"a", "TagA"}, {"a~", ""}, {"b", "TagB"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.stopWatching();
+        shell("rm -f ./* ./.[!.]*");
+        ASSERT_TRUE(model.load(0)); // the documents of the case before go
+        put("a", "content of a");
+        put("b", "content of b!");
+        ASSERT_TRUE(model.load(0));
+        const int a = doc("a").getId(), b = doc("b").getId();
+        tagDocument(a, "TagA");
+        tagDocument(b, "TagB");
+        model.refreshRows({a, b});
+        shell(c.shellScript);
+        model.applyChanges(c.batch);
+        for (const auto& expected : c.tagsAfter) {
+            ASSERT_NE(nullptr, row(expected.first)) << expected.first;
+            EXPECT_EQ(expected.second, row(expected.first)->tags) << expected.first;
+            EXPECT_EQ(expected.second, doc(expected.first).getTags()) << expected.first;
+        }
+    }
+    // The swap made by a real process within one batch of the monitor.
+    model.watch([] {});
+    shell("rm -f ./* ./.[!.]*");
+    ASSERT_TRUE(model.load(0));
+    put("a", "content of a");
+    put("b", "content of b!");
+    ASSERT_TRUE(model.load(0));
+    tagDocument(doc("a").getId(), "TagA");
+    tagDocument(doc("b").getId(), "TagB");
+    model.refreshAllRows();
+    shell("mv a t && mv b a && mv t b");
+    ASSERT_TRUE(waitFor([&] { return row("a") && row("a")->size == 13 && row("a")->tags == "TagB"; }));
+    EXPECT_EQ("TagA", row("b")->tags);
+}
+
+// Attributes written after the data (a big file moved in, cp --preserve=xattr) are taken by a
+// row that has no tags and no description yet; the listener hears that tags were adopted.
+TEST_F(LiveFolderTest, AttributesArrivingAfterTheFileAreTaken)
+{
+    if (!attributesWork())
+        GTEST_SKIP() << "no user attributes here";
+    ASSERT_TRUE(model.load(0));
+    put("big.iso", "data");
+    ASSERT_TRUE(waitFor([&] { return row("big.iso") != nullptr; }));
+    EXPECT_FALSE(adopted);
+    ASSERT_EQ(0, ::setxattr(path("big.iso").fn_str(), "user.xdg.tags", "Backup,Disk", 11, 0));
+    ASSERT_TRUE(waitFor([&] { return row("big.iso")->tags == "Backup,Disk"; })) << row("big.iso")->tags.utf8_string();
+    EXPECT_TRUE(adopted);
+    EXPECT_EQ("Backup,Disk", doc("big.iso").getTags());
+    // A row with tags is not overwritten by the file's: the database wins, and writes back.
+    ASSERT_EQ(0, ::setxattr(path("big.iso").fn_str(), "user.xdg.tags", "Other", 5, 0));
+    ASSERT_TRUE(waitFor([&] { return attr("big.iso", "user.xdg.tags") == std::optional<std::string>("Backup,Disk"); }));
+    EXPECT_EQ("Backup,Disk", row("big.iso")->tags);
 }
 
 } // namespace

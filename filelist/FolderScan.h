@@ -1,0 +1,99 @@
+#pragma once
+// What is in a folder directory, read once: its regular files (a link to a file counts as that
+// file) with what identifies each across a rename, and what the loads of this run saw of each
+// document's file. Model code; no windows.
+#include <wx/longlong.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <sys/types.h>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// What tells one file from another on one file system across a rename: the inode, and,
+// because a deleted file's inode is soon given to a new one, its size and modification time
+// too (a rename changes neither).
+struct FileIdentity
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+
+    bool operator==(const FileIdentity& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    }
+};
+
+struct FileIdentityHash
+{
+    size_t operator()(const FileIdentity& f) const
+    {
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(f.ino) * 31u + static_cast<std::uint64_t>(f.dev)
+                                          + static_cast<std::uint64_t>(f.mtimeNs));
+    }
+};
+
+struct ScannedFile
+{
+    ScannedFile(wxString&& n, const FileIdentity& identity, wxLongLong modifiedMs, std::int64_t ctimeNs)
+        : size(identity.size), modifiedMs(modifiedMs), identity(identity), ctimeNs(ctimeNs)
+    {
+        name.swap(n);
+    }
+    // wxString cannot move; swapping keeps a growing vector from copying every name.
+    ScannedFile(ScannedFile&& other) noexcept
+        : size(other.size), modifiedMs(other.modifiedMs), identity(other.identity), ctimeNs(other.ctimeNs)
+    {
+        name.swap(other.name);
+    }
+    ScannedFile& operator=(ScannedFile&& other) noexcept
+    {
+        name.swap(other.name);
+        size = other.size;
+        modifiedMs = other.modifiedMs;
+        identity = other.identity;
+        ctimeNs = other.ctimeNs;
+        return *this;
+    }
+
+    wxString name;
+    std::uint64_t size;
+    wxLongLong modifiedMs;
+    FileIdentity identity;
+    // The inode's change time: moves whenever the file's attributes change.
+    std::int64_t ctimeNs;
+};
+
+// What the last load saw of a document's file. The name (as a hash) is kept so that a
+// database put in the place of another one, whose ids mean other files, matches nothing.
+struct SeenFile
+{
+    size_t nameHash;
+    FileIdentity identity;
+};
+
+size_t nameHash(const wxString& name);
+
+// Per folder database, what each document's file was at the last load of this process: lets
+// the next load tell a renamed file from a deleted one and a new one, also where the file
+// system keeps no attributes. Only the running program remembers it; the schema has no
+// place for it.
+std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedIdentities();
+
+// The regular files directly in the folder, as a stat that follows links sees them: a link
+// to a file counts as that file; directories, links to directories and special files are
+// left out, and nothing is descended into. Hidden files are included. A link whose target
+// cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
+// folder, so its document must stay.
+bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
+                wxString& error);
+
+// Whether a file without a place in the scan is there now, as the scan would have listed it.
+// The scan is read before the database is locked; an import that finished in between (in
+// this process or another) has put its file in place before writing its row, so such a row
+// must not be taken for one whose file is gone.
+bool arrivedAfterScan(const wxString& folder, const wxString& name, std::uint64_t& size, wxLongLong& modifiedMs);
