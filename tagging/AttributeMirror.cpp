@@ -13,6 +13,7 @@
 #include "storage/TagsText.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <unordered_set>
 
@@ -27,7 +28,20 @@ void writeAttributes(const wxString& path, const DocumentDO& doc)
     FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
 }
 
+std::vector<TagsLeftOut>& tagsLeftOut()
+{
+    static std::vector<TagsLeftOut> leftOut;
+    return leftOut;
+}
+
 } // namespace
+
+std::vector<TagsLeftOut> takeTagsLeftOut()
+{
+    std::vector<TagsLeftOut> taken;
+    taken.swap(tagsLeftOut());
+    return taken;
+}
 
 bool mirrorTagsEnabled()
 {
@@ -118,6 +132,8 @@ bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Dat
         return false;
 
     bool linked = false;
+    size_t created = 0;
+    std::vector<wxString> leftOut;
     for (const wxString& name : tags ? attributeTagNames(*tags) : std::vector<wxString>()) {
         auto known = tagIds.find(name);
         int tagId = known == tagIds.end() ? 0 : known->second;
@@ -126,8 +142,13 @@ bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Dat
             try {
                 tag = TagDAO::findByName(name, db);
             } catch (const DBNotFound&) {
+                if (created >= kMaxNewTagsPerFile) {
+                    leftOut.push_back(name);
+                    continue;
+                }
                 tag = TagDO(0, name);
                 TagDAO::insert(tag, db);
+                ++created;
             }
             if (tag.getId() <= 0)
                 continue; // the lookup failed and was reported; no link to no tag
@@ -140,6 +161,8 @@ bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Dat
         } catch (const DBDupEntry&) {
         }
     }
+    if (!leftOut.empty())
+        tagsLeftOut().push_back(TagsLeftOut{wxFileName(filePath).GetFullName(), std::move(leftOut)});
     if (linked)
         doc.setTags(tagsText(doc.getId(), db));
     if (comment)

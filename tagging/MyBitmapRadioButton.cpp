@@ -13,6 +13,7 @@
 
 wxBEGIN_EVENT_TABLE(MyBitmapRadioButton, wxBitmapRadioButton)
     EVT_CONTEXT_MENU(MyBitmapRadioButton::OnContextMenu)
+    EVT_KEY_DOWN(MyBitmapRadioButton::OnKeyDown)
     EVT_MENU(MyBitmapRadioButton::ID_Delete, MyBitmapRadioButton::OnDeleteTag)
     EVT_MENU(MyBitmapRadioButton::ID_Rename, MyBitmapRadioButton::OnRenameTag)
 wxEND_EVENT_TABLE()
@@ -21,6 +22,43 @@ MyBitmapRadioButton::MyBitmapRadioButton(TagPanel* parent, int tagId, const wxSt
                                          wxBitmapRadioGroup* group)
     : wxBitmapRadioButton(parent, tagId, label, 10, value, group), m_panel(parent), m_tagId(tagId)
 {
+}
+
+void MyBitmapRadioButton::OnLeftDown(wxMouseEvent& event)
+{
+    if (event.GetEventType() != wxEVT_LEFT_DOWN || !IsEnabled())
+        return;
+    if (event.ControlDown() && GetId() != 0) {
+        m_panel->ToggleIncluded(GetId());
+        return;
+    }
+    if (event.ShiftDown() && GetId() != 0) {
+        m_panel->ToggleExcluded(GetId());
+        return;
+    }
+    wxBitmapRadioButton::OnLeftDown(event);
+}
+
+void MyBitmapRadioButton::Activate()
+{
+    // A plain choice ends a combined filter, even on a tag that is part of it.
+    m_panel->PrepareForPlainChoice();
+    wxBitmapRadioButton::Activate();
+}
+
+void MyBitmapRadioButton::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_SPACE && GetId() != 0 && !event.AltDown()) {
+        if (event.GetModifiers() == wxMOD_CONTROL) {
+            m_panel->ToggleIncluded(GetId());
+            return;
+        }
+        if (event.GetModifiers() == wxMOD_SHIFT) {
+            m_panel->ToggleExcluded(GetId());
+            return;
+        }
+    }
+    event.Skip();
 }
 
 std::unique_ptr<wxMenu> MyBitmapRadioButton::CreateContextMenu() const
