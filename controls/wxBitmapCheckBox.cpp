@@ -173,10 +173,12 @@ void wxBitmapCheckBox::OnPaint(wxPaintEvent&)
     // The whole pill in one set of colours; clipped to the part of the width it covers.
     auto drawPill = [&](PillColours colours, const wxRect& part) {
         if (!IsEnabled() || m_faded) {
-            // Faded toward the ground, as the theme shows an insensitive button.
+            // Faded toward the ground, as the theme shows an insensitive button. A faded pill
+            // still takes clicks, so its label keeps a contrast that reads.
             colours.face = BlendColours(colours.face, ground, 0.5);
             colours.border = BlendColours(colours.border, ground, 0.5);
-            colours.text = BlendColours(colours.text, ground, 0.5);
+            if (!IsEnabled())
+                colours.text = BlendColours(colours.text, ground, 0.5);
         }
         wxDCClipper clip(dc, part);
         dc.SetPen(wxPen(colours.border, m_excluded ? 2 : 1, m_excluded ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));

@@ -55,7 +55,8 @@ public:
     // for assistive technology. Not checked while excluded.
     void SetExcluded(bool excluded);
     bool IsExcluded() const { return m_excluded; }
-    // Faded: drawn as a disabled pill, still taking clicks and keys (a tag no file carries).
+    // Faded: drawn in paler colours with a label that still reads, taking clicks and keys (a
+    // tag no file carries).
     void SetFaded(bool faded);
     bool IsFaded() const { return m_faded; }
     // A small text after the label (a count); the pill grows or shrinks to hold it.
