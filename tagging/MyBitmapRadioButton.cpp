@@ -68,6 +68,10 @@ std::unique_ptr<wxMenu> MyBitmapRadioButton::CreateContextMenu() const
     auto menu = std::make_unique<wxMenu>();
     menu->Append(ID_Rename, "Rename", wxString(), wxITEM_NORMAL);
     menu->Append(ID_Delete, "Delete", wxString(), wxITEM_NORMAL);
+    // The strip's own command, here too: with many tags the strip has no empty part to
+    // right-click, and the Menu key reaches it from a button.
+    menu->AppendSeparator();
+    menu->Append(TagPanel::ID_RemoveUnused, "Remove unused tags", wxString(), wxITEM_NORMAL);
     return menu;
 }
 

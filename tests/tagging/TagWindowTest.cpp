@@ -220,11 +220,13 @@ TEST_F(TagStripTest, OnlyTagButtonsHaveRenameAndDelete)
     EXPECT_EQ(button(0)->CreateContextMenu(), nullptr);
     const auto m = button(tagId("zeta"))->CreateContextMenu();
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->GetMenuItemCount(), 2u);
+    ASSERT_EQ(m->GetMenuItemCount(), 4u);
     EXPECT_EQ(m->FindItemByPosition(0)->GetItemLabelText(), "Rename");
     EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MyBitmapRadioButton::ID_Rename);
     EXPECT_EQ(m->FindItemByPosition(1)->GetItemLabelText(), "Delete");
     EXPECT_EQ(m->FindItemByPosition(1)->GetId(), MyBitmapRadioButton::ID_Delete);
+    EXPECT_TRUE(m->FindItemByPosition(2)->IsSeparator());
+    EXPECT_EQ(m->FindItemByPosition(3)->GetItemLabelText(), "Remove unused tags");
 
     // A right click on "All Files" opens nothing (an open menu would wait for the user).
     wxContextMenuEvent ev(wxEVT_CONTEXT_MENU, 0, wxDefaultPosition);
@@ -532,9 +534,13 @@ TEST_F(TagStripTest, PillsCountTheirFilesFollowingTheModelAndUnusedTagsAreFadedA
     list->ApplyDocumentChanges({}, {docId("d.txt")});
     EXPECT_TRUE(PumpUntil([&] { return button(tagId("work"))->GetBadge() == "3"; }, 3000));
 
-    // One question, then the tag that no file carries goes; the others stay.
+    // One question, then the tag that no file carries goes; the others stay. Asked from a
+    // tag's menu, as the Menu key would.
     {
-        wxTEST_DIALOG(strip->GetTagPanel()->RemoveUnusedTags(), wxExpectModal<wxMessageDialog>(wxID_YES));
+        wxCommandEvent remove(wxEVT_MENU, TagPanel::ID_RemoveUnused);
+        remove.SetEventObject(button(empty));
+        wxTEST_DIALOG(button(empty)->GetEventHandler()->ProcessEvent(remove),
+                      wxExpectModal<wxMessageDialog>(wxID_YES));
     }
     PumpEvents(50);
     EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
