@@ -240,6 +240,10 @@ wxBitmapCheckBox* wxBitmapPillArea::ShowItem(size_t index)
 {
     if (index >= m_items.size())
         return nullptr;
+    // Scrolling gives every child a place, hidden ones too, which GTK refuses for pills that
+    // a rebuild retired: they go first when nothing of theirs runs.
+    if (!m_retired.empty())
+        DestroyRetiredPills();
     const wxRect item = GetItemRect(index);
     const wxPoint origin = CalcUnscrolledPosition(wxPoint(0, 0));
     const int clientHeight = GetClientSize().y;
