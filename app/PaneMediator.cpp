@@ -126,7 +126,21 @@ void PaneMediator::OnDocumentsChanged(PaneEvent& event) { DocumentsChanged(event
 
 void PaneMediator::OnTagsChanged(PaneEvent& event) { TagsChanged(event); }
 
-void PaneMediator::OnTagChosen(PaneEvent& event) { TagChosen(event.GetInt()); }
+void PaneMediator::OnTagChosen(PaneEvent& event)
+{
+    if (event.tagsIncluded.empty() && event.tagsExcluded.empty())
+        TagChosen(event.GetInt());
+    else
+        TagFilterChosen(event);
+}
+
+void PaneMediator::TagFilterChosen(const PaneEvent& event)
+{
+    if (m_panes.list)
+        m_panes.list->ShowTagFilter(event.tagsIncluded, event.tagsExcluded, event.GetString());
+    if (m_panes.detail)
+        m_panes.detail->ShowDocument(0);
+}
 
 void PaneMediator::OnSearchChanged(PaneEvent& event) { SearchChanged(event.GetString()); }
 

@@ -37,6 +37,7 @@ public:
     // After a tag was renamed or deleted: every row's tags, the strip and the detail pane.
     void TagsChanged(const PaneEvent& event);
     void TagChosen(int tagId);
+    void TagFilterChosen(const PaneEvent& event);
     void SearchChanged(const wxString& text);
     // The list's selection changed (or the preview came on screen): the detail pane shows
     // it while the preview is on screen. The pane never shows anything else.

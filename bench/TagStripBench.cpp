@@ -5,8 +5,9 @@
 //   list's new item count, the repaint left out. Timed against a bare scan of the same directory (readdir + stat of
 //   every entry) run alternately in the same benchmark: counters "x_bare_scan" (wall clock)
 //   and "cpu_x_bare_scan" (CPU time of this thread).
-// - rebuilding the strip with 50 and 500 tags (every button's bitmaps composed anew, one
-//   repaint, the old buttons destroyed).
+// - the same click on a 10,000-file folder with 5,000 tags (the strip holds a button window
+//   only for the tags in view), and making the strip with 50, 500 and 5,000 tags (counter
+//   "x_50_tags": against making it with 50 tags in the same run).
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
 #include "app/PaneMediator.h"
@@ -97,9 +98,8 @@ struct Scene
 
     wxBitmapRadioButton* button(int id)
     {
-        for (auto* b : strip->GetTagPanel()->GetButtons())
-            if (b->GetId() == id)
-                return b;
+        if (wxBitmapRadioButton* b = strip->GetTagPanel()->ShowButton(id))
+            return b;
         std::abort();
     }
     // A left click on the button, until the list has been repainted. Returns the CPU seconds
@@ -119,7 +119,8 @@ struct Scene
 
 void runClicks(benchmark::State& state, bool toTag)
 {
-    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                state.range(2) > 0 ? static_cast<int>(state.range(2)) : 0);
     const std::string dir = scene.ws->folderPath().utf8_string();
     const int from = toTag ? 0 : scene.chosen;
     const int to = toTag ? scene.chosen : 0;
@@ -145,20 +146,36 @@ void runClicks(benchmark::State& state, bool toTag)
 void BM_ClickTag(benchmark::State& state) { runClicks(state, true); }
 void BM_ClickAllFiles(benchmark::State& state) { runClicks(state, false); }
 
+// Makes the strip anew (a rebuild, as after tagging) with `tags` tags, against 50 tags in
+// the same run: what a start or a tagging costs the strip.
 void BM_RebuildStrip(benchmark::State& state)
 {
-    Scene scene(10, 0, static_cast<int>(state.range(0)) - 1);
-    for (auto _ : state) {
+    const int tags = static_cast<int>(state.range(0));
+    // One rebuild with `tags` tags, then one with 50 in a scene of its own (each scene is the
+    // current folder while it lives), alternately.
+    auto rebuild = [](int count) {
+        Scene scene(10, 0, count - 1);
+        const Stopwatch sw;
         scene.strip->RebuildTags(false, true);
         scene.strip->Update();
-        pump(); // the replaced buttons go
+        const double took = sw.wall();
+        if (scene.strip->GetTagPanel()->GetCount() != static_cast<size_t>(count) + 1)
+            std::abort();
+        return took;
+    };
+    double big = 0;
+    double base = 0;
+    for (auto _ : state) {
+        const double took = rebuild(tags);
+        big += took;
+        state.SetIterationTime(took);
+        base += rebuild(50);
     }
-    if (scene.strip->GetTagPanel()->GetButtons().size() != static_cast<size_t>(state.range(0)) + 1)
-        std::abort();
+    state.counters["x_50_tags"] = big / base;
 }
 
-BENCHMARK(BM_ClickTag)->Args({10000, 1000})->Args({50000, 5000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ClickAllFiles)->Args({10000, 1000})->Args({50000, 5000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RebuildStrip)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickTag)->Args({10000, 1000, 0})->Args({50000, 5000, 0})->Args({10000, 1000, 5000})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ClickAllFiles)->Args({10000, 1000, 0})->Args({50000, 5000, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RebuildStrip)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -26,6 +26,11 @@ public:
     // Tags changed: a tag was renamed or deleted, so every row's tag texts are read again;
     // resetTagSelection goes back to "All Files" (the selected tag was deleted).
     bool resetTagSelection = false;
+    // The tag strip's combined filter (EVT_PANE_TAG_CHOSEN): files that carry every tag of
+    // tagsIncluded and none of tagsExcluded; GetString() says it in words. Both empty: the
+    // single tag of GetInt().
+    std::vector<int> tagsIncluded;
+    std::vector<int> tagsExcluded;
 };
 
 // Files or documents of the folder changed (import, drop, paste, quick note, rename, delete,
@@ -33,7 +38,8 @@ public:
 wxDECLARE_EVENT(EVT_PANE_DOCUMENTS_CHANGED, PaneEvent);
 // A tag was renamed or deleted.
 wxDECLARE_EVENT(EVT_PANE_TAGS_CHANGED, PaneEvent);
-// A tag was chosen in the tag strip: GetInt() is its id (0 = "All Files").
+// A tag was chosen in the tag strip: GetInt() is its id (0 = "All Files"), or a combined
+// filter (tagsIncluded, tagsExcluded).
 wxDECLARE_EVENT(EVT_PANE_TAG_CHOSEN, PaneEvent);
 // The search text changed: GetString().
 wxDECLARE_EVENT(EVT_PANE_SEARCH_CHANGED, PaneEvent);

@@ -1,6 +1,7 @@
 #include "controls/wxBitmapCheckBox.h"
 
 #include "controls/ThemeColours.h"
+#include "controls/wxBitmapPillArea.h"
 #include "platform/Accessibility.h"
 #include "platform/DisplayName.h"
 
@@ -18,7 +19,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 const int kCapWidth = 10; // each rounded end
-const int kHeight = 24;
+const int kHeight = wxBitmapCheckBox::kPillHeight;
 } // namespace
 
 wxFont wxBitmapCheckBox::LabelFont(int pointSize)
@@ -43,9 +44,8 @@ wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxStri
     // A label too wide for a pill (a tag stored by an older version, or from another
     // program) is drawn shortened: a control tens of thousands of pixels wide is more than
     // the drawing library accepts.
-    const wxCoord tw = dc.GetTextExtent(ShownLabel(label, dc)).x;
+    m_size = wxSize(PillWidth(label, dc), kHeight);
     dc.SelectObject(wxNullBitmap);
-    m_size = wxSize(2 * kCapWidth + tw, kHeight);
 
     if (!wxControl::Create(parent, id, pos, m_size, wxBORDER_NONE, wxDefaultValidator, "control"))
         return;
@@ -64,6 +64,53 @@ wxBitmapCheckBox::wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxStri
 }
 
 wxBitmapCheckBox::~wxBitmapCheckBox() = default;
+
+namespace {
+const int kBadgeGap = 6; // between the label and its badge
+} // namespace
+
+int wxBitmapCheckBox::PillWidth(const wxString& label, wxDC& dc, const wxString& badge)
+{
+    int width = 2 * kCapWidth + dc.GetTextExtent(ShownLabel(label, dc)).x;
+    if (!badge.empty())
+        width += kBadgeGap + dc.GetTextExtent(badge).x;
+    return width;
+}
+
+void wxBitmapCheckBox::SetExcluded(bool excluded)
+{
+    if (excluded == m_excluded)
+        return;
+    m_excluded = excluded;
+    if (excluded)
+        SetValue(false);
+    SetAccessibleToggleName(this, excluded ? GetLabel() + ", excluded" : GetLabel());
+    Refresh();
+}
+
+void wxBitmapCheckBox::SetFaded(bool faded)
+{
+    if (faded == m_faded)
+        return;
+    m_faded = faded;
+    Refresh();
+}
+
+void wxBitmapCheckBox::SetBadge(const wxString& badge)
+{
+    if (badge == m_badge)
+        return;
+    m_badge = badge;
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(LabelFont(m_pointSize));
+    m_size = wxSize(PillWidth(GetLabel(), dc, m_badge), kHeight);
+    dc.SelectObject(wxNullBitmap);
+    SetMinSize(m_size);
+    SetSize(m_size);
+    InvalidateBestSize();
+    Refresh();
+}
 
 wxString wxBitmapCheckBox::ShownLabel(const wxString& label, wxDC& dc)
 {
@@ -126,19 +173,31 @@ void wxBitmapCheckBox::OnPaint(wxPaintEvent&)
 
     // The whole pill in one set of colours; clipped to the part of the width it covers.
     auto drawPill = [&](PillColours colours, const wxRect& part) {
-        if (!IsEnabled()) {
-            // Faded toward the ground, as the theme shows an insensitive button.
+        if (!IsEnabled() || m_faded) {
+            // Faded toward the ground, as the theme shows an insensitive button. A faded pill
+            // still takes clicks, so its label keeps a contrast that reads.
             colours.face = BlendColours(colours.face, ground, 0.5);
             colours.border = BlendColours(colours.border, ground, 0.5);
-            colours.text = BlendColours(colours.text, ground, 0.5);
+            if (!IsEnabled())
+                colours.text = BlendColours(colours.text, ground, 0.5);
         }
         wxDCClipper clip(dc, part);
-        dc.SetPen(wxPen(colours.border, 1));
+        dc.SetPen(wxPen(colours.border, m_excluded ? 2 : 1, m_excluded ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
         dc.SetBrush(wxBrush(colours.face));
         dc.DrawRoundedRectangle(0, 0, size.x, size.y - 1, radius);
         dc.SetTextForeground(colours.text);
         // One pixel above centre, where the text looks centred in the pill.
-        dc.DrawText(label, kCapWidth, (size.y - text.y) / 2 - 1);
+        const int textY = (size.y - text.y) / 2 - 1;
+        dc.DrawText(label, kCapWidth, textY);
+        if (m_excluded) {
+            // "Not this": the label struck through.
+            dc.SetPen(wxPen(colours.text, 1));
+            dc.DrawLine(kCapWidth - 2, textY + text.y / 2 + 1, kCapWidth + text.x + 2, textY + text.y / 2 + 1);
+        }
+        if (!m_badge.empty()) {
+            dc.SetTextForeground(BlendColours(colours.text, colours.face, 0.35));
+            dc.DrawText(m_badge, kCapWidth + text.x + kBadgeGap, textY);
+        }
         return colours;
     };
     PillColours shown;
@@ -207,6 +266,9 @@ wxBitmapCheckBox* wxBitmapCheckBox::Neighbour(int direction) const
 {
     if (!GetParent())
         return nullptr;
+    // In an area that makes its pills as they come into view, the next one may not exist yet.
+    if (auto* area = dynamic_cast<wxBitmapPillArea*>(GetParent()))
+        return area->Neighbour(this, direction);
     const wxWindowList& siblings = GetParent()->GetChildren();
     wxBitmapCheckBox* previous = nullptr;
     bool passedSelf = false;

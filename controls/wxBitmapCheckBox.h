@@ -28,6 +28,10 @@ public:
 
     // The text drawn for label with dc's font: the first line, cut to kMaxLabelWidth.
     static wxString ShownLabel(const wxString& label, wxDC& dc);
+    // The height of every pill, and the width of one with that label in dc's font (the
+    // control's size, known before it is made).
+    static constexpr int kPillHeight = 24;
+    static int PillWidth(const wxString& label, wxDC& dc, const wxString& badge = wxString());
 
     wxBitmapCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, int pointSize, bool value,
                      const wxPoint& pos = wxDefaultPosition);
@@ -45,6 +49,19 @@ public:
     bool Is3rdStateAllowedForUser() const { return m_allowThirdStateForUser; }
 
     bool Enable(bool enable = true) override;
+
+    // Excluded: the pill stands for "not this" (a tag filter's excluded tag), drawn in the
+    // unchecked colours with its label struck through and its border dashed, and named so
+    // for assistive technology. Not checked while excluded.
+    void SetExcluded(bool excluded);
+    bool IsExcluded() const { return m_excluded; }
+    // Faded: drawn in paler colours with a label that still reads, taking clicks and keys (a
+    // tag no file carries).
+    void SetFaded(bool faded);
+    bool IsFaded() const { return m_faded; }
+    // A small text after the label (a count); the pill grows or shrinks to hold it.
+    void SetBadge(const wxString& badge);
+    const wxString& GetBadge() const { return m_badge; }
 
     bool AcceptsFocus() const override { return IsShown() && IsEnabled(); }
     bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
@@ -75,6 +92,9 @@ private:
     bool m_value = false;
     bool m_undetermined = false;
     bool m_allowThirdStateForUser = false;
+    bool m_excluded = false;
+    bool m_faded = false;
+    wxString m_badge;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -23,6 +23,18 @@ void wxBitmapRadioGroup::Select(wxBitmapRadioButton* button)
     button->SetValueAndNotify(true);
 }
 
+void wxBitmapRadioGroup::SelectQuietly(wxBitmapRadioButton* button)
+{
+    const auto it = std::find(m_buttons.begin(), m_buttons.end(), button);
+    if (button && it == m_buttons.end())
+        return;
+    if (m_selection != -1 && m_buttons[m_selection] != button)
+        m_buttons[m_selection]->SetValue(false);
+    m_selection = button ? static_cast<int>(it - m_buttons.begin()) : -1;
+    if (button)
+        button->SetValue(true);
+}
+
 void wxBitmapRadioGroup::UnselectCurrent()
 {
     // The index stays: Select overwrites it straight after.

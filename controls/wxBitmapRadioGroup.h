@@ -19,6 +19,9 @@ public:
     // Unchecks the current button, then checks `button`; each change is announced first.
     void Select(wxBitmapRadioButton* button);
     void UnselectCurrent();
+    // Makes `button` the checked one without announcing it (a button made for a selection
+    // that was announced before it existed); null leaves none checked.
+    void SelectQuietly(wxBitmapRadioButton* button);
 
     // Index of the checked button in the order of Add, -1 when none.
     int GetSelection() const { return m_selection; }

@@ -1,6 +1,7 @@
 #include "detail/DetailPanel.h"
 
 #include "controls/wxBitmapCheckBox.h"
+#include "controls/wxBitmapPillArea.h"
 #include "controls/PaneEvents.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
@@ -46,9 +47,15 @@ DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(kMargin, fieldTop),
                                        wxSize(360, -1), 0, wxDefaultValidator, "text");
     m_descriptionCtrl->SetMaxLength(kDescriptionLimit);
-    m_tagArea = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, TagRowsTop()), wxSize(size.x, kRowHeight),
+    m_tagArea = new wxBitmapPillArea(this, wxID_ANY, wxPoint(0, TagRowsTop()), wxSize(size.x, kRowHeight),
                                      wxVSCROLL | wxTAB_TRAVERSAL, "tagArea");
     m_tagArea->SetScrollRate(0, kRowHeight / 3);
+    m_tagArea->SetMaker([this](wxBitmapPillArea* area, size_t index, const wxPoint& pos) {
+        const wxBitmapPillArea::Item& item = area->GetItem(index);
+        auto* box = new wxBitmapCheckBox(area, item.id, item.label, 10, m_checkedTags.count(item.id) != 0, pos);
+        box->Enable(m_showing);
+        return box;
+    });
     RebuildTagBoxes();
     EnableFields(false);
     SetShownName("No file selected", false);
@@ -72,7 +79,7 @@ void DetailPanel::EnableFields(bool enable)
 {
     m_showing = enable;
     m_descriptionCtrl->Enable(enable);
-    for (wxBitmapCheckBox* box : m_tagBoxes)
+    for (wxBitmapCheckBox* box : m_tagArea->GetPills())
         box->Enable(enable);
 }
 
@@ -85,8 +92,7 @@ void DetailPanel::ShowDetails(int docId)
 {
     // Set first: everything below belongs to this document.
     m_docId = docId;
-    for (wxBitmapCheckBox* box : m_tagBoxes)
-        box->SetValue(false);
+    m_checkedTags.clear();
 
     wxString name;
     wxString description;
@@ -123,9 +129,9 @@ void DetailPanel::ShowDetails(int docId)
     m_descriptionCtrl->SetMaxLength(std::max<int>(kDescriptionLimit, description.length()));
 
     for (const TagDocDO& link : links)
-        for (wxBitmapCheckBox* box : m_tagBoxes)
-            if (box->GetId() == link.getTagId())
-                box->SetValue(true);
+        m_checkedTags.insert(link.getTagId());
+    for (wxBitmapCheckBox* box : m_tagArea->GetPills())
+        box->SetValue(m_checkedTags.count(box->GetId()) != 0);
     EnableFields(found);
 }
 
@@ -142,14 +148,23 @@ void DetailPanel::ShowSeveral(int count)
 
 void DetailPanel::RebuildTagBoxes()
 {
-    for (wxBitmapCheckBox* box : m_tagBoxes)
-        box->Destroy();
-    m_tagBoxes.clear();
-    for (const TagDO& tag : TagDAO::findByAll()) {
-        auto* box = new wxBitmapCheckBox(m_tagArea, tag.getId(), tag.getName(), 10, false, wxPoint(0, 0));
-        box->Enable(m_showing);
-        m_tagBoxes.push_back(box);
-    }
+    // All unchecked until the next ShowDetails; the boxes are made by the next layout.
+    m_checkedTags.clear();
+    std::vector<wxBitmapPillArea::Item> items;
+    for (const TagDO& tag : TagDAO::findByAll())
+        items.push_back(wxBitmapPillArea::Item{tag.getId(), tag.getName(), wxString()});
+    m_tagArea->SetItems(std::move(items), 10);
+}
+
+std::vector<wxBitmapCheckBox*> DetailPanel::GetTagBoxes() const
+{
+    return m_tagArea->GetPills();
+}
+
+wxBitmapCheckBox* DetailPanel::ShowTagBox(int tagId)
+{
+    const int index = m_tagArea->IndexOf(tagId);
+    return index < 0 ? nullptr : m_tagArea->ShowItem(static_cast<size_t>(index));
 }
 
 void DetailPanel::LayoutTagBoxes(int width, int maxRowsHeight)
@@ -162,29 +177,17 @@ void DetailPanel::LayoutTagBoxes(int width, int maxRowsHeight)
 
     // Rows are laid out inside the scrolling area, from its top. When they will not all fit
     // the scroll bar takes its width from the rows.
-    auto place = [this](int rowWidth) {
-        int x = kMargin;
-        int y = 0;
-        for (wxBitmapCheckBox* box : m_tagBoxes) {
-            const int w = box->GetSize().x;
-            if (x > kMargin && x + w > rowWidth) {
-                x = kMargin;
-                y += kRowHeight;
-            }
-            box->Move(m_tagArea->CalcScrolledPosition(wxPoint(x, y)));
-            x += w + kGap;
-        }
-        return y + kRowHeight;
-    };
+    auto place = [this](int rowWidth) { return m_tagArea->ArrangeInRows(rowWidth, kMargin, 0, kGap, kRowHeight, false); };
     if (maxRowsHeight < 0)
         maxRowsHeight = GetParent() ? GetParent()->GetClientSize().y * 2 / 5 : 0;
-    int rowsHeight = place(width);
+    int rowsHeight = m_tagArea->GetCount() == 0 ? kRowHeight : place(width);
     const bool scrolls = maxRowsHeight > 0 && rowsHeight > std::max(kRowHeight, maxRowsHeight);
     if (scrolls)
         rowsHeight = place(width - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
     const int areaHeight = scrolls ? std::max(kRowHeight, maxRowsHeight) : rowsHeight;
     m_tagArea->SetSize(0, TagRowsTop(), width, areaHeight);
     m_tagArea->SetVirtualSize(width, rowsHeight);
+    m_tagArea->MakeVisiblePills();
     const int height = TagRowsTop() + areaHeight;
     SetMinSize(wxSize(-1, height));
     SetSize(wxSize(width, height));
@@ -195,6 +198,10 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
 {
     if (m_docId == 0 || !m_showing)
         return; // no document: nothing to store
+    if (event.GetValue())
+        m_checkedTags.insert(event.GetId());
+    else
+        m_checkedTags.erase(event.GetId());
     // While another program locks the database the click waits and is saved when it lets go.
     setDocumentTag(m_docId, event.GetId(), event.GetValue(), WhenWritten(m_docId));
 }

@@ -6,9 +6,11 @@
 #include <wx/scrolwin.h>
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 class wxBitmapCheckBox;
+class wxBitmapPillArea;
 class wxBmpCheckBoxEvent;
 class wxStaticText;
 class wxTextCtrl;
@@ -40,7 +42,12 @@ public:
     // What the pane says it shows: the file's name, how many files, or that there is none.
     wxString GetShownName() const;
     wxTextCtrl* GetDescriptionCtrl() const { return m_descriptionCtrl; }
-    const std::vector<wxBitmapCheckBox*>& GetTagBoxes() const { return m_tagBoxes; }
+    // The boxes made so far: those in view (the rows scroll and the others are made as they
+    // come into view).
+    std::vector<wxBitmapCheckBox*> GetTagBoxes() const;
+    // The box of a tag, made and scrolled into view; null when no tag has that id.
+    wxBitmapCheckBox* ShowTagBox(int tagId);
+    wxBitmapPillArea* GetTagArea() const { return m_tagArea; }
 
     // The description's usual length limit, in characters.
     static constexpr int kDescriptionLimit = 200;
@@ -63,8 +70,8 @@ private:
     wxStaticText* m_nameLabel = nullptr; // the file edited below, by name
     wxStaticText* m_label = nullptr;
     wxTextCtrl* m_descriptionCtrl = nullptr;
-    std::vector<wxBitmapCheckBox*> m_tagBoxes; // children of m_tagArea
-    wxScrolledWindow* m_tagArea = nullptr;     // scrolls the rows when they are many
+    std::unordered_set<int> m_checkedTags;      // the shown document's tags
+    wxBitmapPillArea* m_tagArea = nullptr;     // makes the boxes in view; scrolls the rows
 
     wxDECLARE_EVENT_TABLE();
 };

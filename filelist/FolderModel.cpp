@@ -106,7 +106,23 @@ void FolderModel::setSearch(const wxString& text, SearchResult indexerHits)
 void FolderModel::setTag(int tagId)
 {
     m_currentTag = tagId;
+    m_filterInclude.clear();
+    m_filterExclude.clear();
     filterRows();
+}
+
+void FolderModel::setTagFilter(const std::vector<int>& include, const std::vector<int>& exclude)
+{
+    m_currentTag = 0;
+    m_filterInclude = include;
+    m_filterExclude = exclude;
+    filterRows();
+}
+
+int FolderModel::tagFileCount(int tagId) const
+{
+    const auto found = m_docsOfTag.find(tagId);
+    return found == m_docsOfTag.end() ? 0 : static_cast<int>(found->second.size());
 }
 
 int FolderModel::kindOf(const wxString& fileName)
@@ -821,8 +837,32 @@ void FolderModel::filterRows()
         auto found = m_docsOfTag.find(m_currentTag);
         tagged = found == m_docsOfTag.end() ? &none : &found->second;
     }
+    // The tag filter: every tag of one list, none of the other.
+    std::vector<const std::unordered_set<int>*> mustHave;
+    std::vector<const std::unordered_set<int>*> mustLack;
+    for (int id : m_filterInclude) {
+        auto found = m_docsOfTag.find(id);
+        mustHave.push_back(found == m_docsOfTag.end() ? &none : &found->second);
+    }
+    for (int id : m_filterExclude) {
+        auto found = m_docsOfTag.find(id);
+        if (found != m_docsOfTag.end())
+            mustLack.push_back(&found->second);
+    }
+    // The smallest set first: most rows fail there.
+    std::sort(mustHave.begin(), mustHave.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
+    auto passesFilter = [&](int docId) {
+        for (const auto* set : mustHave)
+            if (!set->count(docId))
+                return false;
+        for (const auto* set : mustLack)
+            if (set->count(docId))
+                return false;
+        return true;
+    };
+    const bool filtering = !mustHave.empty() || !mustLack.empty();
     const bool searching = !m_searchKey.empty();
-    if (!tagged && !searching) {
+    if (!tagged && !searching && !filtering) {
         m_shown.resize(m_all.size());
         for (size_t i = 0; i < m_all.size(); ++i)
             m_shown[i] = static_cast<std::uint32_t>(i);
@@ -834,6 +874,8 @@ void FolderModel::filterRows()
     for (size_t i = 0; i < m_all.size(); ++i) {
         const ListData& row = m_all[i];
         if (tagged && !tagged->count(row.docId))
+            continue;
+        if (filtering && !passesFilter(row.docId))
             continue;
         if (searching && !matching[i] && !(m_indexerHits && m_indexerHits->count(row.name)))
             continue;

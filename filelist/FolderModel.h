@@ -132,8 +132,13 @@ public:
     bool searchActive() const { return !m_searchKey.empty(); }
     const wxString& searchText() const { return m_searchText; }
 
-    // Shows the files of a tag (0 = every file) from the rows in memory.
+    // Shows the files of a tag (0 = every file) from the rows in memory; ends a tag filter.
     void setTag(int tagId);
+    // Shows the files that carry every tag of `include` and none of `exclude` (both empty:
+    // every file), from the rows in memory. Kept across loads until setTag or another filter.
+    void setTagFilter(const std::vector<int>& include, const std::vector<int>& exclude);
+    // How many files of the folder carry the tag, shown or not.
+    int tagFileCount(int tagId) const;
 
     // Reads the folder and its database again and shows the tag (0 = every file).
     // False, with no rows and the database untouched, when the folder cannot be read (its
@@ -251,6 +256,8 @@ private:
     std::vector<char> rowsMatchingSearch() const;
     std::unordered_map<int, std::unordered_set<int>> m_docsOfTag;
     int m_currentTag = 0;
+    std::vector<int> m_filterInclude; // setTagFilter
+    std::vector<int> m_filterExclude;
     wxString m_searchText;
     std::string m_searchKey;
     std::optional<std::unordered_set<wxString, KeyHash>> m_indexerHits; // names in the folder

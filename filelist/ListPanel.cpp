@@ -143,8 +143,18 @@ void ListPanel::LoadFiles(int tagId)
     Fill();
 }
 
+void ListPanel::ShowTagFilter(const std::vector<int>& include, const std::vector<int>& exclude, const wxString& words)
+{
+    if (!m_loaded || m_context.folderPath != m_model->folderPath() || m_model->folderUnavailable())
+        LoadFiles(0);
+    m_tagFilterWords = words;
+    m_model->setTagFilter(include, exclude);
+    Fill();
+}
+
 void ListPanel::ShowTag(int tagId)
 {
+    m_tagFilterWords.clear();
     if (!m_loaded || m_context.folderPath != m_model->folderPath() || m_model->folderUnavailable()) {
         LoadFiles(tagId);
         return;
@@ -309,7 +319,10 @@ void ListPanel::Fill(bool keepSelection, int focusDocId)
 void ListPanel::ShowStatus()
 {
     if (m_frame && m_frame->GetStatusBar())
-        m_frame->SetStatusText(m_model->folderUnavailable() ? m_model->lastError() : statusText(m_model->fileCount()), 0);
+        m_frame->SetStatusText(m_model->folderUnavailable() ? m_model->lastError()
+                               : m_tagFilterWords.empty() ? statusText(m_model->fileCount())
+                                                          : m_tagFilterWords + ": " + statusText(m_model->fileCount()),
+                               0);
 }
 
 void ListPanel::PlaceEmptyHint()

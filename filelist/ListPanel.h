@@ -55,6 +55,9 @@ public:
     // Shows the files of the tag from the rows already read; reads the folder only when it
     // is not the one shown.
     void ShowTag(int tagId);
+    // Shows the files that carry every tag of `include` and none of `exclude` (the tag
+    // strip's combined filter); the status line says `words` before the count.
+    void ShowTagFilter(const std::vector<int>& include, const std::vector<int>& exclude, const wxString& words);
     // Re-sorts the rows and refills the list, without touching disk or database.
     void SortAndFill();
     // Narrows the rows to a search (empty ends it) without reading the folder again. The
@@ -144,6 +147,7 @@ private:
     int m_layoutFolderId = -1;
     wxStaticText* m_emptyHint = nullptr; // on the list's rows area while the folder is empty
     bool m_loaded = false;
+    wxString m_tagFilterWords; // ShowTagFilter
     Search* m_searchProvider = nullptr; // chosen when a search starts
 
     wxDECLARE_EVENT_TABLE();

@@ -328,6 +328,23 @@ void MakeAccessibleToggle(wxWindow* window, AccessibleKind kind, const wxString&
                                                                          : ATK_ROLE_TOGGLE_BUTTON);
 }
 
+void SetAccessibleToggleName(wxWindow* window, const wxString& name)
+{
+    GtkWidget* widget = WidgetOf(window);
+    if (!widget || !g_object_get_data(G_OBJECT(widget), kToggleKey))
+        return;
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget))
+        atk_object_set_name(accessible, name.utf8_str());
+}
+
+std::string ReadAccessibleName(wxWindow* window)
+{
+    GtkWidget* widget = WidgetOf(window);
+    AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
+    return name ? name : "";
+}
+
 void NotifyAccessibleChecked(wxWindow* window, bool checked)
 {
     GtkWidget* widget = WidgetOf(window);

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 
 class wxWindow;
 
@@ -19,6 +20,9 @@ enum class AccessibleRole { Panel, Text, Table, DocumentWeb, Label, PushButton }
 void MakeAccessibleToggle(wxWindow* window, AccessibleKind kind, const wxString& name,
                           std::function<bool()> checked, std::function<void()> press,
                           std::function<bool()> mixed = {});
+// Gives a toggle made by MakeAccessibleToggle another name (its role and state stay), so that
+// a state the toggle's own states cannot say ("excluded") is read out.
+void SetAccessibleToggleName(wxWindow* window, const wxString& name);
 // Tells assistive technology that a toggle's state changed.
 void NotifyAccessibleChecked(wxWindow* window, bool checked);
 // Tells assistive technology that a toggle entered or left the indeterminate state.
@@ -32,6 +36,8 @@ struct AccessibleStates
     bool indeterminate = false;
 };
 AccessibleStates ReadAccessibleStates(wxWindow* window);
+// The name assistive technology reads for a window, in UTF-8.
+std::string ReadAccessibleName(wxWindow* window);
 
 // Only a name and a role, for windows whose own state the toolkit already reports.
 void SetAccessibleName(wxWindow* window, const wxString& name, AccessibleRole role);

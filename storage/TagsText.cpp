@@ -19,7 +19,11 @@ wxString tagsText(int docId, wxSQLite3Database& db)
     wxArrayString names;
     for (const TagDocDO& link : TagDocDAO::findByType(docId, db)) {
         try {
-            names.Add(TagDAO::findByPrimaryKey(link.getTagId(), db).getName());
+            // A comma would split the name in two wherever the text is read back (the file's
+            // user.xdg.tags): a name from before commas were refused shows it as ";".
+            wxString name = TagDAO::findByPrimaryKey(link.getTagId(), db).getName();
+            name.Replace(",", ";");
+            names.Add(name);
         } catch (const DBNotFound&) {
             // A link left behind by a removed tag names nothing.
         }

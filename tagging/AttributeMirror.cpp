@@ -13,6 +13,7 @@
 #include "storage/TagsText.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <optional>
@@ -29,7 +30,20 @@ void writeAttributes(const wxString& path, const DocumentDO& doc)
     FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
 }
 
+std::vector<TagsLeftOut>& tagsLeftOut()
+{
+    static std::vector<TagsLeftOut> leftOut;
+    return leftOut;
+}
+
 } // namespace
+
+std::vector<TagsLeftOut> takeTagsLeftOut()
+{
+    std::vector<TagsLeftOut> taken;
+    taken.swap(tagsLeftOut());
+    return taken;
+}
 
 bool mirrorTagsEnabled()
 {
@@ -157,6 +171,8 @@ bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxStri
         return false;
 
     bool linked = false;
+    size_t created = 0;
+    std::vector<wxString> leftOut;
     for (const wxString& name : tags ? attributeTagNames(*tags) : std::vector<wxString>()) {
         auto known = tagIds.find(name);
         int tagId = known == tagIds.end() ? 0 : known->second;
@@ -165,8 +181,13 @@ bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxStri
             try {
                 tag = TagDAO::findByName(name, db);
             } catch (const DBNotFound&) {
+                if (created >= kMaxNewTagsPerFile) {
+                    leftOut.push_back(name);
+                    continue;
+                }
                 tag = TagDO(0, name);
                 TagDAO::insert(tag, db);
+                ++created;
             }
             if (tag.getId() <= 0)
                 continue; // the lookup failed and was reported; no link to no tag
@@ -179,6 +200,8 @@ bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxStri
         } catch (const DBDupEntry&) {
         }
     }
+    if (!leftOut.empty())
+        tagsLeftOut().push_back(TagsLeftOut{wxFileName(filePath).GetFullName(), std::move(leftOut)});
     if (linked)
         doc.setTags(tagsText(doc.getId(), db));
     if (comment && !comment->empty())

@@ -42,9 +42,22 @@ std::vector<wxString> attributeTagNames(const wxString& text);
 bool syncFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
                         std::unordered_map<wxString, int>& tagIds);
 
+// One file's attributes bring at most this many tags the folder does not have yet: a file
+// that carries thousands (an unpacked archive, a hostile sender) would otherwise flood the
+// folder with tags. The rest are not linked to its row, and are kept for takeTagsLeftOut.
+constexpr size_t kMaxNewTagsPerFile = 100;
+struct TagsLeftOut
+{
+    wxString fileName;
+    std::vector<wxString> names;
+};
+// The tags adoptFileAttributes left out since the last call, file by file (once each).
+std::vector<TagsLeftOut> takeTagsLeftOut();
+
 // Gives a document that has just got its row the tags and description that its file carries
 // (tags are created as needed; their names keep their letter case) and stores the row with
-// its tags text. False when the file carries nothing to take. `tagIds` caches name -> id
+// its tags text (at most kMaxNewTagsPerFile of them new). False when the file carries
+// neither attribute. `tagIds` caches name -> id
 // over several calls of one transaction. Does not check mirrorTagsEnabled().
 bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Database& db,
                          std::unordered_map<wxString, int>& tagIds);

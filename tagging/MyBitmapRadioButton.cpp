@@ -13,6 +13,7 @@
 
 wxBEGIN_EVENT_TABLE(MyBitmapRadioButton, wxBitmapRadioButton)
     EVT_CONTEXT_MENU(MyBitmapRadioButton::OnContextMenu)
+    EVT_KEY_DOWN(MyBitmapRadioButton::OnKeyDown)
     EVT_MENU(MyBitmapRadioButton::ID_Delete, MyBitmapRadioButton::OnDeleteTag)
     EVT_MENU(MyBitmapRadioButton::ID_Rename, MyBitmapRadioButton::OnRenameTag)
 wxEND_EVENT_TABLE()
@@ -23,6 +24,43 @@ MyBitmapRadioButton::MyBitmapRadioButton(TagPanel* parent, int tagId, const wxSt
 {
 }
 
+void MyBitmapRadioButton::OnLeftDown(wxMouseEvent& event)
+{
+    if (event.GetEventType() != wxEVT_LEFT_DOWN || !IsEnabled())
+        return;
+    if (event.ControlDown() && GetId() != 0) {
+        m_panel->ToggleIncluded(GetId());
+        return;
+    }
+    if (event.ShiftDown() && GetId() != 0) {
+        m_panel->ToggleExcluded(GetId());
+        return;
+    }
+    wxBitmapRadioButton::OnLeftDown(event);
+}
+
+void MyBitmapRadioButton::Activate()
+{
+    // A plain choice ends a combined filter, even on a tag that is part of it.
+    m_panel->PrepareForPlainChoice();
+    wxBitmapRadioButton::Activate();
+}
+
+void MyBitmapRadioButton::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_SPACE && GetId() != 0 && !event.AltDown()) {
+        if (event.GetModifiers() == wxMOD_CONTROL) {
+            m_panel->ToggleIncluded(GetId());
+            return;
+        }
+        if (event.GetModifiers() == wxMOD_SHIFT) {
+            m_panel->ToggleExcluded(GetId());
+            return;
+        }
+    }
+    event.Skip();
+}
+
 std::unique_ptr<wxMenu> MyBitmapRadioButton::CreateContextMenu() const
 {
     if (GetId() == 0)
@@ -30,6 +68,10 @@ std::unique_ptr<wxMenu> MyBitmapRadioButton::CreateContextMenu() const
     auto menu = std::make_unique<wxMenu>();
     menu->Append(ID_Rename, "Rename", wxString(), wxITEM_NORMAL);
     menu->Append(ID_Delete, "Delete", wxString(), wxITEM_NORMAL);
+    // The strip's own command, here too: with many tags the strip has no empty part to
+    // right-click, and the Menu key reaches it from a button.
+    menu->AppendSeparator();
+    menu->Append(TagPanel::ID_RemoveUnused, "Remove unused tags", wxString(), wxITEM_NORMAL);
     return menu;
 }
 

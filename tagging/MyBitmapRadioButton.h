@@ -1,6 +1,8 @@
 #pragma once
 // A tag button of the tag strip. Its window id is the tag id (0 for "All Files"); a right
-// click on a tag's button offers to rename or delete the tag.
+// click on a tag's button offers to rename or delete the tag. Ctrl+click and Ctrl+Space add
+// the tag to the strip's combined filter (or take it out), Shift+click and Shift+Space
+// exclude it.
 #include "controls/wxBitmapRadioButton.h"
 
 #include <memory>
@@ -19,6 +21,9 @@ public:
     // "Rename" and "Delete"; none for "All Files".
     std::unique_ptr<wxMenu> CreateContextMenu() const;
 
+    void OnLeftDown(wxMouseEvent& event) override;
+    void Activate() override;
+    void OnKeyDown(wxKeyEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnRenameTag(wxCommandEvent& event);
     void OnDeleteTag(wxCommandEvent& event);

@@ -14,6 +14,7 @@
 #include "tagging/TagResults.h"
 
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -82,6 +83,8 @@ wxString tagRenameProblem(int tagId, const wxString& newName)
     const wxString name = trimmed(newName);
     if (name.empty())
         return "A tag name cannot be empty.";
+    if (name.Contains(","))
+        return "A tag name cannot contain a comma: commas separate the tags of a file. Please choose another name.";
     const int other = tagNamed(name);
     if (other != 0 && other != tagId)
         return wxString::Format("There is already a tag named \"%s\". Please choose another name.", name);
@@ -111,6 +114,32 @@ bool deleteTag(int tagId, bool* tryLater)
             TagDocDAO::removeByTagId(tagId, db);
             TagDAO::remove(TagDO(tagId, wxString()), db);
         });
+    if (tryLater)
+        *tryLater = done == Change::TryLater;
+    return done == Change::Done;
+}
+
+std::vector<TagDO> unusedTags()
+{
+    std::vector<TagDO> unused;
+    auto c = DAOSupport::openForLookup(StorageContext::folderDatabasePath(), "unusedTags");
+    if (!c)
+        return unused;
+    std::unordered_set<int> used;
+    wxSQLite3ResultSet rs = c->db().ExecuteQuery("SELECT DISTINCT tag_id FROM tag_doc");
+    while (rs.NextRow())
+        used.insert(rs.GetInt(0));
+    for (const TagDO& tag : TagDAO::findByAll(c->db()))
+        if (!used.count(tag.getId()))
+            unused.push_back(tag);
+    return unused;
+}
+
+bool removeUnusedTags(bool* tryLater)
+{
+    const Change done = changeTag(
+        "removeUnusedTags", [](wxSQLite3Database&) { return std::vector<DocumentDO>(); },
+        [](wxSQLite3Database& db) { db.ExecuteUpdate("DELETE FROM tag WHERE id NOT IN (SELECT tag_id FROM tag_doc)"); });
     if (tryLater)
         *tryLater = done == Change::TryLater;
     return done == Change::Done;

@@ -1,6 +1,9 @@
 #pragma once
 // Renaming and deleting a tag of the current folder database, with the `tags` texts of
 // the documents that carry it and the copies of them on their files (AttributeMirror). Model code: the tag strip asks the user and then calls these.
+#include "storage/TagDO.h"
+
+#include <vector>
 #include <wx/string.h>
 
 struct TagRenameResult
@@ -17,7 +20,8 @@ struct TagRenameResult
 };
 
 // The rules of a new tag name hold for a renamed one too: at most 20 characters as typed,
-// blanks around it dropped, not empty after that, and not the name of another tag (letter
+// blanks around it dropped, not empty after that, no "," (the separator of tags in texts and
+// in the files' attributes), and not the name of another tag (letter
 // case counts, as it does for new tags). Why newName cannot be given to tag tagId, or an
 // empty text.
 wxString tagRenameProblem(int tagId, const wxString& newName);
@@ -32,3 +36,9 @@ TagRenameResult renameTag(int tagId, const wxString& newName);
 // refused; nothing changes then. `tryLater` is set when that was a lock or a full disk, as
 // for TagRenameResult.
 bool deleteTag(int tagId, bool* tryLater = nullptr);
+
+// The tags that no document of the folder carries, in name order.
+std::vector<TagDO> unusedTags();
+// Removes every tag that no document carries, in one transaction; no document changes. False
+// (after storage's report) when the database refused; nothing changes then.
+bool removeUnusedTags(bool* tryLater = nullptr);

@@ -112,17 +112,12 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         std::max(35, fileText->GetPosition().y + fileText->GetSize().y + 8), kWidth);
     const int lastRow = m_tagBoxes->GetLastRowTop();
     if (found > 0) {
-        for (wxBitmapCheckBox* box : m_tagBoxes->GetBoxes()) {
-            const auto it = carriers.find(box->GetId());
-            if (it == carriers.end())
-                continue;
-            if (it->second >= found) {
-                box->SetValue(true);
-            } else {
-                box->Set3StateValue(wxCHK_UNDETERMINED);
-                box->AllowThirdStateForUser(true);
-                box->SetToolTip(wxString::Format("%zu of the %zu files have this tag", it->second, found));
-            }
+        for (const auto& [tagId, count] : carriers) {
+            if (count >= found)
+                m_tagBoxes->SetState(tagId, wxCHK_CHECKED);
+            else
+                m_tagBoxes->SetState(tagId, wxCHK_UNDETERMINED,
+                                     wxString::Format("%zu of the %zu files have this tag", count, found));
         }
     }
     m_initialDescription = description;
@@ -133,6 +128,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     y = AddFieldLabel(this, "New Tags (comma separated)", kMargin, y);
     m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, carriedNewTags, wxPoint(kMargin, y), wxDefaultSize, 0,
                                    wxDefaultValidator, "text");
+    m_newTagsCtrl->SetToolTip("Separate new tags with commas. A tag name cannot contain a comma.");
     const int fieldHeight = std::max(20, m_newTagsCtrl->GetBestSize().y);
     m_newTagsCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
     y += fieldHeight + 10;
@@ -205,10 +201,7 @@ void TagDialog::OnCharHook(wxKeyEvent& event)
 void TagDialog::FillResults()
 {
     m_results.checkedTagIds = m_tagBoxes->CheckedTagIds();
-    m_results.keptTagIds.clear();
-    for (const wxBitmapCheckBox* box : m_tagBoxes->GetBoxes())
-        if (box->Get3StateValue() == wxCHK_UNDETERMINED)
-            m_results.keptTagIds << box->GetId() << ",";
+    m_results.keptTagIds = m_tagBoxes->UndeterminedTagIds();
     m_results.docId = m_docId;
     // An untouched field changes nothing; one the user changed is stored as it stands, so
     // a description cleared on purpose is cleared.

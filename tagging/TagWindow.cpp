@@ -1,8 +1,34 @@
 #include "tagging/TagWindow.h"
 
+#include "storage/StorageContext.h"
+#include "tagging/AttributeMirror.h"
 #include "tagging/TagPanel.h"
 
 #include <wx/sizer.h>
+
+namespace {
+
+// Tags a file brought that were too many to take at once, all in one message: they are not
+// lost, the file still carries them, but the user should know they are not in the folder.
+void TellTagsLeftOut()
+{
+    const std::vector<TagsLeftOut> leftOut = takeTagsLeftOut();
+    if (leftOut.empty())
+        return;
+    wxString text;
+    for (const TagsLeftOut& file : leftOut) {
+        if (!text.empty())
+            text << "\n\n";
+        text << wxString::Format("\"%s\" carries more new tags than are taken from one file at a time (%zu). "
+                                 "These %zu were not added to the folder; the file still carries them: ",
+                                 file.fileName, kMaxNewTagsPerFile, file.names.size());
+        for (size_t i = 0; i < file.names.size(); ++i)
+            text << (i ? ", " : "") << file.names[i];
+    }
+    StorageContext::report(text, "Too many tags");
+}
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(TagWindow, wxPanel)
     EVT_SIZE(TagWindow::OnSize)
@@ -14,6 +40,7 @@ TagWindow::TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_tagPanel = new TagPanel(this, wxSize(50, 600));
     m_tagPanel->RebuildTags(true, false);
+    CallAfter([] { TellTagsLeftOut(); });
     sizer->Add(m_tagPanel, 1, wxEXPAND, 0);
     SetSizer(sizer, true);
     // The toolkit takes the size we were made with as our minimum; ours is the widest
@@ -24,9 +51,13 @@ TagWindow::TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     Layout();
 }
 
+
 void TagWindow::RebuildTags(bool resetSelection, bool ignoreNextChange)
 {
     m_tagPanel->RebuildTags(resetSelection, ignoreNextChange);
+    // After the strip shows what was taken; not inside this call, which may come from a
+    // handler that a modal box would hold up.
+    CallAfter([] { TellTagsLeftOut(); });
     m_tagPanel->SetPanelHeight(GetClientSize().y);
     InvalidateBestSize();
     Layout();

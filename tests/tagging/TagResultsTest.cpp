@@ -1,4 +1,5 @@
 #include "tagging/TagCommands.h"
+#include "platform/FileAttributes.h"
 #include "tagging/TagResults.h"
 
 #include "storage/Connection.h"
@@ -286,6 +287,8 @@ TEST_F(TagStoreTest, RenameObeysTheRulesOfANewTagAndSaysWhyInPlainWords)
         {wxString(10000, 'x'), "Tags can only be 20 characters or less"},
         {"", "cannot be empty"},
         {"   ", "cannot be empty"},
+        {"Smith, J.", "cannot contain a comma"},
+        {",", "cannot contain a comma"},
     };
     for (const Case& c : cases) {
         const TagRenameResult r = renameTag(draft, c.name);
@@ -296,6 +299,27 @@ TEST_F(TagStoreTest, RenameObeysTheRulesOfANewTagAndSaysWhyInPlainWords)
     }
     EXPECT_TRUE(reports.texts().empty()) << "no SQL Error box";
     EXPECT_TRUE(renameTag(draft, "draft")) << "its own name is not taken";
+}
+
+TEST_F(TagStoreTest, AStoredTagWithACommaIsWrittenWithASemicolonSoItStaysOneTag)
+{
+    // Made before commas were refused (or by another program writing the database).
+    const int old = AddTag("Smith, J.");
+    const int a = AddDocumentRow("a.txt");
+    WriteTextFile(ws.folderPath() + "a.txt", "a");
+    TagDialogResults r;
+    r.docId = a;
+    r.newTags = "draft";
+    r.checkedTagIds = wxString::Format("%d,", old);
+    applyTagResults(r);
+    EXPECT_EQ(tagsColumn(a), "Smith; J.,draft");
+    std::optional<wxString> onFile;
+    std::optional<wxString> comment;
+    FileAttributes::readTagsAndComment(ws.folderPath() + "a.txt", onFile, comment);
+    if (onFile) { // where the file system keeps user attributes
+        EXPECT_EQ(s(*onFile), "Smith; J.,draft");
+    }
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(old).getName()), "Smith, J.") << "the name itself is kept";
 }
 
 TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)

@@ -8,6 +8,7 @@
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
+#include "platform/Accessibility.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/StorageContext.h"
@@ -21,6 +22,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -218,11 +220,13 @@ TEST_F(TagStripTest, OnlyTagButtonsHaveRenameAndDelete)
     EXPECT_EQ(button(0)->CreateContextMenu(), nullptr);
     const auto m = button(tagId("zeta"))->CreateContextMenu();
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->GetMenuItemCount(), 2u);
+    ASSERT_EQ(m->GetMenuItemCount(), 4u);
     EXPECT_EQ(m->FindItemByPosition(0)->GetItemLabelText(), "Rename");
     EXPECT_EQ(m->FindItemByPosition(0)->GetId(), MyBitmapRadioButton::ID_Rename);
     EXPECT_EQ(m->FindItemByPosition(1)->GetItemLabelText(), "Delete");
     EXPECT_EQ(m->FindItemByPosition(1)->GetId(), MyBitmapRadioButton::ID_Delete);
+    EXPECT_TRUE(m->FindItemByPosition(2)->IsSeparator());
+    EXPECT_EQ(m->FindItemByPosition(3)->GetItemLabelText(), "Remove unused tags");
 
     // A right click on "All Files" opens nothing (an open menu would wait for the user).
     wxContextMenuEvent ev(wxEVT_CONTEXT_MENU, 0, wxDefaultPosition);
@@ -421,4 +425,126 @@ TEST_F(TagStripTest, ALongTagWidensTheStripAndManyTagsScroll)
     EXPECT_EQ(strip->GetTagPanel()->GetSize().y, strip->GetClientSize().y);
     EXPECT_GT(strip->GetTagPanel()->GetVirtualSize().y, strip->GetClientSize().y);
     PumpEvents(50);
+}
+
+namespace {
+
+void PressSpace(wxWindow* w, int modifiers)
+{
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_SPACE;
+    down.SetControlDown(modifiers & wxMOD_CONTROL);
+    down.SetShiftDown(modifiers & wxMOD_SHIFT);
+    down.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(down);
+}
+
+void ClickWith(wxWindow* w, int modifiers)
+{
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetControlDown(modifiers & wxMOD_CONTROL);
+    down.SetShiftDown(modifiers & wxMOD_SHIFT);
+    down.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(down);
+}
+
+} // namespace
+
+TEST_F(TagStripTest, CtrlAndShiftCombineTagsAndTheStatusLineSaysTheFilter)
+{
+    frame->CreateStatusBar();
+    const int work = tagId("work");
+    const int home = tagId("Home");
+    const int zeta = tagId("zeta");
+    auto status = [&] { return s(frame->GetStatusBar()->GetStatusText(0)); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        Names files;
+        std::string status;
+        std::vector<int> checked;
+        std::vector<int> excluded;
+    };
+    const Step steps[] = {
+        {"click work", [&] { click(button(work)); }, {"a.txt", "b.txt"}, "2 files", {work}, {}},
+        {"Ctrl+click Home", [&] { ClickWith(button(home), wxMOD_CONTROL); }, {"a.txt"},
+         "tagged work and Home: 1 file", {home, work}, {}},
+        {"Ctrl+click Home again", [&] { ClickWith(button(home), wxMOD_CONTROL); }, {"a.txt", "b.txt"}, "2 files",
+         {work}, {}},
+        {"Shift+click Home", [&] { ClickWith(button(home), wxMOD_SHIFT); }, {"b.txt"},
+         "tagged work, not Home: 1 file", {work}, {home}},
+        {"Shift+Space on zeta from All Files", [&] {
+             click(button(0));
+             PressSpace(button(zeta), wxMOD_SHIFT);
+         },
+         {"a.txt", "b.txt", "d.txt"}, "not zeta: 3 files", {}, {zeta}},
+        {"Ctrl+Space on work", [&] { PressSpace(button(work), wxMOD_CONTROL); }, {"a.txt", "b.txt"},
+         "tagged work, not zeta: 2 files", {work}, {zeta}},
+        {"a plain click on zeta keeps the design's meaning", [&] { click(button(zeta)); }, {"c.txt"}, "1 file",
+         {zeta}, {}},
+        {"Ctrl+click work, then a plain click on work", [&] {
+             ClickWith(button(work), wxMOD_CONTROL);
+             click(button(work));
+         },
+         {"a.txt", "b.txt"}, "2 files", {work}, {}},
+        {"All Files clears", [&] {
+             ClickWith(button(home), wxMOD_SHIFT);
+             click(button(0));
+         },
+         {"a.txt", "b.txt", "c.txt", "d.txt"}, "4 files", {0}, {}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(listed(), step.files) << step.what;
+        EXPECT_EQ(status(), step.status) << step.what;
+        EXPECT_EQ(checked(), step.checked) << step.what;
+        std::vector<int> excluded;
+        for (auto* b : buttons())
+            if (b->IsExcluded())
+                excluded.push_back(b->GetId());
+        EXPECT_EQ(excluded, step.excluded) << step.what;
+    }
+}
+
+TEST_F(TagStripTest, AnExcludedTagIsNamedSoForScreenReadersAndTheDropTakesNoExcludedTag)
+{
+    const int zeta = tagId("zeta");
+    ClickWith(button(zeta), wxMOD_SHIFT);
+    EXPECT_EQ(ReadAccessibleName(button(zeta)), "zeta, excluded");
+    EXPECT_FALSE(ReadAccessibleStates(button(zeta)).checked);
+    EXPECT_EQ(strip->GetSelectedTag(), 0) << "nothing to pre-set in a dialog";
+    ClickWith(button(zeta), wxMOD_SHIFT);
+    EXPECT_EQ(ReadAccessibleName(button(zeta)), "zeta");
+    EXPECT_EQ(listed().size(), 4u);
+}
+
+TEST_F(TagStripTest, PillsCountTheirFilesFollowingTheModelAndUnusedTagsAreFadedAndRemovable)
+{
+    const int empty = AddTag("empty");
+    strip->RebuildTags(false, true);
+    EXPECT_EQ(s(button(tagId("work"))->GetBadge()), "2");
+    EXPECT_EQ(s(button(tagId("zeta"))->GetBadge()), "1");
+    EXPECT_TRUE(button(empty)->IsFaded());
+    EXPECT_FALSE(button(tagId("zeta"))->IsFaded());
+
+    // Tagged elsewhere: the count follows once the list has the change.
+    tag("d.txt", "work");
+    list->ApplyDocumentChanges({}, {docId("d.txt")});
+    EXPECT_TRUE(PumpUntil([&] { return button(tagId("work"))->GetBadge() == "3"; }, 3000));
+
+    // One question, then the tag that no file carries goes; the others stay. Asked from a
+    // tag's menu, as the Menu key would.
+    {
+        wxCommandEvent remove(wxEVT_MENU, TagPanel::ID_RemoveUnused);
+        remove.SetEventObject(button(empty));
+        wxTEST_DIALOG(button(empty)->GetEventHandler()->ProcessEvent(remove),
+                      wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+    PumpEvents(50);
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
+    EXPECT_EQ(strip->GetTagPanel()->CreateContextMenu()->FindItemByPosition(0)->GetItemLabelText(),
+              "Remove unused tags");
+    EXPECT_TRUE(reports.texts().empty());
 }
