@@ -12,6 +12,7 @@
 #include "tagging/QuickNoteDialog.h"
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
+#include "platform/DisplaySession.h"
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -169,6 +170,7 @@ void KestrelmoorFrame::SaveGeometry()
         g.y = pos.y;
         g.width = size.x;
         g.height = size.y;
+        g.positionKnown = DisplaySession::CanPlaceWindows();
         wxGetApp().Core().SaveWindowGeometry(g);
     } catch (...) {
         std::fprintf(stderr, "Kestrelmoor: the window position could not be saved\n");
