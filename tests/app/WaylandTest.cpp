@@ -60,7 +60,7 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
         if (posix_spawnp(&m_pid, args[0], &files, nullptr, args.data(), envp.data()) != 0)
             m_pid = -1;
@@ -203,6 +203,8 @@ public:
     }
 
     Process& process() { return *m_process; }
+    // Forgets what was logged so far (the program goes on writing to the file's end).
+    void ClearLog() { ::truncate(m_log.c_str(), 0); }
     std::string log() const { return ReadTextFile(wxString::FromUTF8(m_log)); }
     // Waits until a window titled `title` has been given to the compositor.
     bool WaitForWindow(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60))
@@ -289,6 +291,115 @@ TEST(Wayland, StartsStraightToTheWindowAndKeepsTheSavedPlace)
     EXPECT_EQ(folder.getPosY(), 90);
     EXPECT_EQ(folder.getWidth(), 700) << "the size is kept from start to start";
     EXPECT_EQ(folder.getHeight(), 500);
+}
+
+// The box of the magenta pixels on the X screen (the drag source's window inside the nested
+// weston); empty when there are none.
+struct Box
+{
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+};
+
+Box findMagenta(const TempDir& dir)
+{
+    int width = 0, height = 0;
+    if (std::sscanf(output("xdotool getdisplaygeometry").c_str(), "%d %d", &width, &height) != 2)
+        return {};
+    const wxString shot = dir.file("screen.rgb");
+    output("import -window root -depth 8 rgb:'" + s(shot) + "' 2>/dev/null");
+    const std::string pixels = ReadTextFile(shot);
+    if (pixels.size() < static_cast<size_t>(width) * height * 3)
+        return {};
+    Box box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.data()) + (y * width + x) * 3;
+            if (p[0] > 240 && p[1] < 16 && p[2] > 240) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    return box;
+}
+
+TEST(Wayland, DropsFromAFileManagerMoveAndCopyWithCtrl)
+{
+    Weston weston(Weston::Seat::KeyboardAndPointer);
+    ASSERT_TRUE(weston.Up()) << weston.log();
+    AppWorkspace ws("Alpha");
+    {
+        // As large as weston's screen: whatever the drag source does not cover is ours.
+        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+        folder.setWidth(1024);
+        folder.setHeight(768);
+        AccountDAOBase::update(folder);
+    }
+    Program program(weston, ws, {});
+    ASSERT_TRUE(program.WaitForWindow("Kestrelmoor: Alpha")) << program.log().substr(0, 4000);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    TempDir outside;
+    struct Case
+    {
+        const char* name;
+        bool ctrl;
+        bool sourceStays;
+    };
+    const Case cases[] = {{"moved.txt", false, false}, {"copied.txt", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString file = outside.file(c.name);
+        ASSERT_TRUE(WriteTextFile(file, c.name));
+        Process source({DRAG_SOURCE_PATH, s(file)},
+                       environmentWith({"GDK_BACKEND=wayland", "WAYLAND_DISPLAY=" + weston.socket(),
+                                        "XDG_RUNTIME_DIR=" + weston.runtime(), "NO_AT_BRIDGE=1"},
+                                       {"DISPLAY"}),
+                       s(outside.file("source.log")));
+        Box box;
+        ASSERT_TRUE(waitUntil([&] { return !(box = findMagenta(outside)).empty(); }, std::chrono::seconds(30)))
+            << "the drag source's window shows";
+        const int fromX = (box.left + box.right) / 2, fromY = (box.top + box.bottom) / 2;
+        // Into the file list, away from the source's window.
+        const int toX = fromX < 512 ? 800 : 300, toY = fromY < 400 ? 550 : 250;
+
+        std::string drag = "xdotool mousemove " + std::to_string(fromX) + " " + std::to_string(fromY) +
+                           " && sleep 0.5 && xdotool mousedown 1 && sleep 0.3";
+        for (int i = 1; i <= 12; ++i) {
+            drag += " && xdotool mousemove " + std::to_string(fromX + (toX - fromX) * i / 12) + " " +
+                    std::to_string(fromY + (toY - fromY) * i / 12) + " && sleep 0.15";
+            // The user presses Ctrl during the drag, as the compositor watches for it then.
+            if (c.ctrl && i == 3)
+                drag += " && xdotool keydown ctrl && sleep 0.2";
+        }
+        drag += " && sleep 0.5 && xdotool mouseup 1 && sleep 0.3";
+        if (c.ctrl)
+            drag += " && xdotool keyup ctrl";
+        output(drag);
+
+        ASSERT_TRUE(waitUntil([&] { return program.log().find(".set_title(\"Tag this file\")") != std::string::npos; },
+                              std::chrono::seconds(30)))
+            << "the drop asks for the file's tags";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        output("xdotool key Return");
+        const wxString arrived = ws.folderPath() + c.name;
+        EXPECT_TRUE(waitUntil([&] { return ReadTextFile(arrived) == c.name; }, std::chrono::seconds(30)));
+        // A move removes the source once its copy is complete.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto sourceIsThere = [&] {
+            struct stat st;
+            return ::lstat(file.fn_str(), &st) == 0;
+        };
+        EXPECT_TRUE(waitUntil([&] { return sourceIsThere() == c.sourceStays; }, std::chrono::seconds(10)))
+            << (c.ctrl ? "Ctrl copies" : "a plain drop moves");
+        source.Kill();
+        EXPECT_TRUE(waitUntil([&] { return findMagenta(outside).empty(); }, std::chrono::seconds(10)));
+        // The next case waits for its own tag dialog.
+        program.ClearLog();
+    }
+    EXPECT_TRUE(program.process().Running());
 }
 
 TEST(Wayland, ASecondStartHandsOverTheLaunchersActivationToken)
