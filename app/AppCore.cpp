@@ -466,8 +466,10 @@ bool AppCore::SaveWindowGeometry(const WindowGeometry& g)
         AccountDO folder = AccountDAOBase::findByPrimaryKey(m_currentFolderId, c.db());
         if (folder.getId() != m_currentFolderId)
             return false; // the lookup has said why
-        folder.setPosX(g.x);
-        folder.setPosY(g.y);
+        if (g.positionKnown) {
+            folder.setPosX(g.x);
+            folder.setPosY(g.y);
+        }
         folder.setWidth(g.width);
         folder.setHeight(g.height);
         AccountDAOBase::update(folder, c.db());

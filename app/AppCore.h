@@ -16,6 +16,9 @@ struct WindowGeometry
 {
     int x = 0, y = 0, width = 800, height = 570;
     bool defaultPosition = false; // let the window system place it
+    // False where the window system keeps a window's place to itself (Wayland): saving such a
+    // geometry keeps the place saved before.
+    bool positionKnown = true;
 };
 
 class AppCore
@@ -76,7 +79,7 @@ public:
     const std::set<wxString>& GetPreviewExclusions() const { return m_previewExclusions; }
     bool IsPreviewExcluded(const wxString& extension) const { return m_previewExclusions.count(extension) != 0; }
 
-    // Stores the main window's place and size for the current folder in app.dat, at exit: one
+    // Stores the main window's place (when known) and size for the current folder in app.dat, at exit: one
     // try that waits for another program's lock about as long as any write does, and never a
     // message box (nobody is left to read one); a failure is a line on stderr and costs only
     // the saved place. True when stored.

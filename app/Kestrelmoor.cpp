@@ -11,6 +11,7 @@
 #include "filelist/TransferDialogs.h"
 #include "folders/FolderCommands.h"
 #include "tagging/QuickNoteDialog.h"
+#include "platform/DisplaySession.h"
 #include "platform/InstanceBus.h"
 #include "platform/ModalDialogs.h"
 #include "platform/TerminationSignals.h"
@@ -91,7 +92,8 @@ const int kStatusFailed = 1;
 
 // Keys of the options a start hands over with its arguments.
 const char* const kOptionCopy = "copy";             // "1": Ctrl was held, copy instead of move
-const char* const kOptionStartupId = "startup-id";  // the launcher's startup notification id
+const char* const kOptionStartupId = "startup-id";  // the launcher's startup notification id (X11)
+const char* const kOptionActivationToken = "activation-token"; // the launcher's activation token (Wayland)
 
 // How often what waits for a locked database is tried again.
 const int kStorageRetryMs = 1000;
@@ -282,7 +284,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     if (!cmd.paths.empty() || !cmd.unusablePaths.empty()) {
         // Files dropped on a folder's launcher: moved in (copied while Ctrl is held); no main
         // window.
-        if (ImportFromLauncher(cmd.paths, !wxGetKeyState(WXK_CONTROL), cmd.unusablePaths))
+        if (ImportFromLauncher(cmd.paths, !DisplaySession::IsKeyHeld(WXK_CONTROL), cmd.unusablePaths))
             EndWithoutWindow(0);
         else
             EndWithoutWindow(kStatusFailed, "Kestrelmoor: not every file was brought into the folder "
@@ -291,8 +293,8 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     }
 
     // Quick-note mode: N held while the program starts, or --quick-note (a launcher or a
-    // terminal cannot easily hold a key).
-    const bool nHeld = wxGetKeyState(static_cast<wxKeyCode>('N'));
+    // terminal cannot easily hold a key, and Wayland never tells a program about N).
+    const bool nHeld = DisplaySession::IsKeyHeld('N');
     if (cmd.quickNote || nHeld) {
         if (QuickNoteWithoutWindow(nHeld ? 'N' : 0) != 0)
             EndWithoutWindow(0);
@@ -334,14 +336,17 @@ bool Kestrelmoor::HandOverToRunningProgram(const CommandLine& cmd)
     InstanceRequest request;
     CommandLine handed = cmd;
     // Keys are read here, where the user holds them, not when the running program gets to it.
-    if (wxGetKeyState(static_cast<wxKeyCode>('N')))
+    if (DisplaySession::IsKeyHeld('N'))
         handed.quickNote = true;
     request.arguments = handed.ToHandOverArguments(wxGetCwd());
-    if (wxGetKeyState(WXK_CONTROL))
+    if (DisplaySession::IsKeyHeld(WXK_CONTROL))
         request.options[kOptionCopy] = "1";
     const wxString startupId = StartupNotificationId();
     if (!startupId.empty())
         request.options[kOptionStartupId] = startupId;
+    const wxString token = ActivationToken();
+    if (!token.empty())
+        request.options[kOptionActivationToken] = token;
 
     wxString error;
     switch (m_instanceBus->Send(request, &error)) {
@@ -403,7 +408,7 @@ void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
         const int wanted = AppCore::ParseLeadingInt(cmd.folderArgument);
         const int folderId = m_core->ChooseFolderId(&cmd.folderArgument);
         if (folderId != wanted) {
-            PresentWindow(frame, option(kOptionStartupId));
+            PresentWindow(frame, option(kOptionStartupId), option(kOptionActivationToken));
             if (!cmd.paths.empty())
                 ShowError(wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
                                            "The files were left where they are.", cmd.folderArgument));
@@ -414,7 +419,7 @@ void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
             frame->BuildFoldersMenu(); // moves the check mark to the folder switched to
         }
     }
-    PresentWindow(frame, option(kOptionStartupId));
+    PresentWindow(frame, option(kOptionStartupId), option(kOptionActivationToken));
 
     if (!cmd.paths.empty()) {
         // As if the files had been dropped on the window.
@@ -513,11 +518,18 @@ void Kestrelmoor::ShowMainWindow()
     const AccountDO folder = AccountDAOBase::findByPrimaryKey(GetCurrentFolderId());
     const wxRect area = wxDisplay(0u).GetClientArea();
     const WindowGeometry g = ComputeWindowGeometry(folder, {area.x, area.y, area.width, area.height});
-    const wxPoint pos = g.defaultPosition ? wxDefaultPosition : wxPoint(g.x, g.y);
+    // Wayland places every window itself: the saved size holds there, the position waits for
+    // the next X11 session.
+    const bool placed = !g.defaultPosition && DisplaySession::CanPlaceWindows();
+    const wxPoint pos = placed ? wxPoint(g.x, g.y) : wxDefaultPosition;
     auto* frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, pos, wxSize(g.width, g.height),
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");
     frame->Show();
     SetTopWindow(frame);
+    // On X11 the toolkit does this with the startup id; on Wayland the launcher's token has to
+    // be handed on by us.
+    if (DisplaySession::IsWayland() && !ActivationToken().empty())
+        PresentWindow(frame, wxString(), ActivationToken());
     // Once the window is up, so that the message has something to stand in front of.
     frame->CallAfter([frame] { frame->ReportUnavailableFolder(); });
 }

@@ -15,6 +15,7 @@
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
 #include "platform/DisplayName.h"
+#include "platform/DisplaySession.h"
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
@@ -176,6 +177,7 @@ void KestrelmoorFrame::SaveGeometry()
         g.y = pos.y;
         g.width = size.x;
         g.height = size.y;
+        g.positionKnown = DisplaySession::CanPlaceWindows();
         wxGetApp().Core().SaveWindowGeometry(g);
     } catch (...) {
         std::fprintf(stderr, "Kestrelmoor: the window position could not be saved\n");

@@ -4,6 +4,7 @@
 #include "filelist/FileTransfer.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
+#include "platform/DropAction.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
@@ -13,7 +14,15 @@
 
 #include <exception>
 
-DnDFile::DnDFile(ListPanel* listPanel) : m_listPanel(listPanel) {}
+DnDFile::DnDFile(ListPanel* listPanel) : m_listPanel(listPanel) { PreferMoveOnDrop(*this); }
+
+wxDragResult DnDFile::OnData(wxCoord x, wxCoord y, wxDragResult def)
+{
+    m_dropAction = def;
+    const wxDragResult result = wxFileDropTarget::OnData(x, y, def);
+    m_dropAction = wxDragNone;
+    return result;
+}
 
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
 {
@@ -22,9 +31,10 @@ bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
         m_listPanel->NoteDroppedOnSelf();
         return false;
     }
-    // Ctrl and the selected tag count as they are at the drop, even for a drop that waits.
+    // Copy or move and the selected tag count as they are at the drop, even for a drop that
+    // waits.
     m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()),
-                         m_listPanel ? m_listPanel->GetCurrentTag() : 0, !wxGetKeyState(WXK_CONTROL)});
+                         m_listPanel ? m_listPanel->GetCurrentTag() : 0, !DropAsksForCopy(*this, m_dropAction)});
     RunWaiting();
     return true;
 }

@@ -16,6 +16,8 @@ class DnDFile : public wxFileDropTarget
 public:
     explicit DnDFile(ListPanel* listPanel);
 
+    // Remembers the action the drop carries for OnDropFiles (copy or move, DropAction.h).
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
 
     // Imports as a drop does (waiting its turn the same way), with tagId ticked beforehand
@@ -41,6 +43,7 @@ private:
     void RunWaiting();
 
     ListPanel* m_listPanel;
+    wxDragResult m_dropAction = wxDragNone; // while a drop is delivered
     bool m_importing = false;
     std::deque<Drop> m_waiting;
 };

@@ -6,6 +6,7 @@
 #include "filelist/FileTransfer.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
+#include "platform/DropAction.h"
 #include "platform/DropSites.h"
 #include "platform/RemoteFiles.h"
 #include "platform/UserTime.h"
@@ -213,7 +214,7 @@ bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long user
     return !received.local.empty() || !received.fetched.empty();
 }
 
-bool HandleDroppedUriList(const std::string& payload, unsigned long time)
+bool HandleDroppedUriList(const std::string& payload, unsigned long time, bool copy)
 {
     KestrelmoorFrame* frame = GetMainFrame();
     auto* importer = frame ? dynamic_cast<DnDFile*>(frame->GetDropTarget()) : nullptr;
@@ -227,7 +228,7 @@ bool HandleDroppedUriList(const std::string& payload, unsigned long time)
     if (uris.empty())
         return false;
     // Holding Ctrl while dropping copies, as on the list.
-    return ImportUris(uris, !wxGetKeyState(WXK_CONTROL), time);
+    return ImportUris(uris, !copy, time);
 }
 
 DesktopDropTarget::DesktopDropTarget(ListPanel* listPanel) : DnDFile(listPanel)
@@ -240,16 +241,16 @@ wxDragResult DesktopDropTarget::OnData(wxCoord, wxCoord, wxDragResult def)
 {
     if (!GetData())
         return wxDragNone;
-    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime) ? def : wxDragNone;
+    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime, DropAsksForCopy(*this, def)) ? def : wxDragNone;
 }
 
-ImportDropTarget::ImportDropTarget() : wxDropTarget(new wxCustomDataObject(wxDataFormat(kUriListFormat))) {}
+ImportDropTarget::ImportDropTarget() : wxDropTarget(new wxCustomDataObject(wxDataFormat(kUriListFormat))) { PreferMoveOnDrop(*this); }
 
 wxDragResult ImportDropTarget::OnData(wxCoord, wxCoord, wxDragResult def)
 {
     if (!GetData())
         return wxDragNone;
-    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime) ? def : wxDragNone;
+    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime, DropAsksForCopy(*this, def)) ? def : wxDragNone;
 }
 
 std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wxString>>& files)

@@ -80,7 +80,7 @@ public:
 
 // The drop's address list and move choice handled as both targets do. Exposed for tests,
 // which have no drag in progress: time is the drop's X time.
-bool HandleDroppedUriList(const std::string& payload, unsigned long time);
+bool HandleDroppedUriList(const std::string& payload, unsigned long time, bool copy = false);
 
 // What a drag out of the list carries: the files' "text/uri-list" (DraggedFiles' pairs).
 std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wxString>>& files);

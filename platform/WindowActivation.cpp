@@ -6,6 +6,9 @@
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <cstdlib>
 
@@ -38,8 +41,20 @@ wxString StartupNotificationId()
     return id ? wxString::FromUTF8(id) : wxString();
 }
 
-void PresentWindow(wxTopLevelWindow* window, const wxString& startupId)
+wxString ActivationToken()
 {
+    static const wxString token = [] {
+        const char* value = std::getenv("XDG_ACTIVATION_TOKEN");
+        const wxString taken = value ? wxString::FromUTF8(value) : wxString();
+        ::unsetenv("XDG_ACTIVATION_TOKEN");
+        return taken;
+    }();
+    return token;
+}
+
+void PresentWindow(wxTopLevelWindow* window, const wxString& startupId, const wxString& activationToken)
+{
+    static_cast<void>(activationToken); // a build without Wayland has no use for it
     if (!window)
         return;
     if (window->IsIconized())
@@ -50,6 +65,18 @@ void PresentWindow(wxTopLevelWindow* window, const wxString& startupId)
         window->Raise();
         return;
     }
+#ifdef GDK_WINDOWING_WAYLAND
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    if (GDK_IS_WAYLAND_DISPLAY(display)) {
+        // Wayland has no user time: GDK presents the window with the token (xdg-activation).
+        // Without one the compositor decides, and may only mark the window as wanting
+        // attention.
+        if (!activationToken.empty())
+            gdk_wayland_display_set_startup_notification_id(display, activationToken.utf8_str());
+        gtk_window_present_with_time(GTK_WINDOW(widget), GDK_CURRENT_TIME);
+        return;
+    }
+#endif
     guint32 time = TimeOfStartupId(startupId);
 #ifdef GDK_WINDOWING_X11
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);

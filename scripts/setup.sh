@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwxsqlite3-3.2-dev libsqlite3-dev libgtk-3-dev
   libsodium-dev libcurl4-openssl-dev libtracker-sparql-3.0-dev tracker-miner-fs dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick weston
   adwaita-icon-theme desktop-file-utils shared-mime-info python3
   at-spi2-core python3-pyatspi
   lintian
