@@ -138,7 +138,8 @@ void DetailPanel::ShowDetails(int docId)
 void DetailPanel::ShowSeveral(int count)
 {
     m_docId = 0;
-    for (wxBitmapCheckBox* box : m_tagBoxes)
+    m_checkedTags.clear();
+    for (wxBitmapCheckBox* box : m_tagArea->GetPills())
         box->SetValue(false);
     m_descriptionCtrl->ChangeValue(wxEmptyString);
     m_descriptionCtrl->SetMaxLength(kDescriptionLimit);

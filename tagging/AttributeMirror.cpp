@@ -126,8 +126,17 @@ std::vector<wxString> attributeTagNames(const wxString& text)
 
 namespace {
 
-bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxString>& comment, DocumentDO& doc,
+bool adoptValues(const wxString& filePath, const std::optional<wxString>& tags, const std::optional<wxString>& comment, DocumentDO& doc,
                  wxSQLite3Database& db, std::unordered_map<wxString, int>& tagIds);
+
+bool tagNamed(const wxString& name, wxSQLite3Database& db)
+{
+    try {
+        return TagDAO::findByName(name, db).getId() > 0;
+    } catch (const DBNotFound&) {
+        return false;
+    }
+}
 
 bool sameTagNames(const wxString& a, const wxString& b)
 {
@@ -147,9 +156,20 @@ bool syncFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Data
     std::optional<wxString> comment;
     FileAttributes::readTagsAndComment(filePath, tags, comment);
     if (doc.getTags().empty() && doc.getDescription().empty())
-        return adoptValues(tags, comment, doc, db, tagIds);
-    if (!sameTagNames(tags.value_or(wxString()), doc.getTags()) || comment.value_or(wxString()) != doc.getDescription())
-        writeAttributes(filePath, doc);
+        return adoptValues(filePath, tags, comment, doc, db, tagIds);
+    // Names the file carries that the folder has no tag for were never taken (more new tags
+    // than one file may bring): the row does not hold them, but the file keeps them.
+    DocumentDO written = doc;
+    wxString text = doc.getTags();
+    const std::vector<wxString> held = attributeTagNames(text);
+    for (const wxString& name : attributeTagNames(tags.value_or(wxString()))) {
+        if (std::find(held.begin(), held.end(), name) != held.end() || tagIds.count(name) || tagNamed(name, db))
+            continue;
+        text += text.empty() ? name : "," + name;
+    }
+    written.setTags(text);
+    if (!sameTagNames(tags.value_or(wxString()), text) || comment.value_or(wxString()) != doc.getDescription())
+        writeAttributes(filePath, written);
     return false;
 }
 
@@ -159,12 +179,12 @@ bool adoptFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Dat
     std::optional<wxString> tags;
     std::optional<wxString> comment;
     FileAttributes::readTagsAndComment(filePath, tags, comment);
-    return adoptValues(tags, comment, doc, db, tagIds);
+    return adoptValues(filePath, tags, comment, doc, db, tagIds);
 }
 
 namespace {
 
-bool adoptValues(const std::optional<wxString>& tags, const std::optional<wxString>& comment, DocumentDO& doc,
+bool adoptValues(const wxString& filePath, const std::optional<wxString>& tags, const std::optional<wxString>& comment, DocumentDO& doc,
                  wxSQLite3Database& db, std::unordered_map<wxString, int>& tagIds)
 {
     if (attributeTagNames(tags.value_or(wxString())).empty() && comment.value_or(wxString()).empty())

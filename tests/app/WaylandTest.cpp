@@ -204,7 +204,7 @@ public:
 
     Process& process() { return *m_process; }
     // Forgets what was logged so far (the program goes on writing to the file's end).
-    void ClearLog() { ::truncate(m_log.c_str(), 0); }
+    void ClearLog() { EXPECT_EQ(0, ::truncate(m_log.c_str(), 0)); }
     std::string log() const { return ReadTextFile(wxString::FromUTF8(m_log)); }
     // Waits until a window titled `title` has been given to the compositor.
     bool WaitForWindow(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60))

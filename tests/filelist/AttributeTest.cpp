@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <utime.h>
 
@@ -462,6 +463,27 @@ TEST_F(AttributeTest, LoadWritesRowValuesBackAndTakesLateAttributes)
     EXPECT_EQ("Tax", row("late.txt")->tags);
     EXPECT_EQ("from the accountant", row("late.txt")->description);
     EXPECT_EQ(1u, linkCount(doc("late.txt").getId()));
+}
+
+// A file that brings more new tags than one file may keeps the ones left out on itself, also
+// when its row is written back to it later (the row holds only the tags taken).
+TEST_F(AttributeTest, TagsLeftOutOfTheRowStayOnTheFile)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    std::string many;
+    for (size_t i = 0; i < kMaxNewTagsPerFile + 50; ++i)
+        many += (i ? ",t" : "t") + std::to_string(i);
+    put("many.txt");
+    setAttr(path("many.txt"), FileAttributes::kTags, many);
+    ASSERT_TRUE(load());
+    takeTagsLeftOut();
+    ASSERT_EQ(kMaxNewTagsPerFile, linkCount(doc("many.txt").getId()));
+    // Its change time moves, so the next load compares the row with the file again.
+    ASSERT_EQ(0, ::chmod(path("many.txt").fn_str(), 0600));
+    ASSERT_TRUE(load());
+    const auto carried = tagsAttr("many.txt");
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(kMaxNewTagsPerFile + 50, attributeTagNames(wxString::FromUTF8(*carried)).size());
 }
 
 // A tag list is read tag by tag: one tag that is not UTF-8, or that holds a NUL, is left out;
