@@ -5,6 +5,7 @@
 #include "filelist/FolderModel.h"
 #include "filelist/TemporaryCopy.h"
 #include "filelist/TransferWork.h"
+#include "platform/DisplayName.h"
 #include "platform/FileAttributes.h"
 #include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
@@ -623,13 +624,41 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
     return err;
 }
 
+namespace {
+
+// Said when a file went to the Trash to make room for one that then did not arrive.
+wxString replacedInTrashNote(const wxString& name)
+{
+    return "The file \"" + displayName(name) + "\" that was to be replaced is in the Trash; restore it from there "
+           "if you need it.";
+}
+
+} // namespace
+
 bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
                                 TagDialogResults& results, TemporaryCopy& copy, std::uint64_t size,
                                 bool& byRename)
 {
     // The row, its tags and the file land together: the rows are written, the copy is
     // renamed into place, and only then does the transaction commit.
+    bool trashed = false;
     for (;;) {
+        if (replace) {
+            // The file this one replaces goes to the Trash with its tags and description, once
+            // its successor is complete beside it; the copy then takes a free name, so one
+            // that turns up meanwhile is asked about again. Without a Trash nothing is replaced.
+            struct stat old;
+            const bool there = lstatOf(target, old);
+            const wxString trouble = trashReplacedFile(m_folderPath, name, db());
+            if (!trouble.empty()) {
+                if (!m_inBatch)
+                    commitPending();
+                m_questions.error(trouble);
+                return false;
+            }
+            trashed = trashed || there;
+            replace = false;
+        }
         const bool renaming = copy.movesByRename();
         const int err = writeRowAndPlace(name, target, replace, results, copy);
         if (!err) {
@@ -639,18 +668,22 @@ bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, cons
         if (renaming && err != EEXIST) {
             // Not one file system after all (a bind mount, say), or the source cannot be
             // renamed away: copied instead, and the source deleted once the copy is on disk.
-            switch (copyIntoFolder(path, size, replace, copy)) {
+            switch (copyIntoFolder(path, size, trashed, copy)) {
             case Copied::Yes:
                 continue;
             case Copied::Failed:
+                if (trashed)
+                    m_questions.error(replacedInTrashNote(name));
                 return false;
             case Copied::Stopped:
+                if (trashed)
+                    m_questions.error(replacedInTrashNote(name));
                 stoppedFile(m_fileCount > 1);
                 return false;
             }
         }
         struct stat existing;
-        if (err == EEXIST && !replace && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
+        if (err == EEXIST && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
             // A file of this name turned up while this one was being copied (another import,
             // perhaps in another window): the same question as for any file of the name.
             if (!askReplace(name, target, path))
@@ -660,8 +693,11 @@ bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, cons
         }
         if (!m_inBatch)
             commitPending();
-        m_questions.error(
-            wxString::Format("\"%s\" could not be copied into the folder: %s", path, sysError(err)));
+        wxString text = wxString::Format("\"%s\" could not be copied into the folder: %s", path,
+                                         sysError(err));
+        if (trashed)
+            text += "\n\n" + replacedInTrashNote(name);
+        m_questions.error(text);
         return false;
     }
 }
@@ -837,8 +873,19 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
         return 0;
     }
 
+    // Only now that the note is on disk does the file it replaces go, to the Trash with its
+    // tags and description; where there is no Trash it stays and the note is not saved.
+    if (replace) {
+        const wxString trouble = trashReplacedFile(folder, fileName);
+        if (!trouble.empty()) {
+            ::unlink(tmp.fn_str());
+            questions.error(trouble);
+            return 0;
+        }
+    }
+
     // The row is written and the file renamed into place under the write lock, so a reload
-    // anywhere sees both or neither.
+    // anywhere sees both or neither. A file that took the name meanwhile is kept (EEXIST).
     auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "createFileInFolder");
     int id = 0;
     try {
@@ -847,7 +894,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
             removeDocument(old, connection->db());
         DocumentDO doc(0, fileName, wxString(), wxString());
         DocumentDAOBase::insert(doc, connection->db());
-        err = renameInFolder(tmp, path, replace);
+        err = renameInFolder(tmp, path, false);
         if (!err) {
             t.commit();
             id = doc.getId();
