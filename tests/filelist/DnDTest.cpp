@@ -217,6 +217,7 @@ TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
     auto question = [](wxMessageDialog& dlg) {
         EXPECT_EQ(s(dlg.GetCaption()), "Confirm File Replace");
         EXPECT_TRUE(dlg.GetMessageDialogStyle() & wxYES_NO);
+        EXPECT_TRUE(dlg.GetMessageDialogStyle() & wxNO_DEFAULT) << "Enter would replace the file";
         const std::string text = s(dlg.GetMessage());
         EXPECT_EQ(text.rfind("The folder contains a file named same.txt\n\nWould you like to replace the existing "
                              "file\n\n12 B\nmodified: ", 0), 0u) << text;
