@@ -3,6 +3,7 @@
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapPillArea.h"
 #include "controls/PaneEvents.h"
+#include "platform/DisplayName.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -113,7 +114,7 @@ void DetailPanel::ShowDetails(int docId)
     }
     if (!found)
         m_docId = 0;
-    SetShownName(found ? name : wxString("No file selected"), found);
+    SetShownName(found ? displayName(name) : wxString("No file selected"), found);
 
     // Showing a document must not write it: ChangeValue sends no text event, so nothing is
     // stored back. A description longer than the usual limit (stored by an older version or

@@ -1,6 +1,7 @@
 #include "detail/PreviewContent.h"
 
 #include "filelist/FolderModel.h"
+#include "platform/DisplayName.h"
 #include "platform/FileUrl.h"
 
 #include <cstring>
@@ -91,15 +92,17 @@ PreviewContent PreviewContent::placeholder(const PreviewPlaceholder& about)
         css += ".about{color:" + secondary + "}";
     css += ".about div{margin:.15em 0}";
 
+    // A name that would draw as another ("txt.exe" as "exe.txt") shows what it is.
+    const wxString name = displayName(about.name);
     wxString html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">";
     if (!background.empty())
         html += "<meta name=\"color-scheme\" content=\"light dark\">";
-    html += "<title>" + EscapeHtml(about.name) + "</title><style>" + css + "</style></head><body><div>";
+    html += "<title>" + EscapeHtml(name) + "</title><style>" + css + "</style></head><body><div>";
     if (!about.iconPngBase64.empty())
         html += wxString::Format("<img alt=\"\" width=\"%d\" height=\"%d\" src=\"data:image/png;base64,",
                                  about.iconSize, about.iconSize) +
                 cssSafe(about.iconPngBase64, "+/=") + "\">";
-    html += "<div class=\"name\">" + EscapeHtml(about.name) + "</div><div class=\"about\">";
+    html += "<div class=\"name\">" + EscapeHtml(name) + "</div><div class=\"about\">";
     for (const wxString* line : {&about.typeText, &about.sizeText, &about.dateText})
         if (!line->empty())
             html += "<div>" + EscapeHtml(*line) + "</div>";

@@ -64,14 +64,16 @@ bool confirmReplace(const wxString& fileName, const AskYesNo& ask)
     return ask(replaceQuestion(fileName), kReplaceCaption);
 }
 
-wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName)
+namespace {
+
+wxString trashReplaced(const wxString& folderPath, const wxString& fileName, wxSQLite3Database* db)
 {
     const wxString path = folderPath + fileName;
     if (!pathExists(path))
         return wxString();
     // The database holds the file's tags and description; the file takes them along.
     try {
-        const DocumentDO doc = DocumentDAOBase::findByName(fileName);
+        const DocumentDO doc = db ? DocumentDAOBase::findByName(fileName, *db) : DocumentDAOBase::findByName(fileName);
         if (doc.getId() != 0) {
             FileAttributes::write(path, FileAttributes::kTags, doc.getTags());
             FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
@@ -95,6 +97,18 @@ wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName)
     return wxString::Format("\"%s\" was not replaced: it could not be moved to the Trash (%s).\n\n"
                             "Choose another name, or move \"%s\" away first.",
                             displayName(fileName), trash.message, displayName(fileName));
+}
+
+} // namespace
+
+wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName)
+{
+    return trashReplaced(folderPath, fileName, nullptr);
+}
+
+wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName, wxSQLite3Database& db)
+{
+    return trashReplaced(folderPath, fileName, &db);
 }
 
 void forgetReplacedDocument(const wxString& fileName, int exceptId)

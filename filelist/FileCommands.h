@@ -38,7 +38,10 @@ bool confirmReplace(const wxString& fileName, const AskYesNo& ask);
 // from the Trash is listed with them again. Its row is left for the caller. Returns an empty
 // text when the name is free now (also when there was no file), else why the file is still
 // there (its file system has no Trash, or the move failed): the caller then replaces nothing.
+// Every way a file is replaced goes through here: a rename, a quick note and an import.
 wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName);
+// The same, reading the document on db (an import's connection, inside its transaction).
+wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName, wxSQLite3Database& db);
 
 // After the file named fileName was replaced on disk: deletes the old file's document row and
 // its tag links (the new file gets its own). A document exceptId is kept.

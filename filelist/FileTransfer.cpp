@@ -5,6 +5,7 @@
 #include "filelist/FolderModel.h"
 #include "filelist/TemporaryCopy.h"
 #include "filelist/TransferWork.h"
+#include "platform/DisplayName.h"
 #include "platform/FileAttributes.h"
 #include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
@@ -108,7 +109,7 @@ wxString formatReplaceDate(const wxDateTime& dt)
 
 wxString longReplaceQuestion(const wxString& fileName, const FileFacts& existing, const FileFacts& incoming)
 {
-    return "The folder contains a file named " + fileName + "\n\nWould you like to replace the existing file\n\n"
+    return "The folder contains a file named " + displayName(fileName) + "\n\nWould you like to replace the existing file\n\n"
            + formatListSize(existing.size) + "\nmodified: " + formatReplaceDate(existing.modified)
            + "\n\nwith this one?\n\n" + formatListSize(incoming.size) + "\nmodified: "
            + formatReplaceDate(incoming.modified);
@@ -242,7 +243,7 @@ wxString FileTransfer::tryAgainQuestion(const wxString& path, bool more)
                                  : "\"%s\" has not been imported yet, because the folder's database could not be "
                                    "written just now; it stays where it is.\n\n"
                                    "Try again with the tags and description already given?",
-                            path);
+                            displayName(path));
 }
 
 wxString FileTransfer::keptNote() const
@@ -460,7 +461,7 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
 {
     struct stat link;
     if (name.empty() || name == "/" || !lstatOf(path, link)) {
-        m_questions.error(wxString::Format("\"%s\" is no longer there; it was not imported.", path));
+        m_questions.error(wxString::Format("\"%s\" is no longer there; it was not imported.", displayName(path)));
         return false;
     }
     if (::stat(path.fn_str(), &src) != 0 || !S_ISREG(src.st_mode)) {
@@ -469,7 +470,7 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
             what = "is a folder";
         else if (S_ISLNK(link.st_mode))
             what = ::stat(path.fn_str(), &src) == 0 ? "is a link to a folder" : "is a link to nothing";
-        m_questions.error(wxString::Format("\"%s\" %s; it was not imported and stays where it is.", path, what));
+        m_questions.error(wxString::Format("\"%s\" %s; it was not imported and stays where it is.", displayName(path), what));
         return false;
     }
     // The name becomes an entry of the folder: checked on the bytes that reach the disk.
@@ -482,7 +483,7 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
     const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         m_questions.error(wxString::Format("\"%s\" cannot be read (%s); it was not imported and stays where it is.",
-                                           path, sysError(errno)));
+                                           displayName(path), sysError(errno)));
         return false;
     }
     ::close(fd);
@@ -501,7 +502,7 @@ FileTransfer::Target FileTransfer::checkTarget(const wxString& path, const wxStr
         return Target::AlreadyHere;
     if (S_ISDIR(existing.st_mode)) {
         m_questions.error(wxString::Format(
-            "The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported.", name, path));
+            "The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported.", displayName(name), displayName(path)));
         return Target::Skip;
     }
     return askReplace(name, target, path) ? Target::Replace : Target::Skip;
@@ -572,7 +573,7 @@ FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uin
     case TemporaryCopy::Result::Failed:
         break;
     }
-    m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", path, copy.why()));
+    m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", displayName(path), copy.why()));
     return Copied::Failed;
 }
 
@@ -623,13 +624,41 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
     return err;
 }
 
+namespace {
+
+// Said when a file went to the Trash to make room for one that then did not arrive.
+wxString replacedInTrashNote(const wxString& name)
+{
+    return "The file \"" + displayName(name) + "\" that was to be replaced is in the Trash; restore it from there "
+           "if you need it.";
+}
+
+} // namespace
+
 bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, const wxString& target, bool replace,
                                 TagDialogResults& results, TemporaryCopy& copy, std::uint64_t size,
                                 bool& byRename)
 {
     // The row, its tags and the file land together: the rows are written, the copy is
     // renamed into place, and only then does the transaction commit.
+    bool trashed = false;
     for (;;) {
+        if (replace) {
+            // The file this one replaces goes to the Trash with its tags and description, once
+            // its successor is complete beside it; the copy then takes a free name, so one
+            // that turns up meanwhile is asked about again. Without a Trash nothing is replaced.
+            struct stat old;
+            const bool there = lstatOf(target, old);
+            const wxString trouble = trashReplacedFile(m_folderPath, name, db());
+            if (!trouble.empty()) {
+                if (!m_inBatch)
+                    commitPending();
+                m_questions.error(trouble);
+                return false;
+            }
+            trashed = trashed || there;
+            replace = false;
+        }
         const bool renaming = copy.movesByRename();
         const int err = writeRowAndPlace(name, target, replace, results, copy);
         if (!err) {
@@ -639,18 +668,22 @@ bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, cons
         if (renaming && err != EEXIST) {
             // Not one file system after all (a bind mount, say), or the source cannot be
             // renamed away: copied instead, and the source deleted once the copy is on disk.
-            switch (copyIntoFolder(path, size, replace, copy)) {
+            switch (copyIntoFolder(path, size, trashed, copy)) {
             case Copied::Yes:
                 continue;
             case Copied::Failed:
+                if (trashed)
+                    m_questions.error(replacedInTrashNote(name));
                 return false;
             case Copied::Stopped:
+                if (trashed)
+                    m_questions.error(replacedInTrashNote(name));
                 stoppedFile(m_fileCount > 1);
                 return false;
             }
         }
         struct stat existing;
-        if (err == EEXIST && !replace && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
+        if (err == EEXIST && lstatOf(target, existing) && !S_ISDIR(existing.st_mode)) {
             // A file of this name turned up while this one was being copied (another import,
             // perhaps in another window): the same question as for any file of the name.
             if (!askReplace(name, target, path))
@@ -660,8 +693,11 @@ bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, cons
         }
         if (!m_inBatch)
             commitPending();
-        m_questions.error(
-            wxString::Format("\"%s\" could not be copied into the folder: %s", path, sysError(err)));
+        wxString text = wxString::Format("\"%s\" could not be copied into the folder: %s", displayName(path),
+                                         sysError(err));
+        if (trashed)
+            text += "\n\n" + replacedInTrashNote(name);
+        m_questions.error(text);
         return false;
     }
 }
@@ -700,7 +736,7 @@ void FileTransfer::deleteMovedSources()
             m_questions.error(wxString::Format(
                 "\"%s\" was copied into the folder, but the original could not be removed (%s); it stays where it "
                 "is.",
-                m.first, sysError(errno)));
+                displayName(m.first), sysError(errno)));
 }
 
 // ---- importPaths, createFileInFolder, RemDirRF ----
@@ -708,7 +744,7 @@ void FileTransfer::deleteMovedSources()
 wxString unusablePathMessage(const wxString& path)
 {
     return wxString::Format("The name of \"%s\" cannot be read back exactly as it is on disk; "
-                            "it was not imported and stays where it is.", path);
+                            "it was not imported and stays where it is.", displayName(path));
 }
 
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
@@ -743,14 +779,14 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
             ownData = ownData || within(real, dir) || within(dir, real);
         if (ownData) {
             questions.error(wxString::Format(
-                "\"%s\" holds Kestrelmoor's own databases; nothing was imported from it.", path));
+                "\"%s\" holds Kestrelmoor's own databases; nothing was imported from it.", displayName(path)));
             ok = false;
             continue;
         }
         if (isRealDirectory(path)) {
             if (within(realFolder, real)) {
                 questions.error(wxString::Format(
-                    "\"%s\" holds the folder the files would go into; nothing was imported from it.", path));
+                    "\"%s\" holds the folder the files would go into; nothing was imported from it.", displayName(path)));
                 ok = false;
                 continue;
             }
@@ -762,7 +798,7 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     std::vector<wxString> unreadable;
     const std::vector<wxString> files = expandDroppedPaths(accepted, &unreadable);
     for (const wxString& dir : unreadable) {
-        questions.error(wxString::Format("Some files in \"%s\" could not be read; they were not imported.", dir));
+        questions.error(wxString::Format("Some files in \"%s\" could not be read; they were not imported.", displayName(dir)));
         ok = false;
     }
 
@@ -811,7 +847,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     if (replace) {
         if (S_ISDIR(st.st_mode)) {
             questions.error(wxString::Format("The folder holds a subfolder named \"%s\"; the note was not saved.",
-                                             fileName));
+                                             displayName(fileName)));
             return 0;
         }
         if (!confirmReplace(fileName, [&](const wxString& m, const wxString& c) { return questions.askYesNo(m, c); }))
@@ -833,12 +869,23 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     if (err) {
         if (fd >= 0)
             ::unlink(tmp.fn_str());
-        questions.error(wxString::Format("\"%s\" could not be written: %s", fileName, sysError(err)));
+        questions.error(wxString::Format("\"%s\" could not be written: %s", displayName(fileName), sysError(err)));
         return 0;
     }
 
+    // Only now that the note is on disk does the file it replaces go, to the Trash with its
+    // tags and description; where there is no Trash it stays and the note is not saved.
+    if (replace) {
+        const wxString trouble = trashReplacedFile(folder, fileName);
+        if (!trouble.empty()) {
+            ::unlink(tmp.fn_str());
+            questions.error(trouble);
+            return 0;
+        }
+    }
+
     // The row is written and the file renamed into place under the write lock, so a reload
-    // anywhere sees both or neither.
+    // anywhere sees both or neither. A file that took the name meanwhile is kept (EEXIST).
     auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "createFileInFolder");
     int id = 0;
     try {
@@ -847,7 +894,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
             removeDocument(old, connection->db());
         DocumentDO doc(0, fileName, wxString(), wxString());
         DocumentDAOBase::insert(doc, connection->db());
-        err = renameInFolder(tmp, path, replace);
+        err = renameInFolder(tmp, path, false);
         if (!err) {
             t.commit();
             id = doc.getId();
@@ -861,7 +908,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     }
     if (err) {
         ::unlink(tmp.fn_str());
-        questions.error(wxString::Format("\"%s\" could not be written: %s", fileName, sysError(err)));
+        questions.error(wxString::Format("\"%s\" could not be written: %s", displayName(fileName), sysError(err)));
     }
     return id;
 }

@@ -4,8 +4,9 @@
 // question goes through TransferQuestions.
 //
 // Nothing here loses a file. A file reaches the folder as a temporary file in the folder
-// that is renamed into place once it is complete, so a replaced file is never gone before
-// its successor is there; a moved source is deleted only after that; symbolic links are
+// that is renamed into place once it is complete; a file it replaces goes to the Trash with
+// its tags and description only then, never destroyed (where the folder's file system has no
+// Trash, nothing is replaced); a moved source is deleted only after that; symbolic links are
 // carried over as links and never followed, neither when a dropped folder is expanded nor
 // when it is deleted; and folders that hold the current folder, the base directory, a
 // managed folder, the home directory or "/" are never deleted.
@@ -113,7 +114,8 @@ public:
     bool transferFiles(const std::vector<wxString>& paths, int tagId, bool move);
 
     // One file: checks that it can be read (said before any question), asks before
-    // replacing a file of the same name, asks for its tags (the tag dialog, or the saved
+    // replacing a file of the same name (which then goes to the Trash, trashReplacedFile,
+    // once the new file is complete), asks for its tags (the tag dialog, or the saved
     // answer), then puts the file in place together with its document row and tags and,
     // when moving, deletes the source (at the end of the batch when inside transferFiles; a
     // source that cannot be deleted is reported and stays). False when the file did not
@@ -227,7 +229,8 @@ private:
 };
 
 // Writes a text file (UTF-8) named fileName into the folder and gives it a document row.
-// A file of that name is replaced only after the short "Confirm File Replace" question.
+// A file of that name is replaced only after the short "Confirm File Replace" question, and
+// goes to the Trash with its tags and description (trashReplacedFile), never destroyed.
 // Returns the new document id; 0 when the user declined, the name cannot name a file, or
 // the file could not be written (the user is told, and no row is made).
 int createFileInFolder(const wxString& folderPath, const wxString& fileName, const wxString& text,

@@ -1,6 +1,8 @@
 #include "filelist/TransferDialogs.h"
 
+#include "filelist/FileCommands.h"
 #include "filelist/FileTransfer.h"
+#include "filelist/RenameDialog.h"
 #include "filelist/TransferProgress.h"
 #include "tagging/TagDialog.h"
 
@@ -34,6 +36,9 @@ TransferProgress* TransferDialogs::ProgressWindow()
 
 bool TransferDialogs::askYesNo(const wxString& message, const wxString& caption)
 {
+    // Replacing is the one answer that must be chosen: Enter and Escape keep both files.
+    if (caption == kReplaceCaption)
+        return AskYesNoDefaultNo(nullptr, message, caption);
     wxMessageDialog dlg(nullptr, message, caption, wxYES_NO | wxICON_QUESTION);
     return dlg.ShowModal() == wxID_YES;
 }

@@ -1,5 +1,6 @@
 #include "filelist/TransferProgress.h"
 
+#include "platform/DisplayName.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -53,7 +54,7 @@ TransferProgress::TransferProgress(wxWindow* parent)
 
 wxString TransferProgress::GetFileText() const
 {
-    return m_fileText->GetLabel();
+    return m_fileText->GetLabelText();
 }
 
 wxString TransferProgress::GetBytesText() const
@@ -81,9 +82,10 @@ void TransferProgress::ShowProgress(std::size_t fileNumber, std::size_t fileCoun
 {
     wxString file = fileCount > 1 ? wxString::Format("File %zu of %zu", fileNumber, fileCount) : wxString("File");
     if (!fileName.empty())
-        file += ": " + fileName;
-    if (m_fileText->GetLabel() != file)
-        m_fileText->SetLabel(file);
+        file += ": " + displayName(fileName);
+    // A name is shown as it is: "&" is no mnemonic.
+    if (m_fileText->GetLabelText() != file)
+        m_fileText->SetLabelText(file);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Counted in files only where the bytes are not known.
     wxString bytes = bytesTotal ? sizeText(bytesDone) + " of " + sizeText(bytesTotal) : wxString();

@@ -4,8 +4,10 @@
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "filelist/FileCommands.h"
+#include "filelist/FileTransfer.h"
 #include "filelist/MyListCtrl.h"
 #include "filelist/RenameDialog.h"
+#include "filelist/TransferProgress.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/Connection.h"
@@ -13,6 +15,7 @@
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/PrefDAO.h"
+#include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
 #include "search/TopPanel.h"
 #include "storage/TagDAO.h"
@@ -194,6 +197,14 @@ TEST_F(MainFrameTest, NamesWithBidirectionalControlsShowWhatTheyAre)
     for (wxMenuItem* item : frame->GetFoldersMenu()->GetMenuItems())
         listed = listed || item->GetItemLabelText() == fsi + "Work<U+202E>kroW" + pdi;
     EXPECT_TRUE(listed);
+    // The detail pane's name, and the replace question and progress of an import.
+    GetDetailWindow()->ShowSelection({docIdOf(file)});
+    EXPECT_EQ(GetDetailWindow()->GetDetailPanel()->GetShownName(), shownFile);
+    EXPECT_TRUE(longReplaceQuestion(file, {}, {}).StartsWith("The folder contains a file named " + shownFile + "\n\n"));
+    auto* progress = new TransferProgress(frame);
+    progress->ShowProgress(1, 1, file, 0, 0, std::chrono::steady_clock::now());
+    EXPECT_EQ(progress->GetFileText(), "File: " + shownFile);
+    progress->Destroy();
     menu(frame->FolderMenuId(folder), true);
     EXPECT_EQ(frame->GetTitle(), "Kestrelmoor: " + fsi + "Work<U+202E>kroW" + pdi);
 

@@ -115,6 +115,12 @@ TEST(PreviewContent, ThePlaceholderEscapesEveryTextAndKeepsStylesToColoursAndNam
     const PreviewContent bare = PreviewContent::placeholder(PreviewPlaceholder{});
     EXPECT_FALSE(bare.text.Contains("<img"));
     EXPECT_FALSE(bare.text.Contains("background:"));
+
+    // A name that would draw as another ("txt.exe" as "exe.txt") is named as it is.
+    PreviewPlaceholder bidi;
+    bidi.name = "invoice" + wxString(wxUniChar(0x202E)) + "txt.exe";
+    const wxString shownBidi = wxString(wxUniChar(0x2068)) + "invoice&lt;U+202E&gt;txt.exe" + wxUniChar(0x2069);
+    EXPECT_TRUE(PreviewContent::placeholder(bidi).text.Contains(">" + shownBidi + "</div>"));
 }
 
 TEST(PreviewContent, PagesTakeTheThemeColoursWithoutChangingTheirText)

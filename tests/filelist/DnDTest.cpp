@@ -13,6 +13,7 @@
 #include "filelist/MyListCtrl.h"
 #include "filelist/TransferDialogs.h"
 #include "filelist/TransferProgress.h"
+#include "platform/FileAttributes.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
@@ -216,6 +217,7 @@ TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
     auto question = [](wxMessageDialog& dlg) {
         EXPECT_EQ(s(dlg.GetCaption()), "Confirm File Replace");
         EXPECT_TRUE(dlg.GetMessageDialogStyle() & wxYES_NO);
+        EXPECT_TRUE(dlg.GetMessageDialogStyle() & wxNO_DEFAULT) << "Enter would replace the file";
         const std::string text = s(dlg.GetMessage());
         EXPECT_EQ(text.rfind("The folder contains a file named same.txt\n\nWould you like to replace the existing "
                              "file\n\n12 B\nmodified: ", 0), 0u) << text;
@@ -231,6 +233,13 @@ TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
     EXPECT_EQ(ReadTextFile(inFolder("same.txt")), "incoming!");
     EXPECT_EQ(s(doc("same.txt").getDescription()), "");
     EXPECT_EQ(listed(), std::vector<wxString>{"same.txt"});
+    // The folder's file went to the Trash with its description, never destroyed.
+    const wxString trashed = TrashedCopyOf(inFolder("same.txt"));
+    ASSERT_FALSE(trashed.empty()) << "the replaced file was destroyed";
+    EXPECT_EQ(ReadTextFile(trashed), "the folder's");
+    if (FileAttributes::supportedIn(ws.folderPath())) {
+        EXPECT_EQ(s(FileAttributes::read(trashed, FileAttributes::kComment).value_or("")), "mine");
+    }
 }
 
 // While a drop's tag dialog is open the list may be reloaded (a search keystroke, a tag

@@ -3,6 +3,7 @@
 #include "filelist/FolderModel.h"
 #include "filelist/TemporaryCopy.h"
 #include "filelist/TransferWork.h"
+#include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "tests/filelist/FolderFixture.h"
 #include "tests/filelist/TransferScript.h"
@@ -119,6 +120,19 @@ protected:
         model.setTypeDescriber([](const wxString&) { return wxString(); });
         EXPECT_TRUE(model.load(0));
         EXPECT_EQ(rowNames(), folderFiles()) << "after the next load";
+    }
+    // The file that was named `name` in the folder is in the Trash, never destroyed, with
+    // its tags and description in its attributes (where the folder keeps attributes).
+    void expectInTrash(const wxString& name, const std::string& content, const std::string& tags,
+                       const std::string& description)
+    {
+        const wxString trashed = TrashedCopyOf(path(name));
+        ASSERT_FALSE(trashed.empty()) << s(name) << " was destroyed, not put in the Trash";
+        EXPECT_EQ(ReadTextFile(trashed), content);
+        if (FileAttributes::supportedIn(folder)) {
+            EXPECT_EQ(s(FileAttributes::read(trashed, FileAttributes::kTags).value_or("")), tags);
+            EXPECT_EQ(s(FileAttributes::read(trashed, FileAttributes::kComment).value_or("")), description);
+        }
     }
     void expectNoTemporaryFiles()
     {
@@ -258,6 +272,7 @@ TEST_F(TransferTest, ReplacingAsksWithBothFilesAndKeepsEverythingOnNo)
     EXPECT_EQ(s(doc("x.txt").getTags()), "New");
     expectNoTemporaryFiles();
     expectRowsMatchFolder();
+    expectInTrash("x.txt", "old contents", "Kept", "old description");
 }
 
 TEST_F(TransferTest, AFileWithoutARowYetIsReplacedLikeAnyOther)
@@ -270,6 +285,7 @@ TEST_F(TransferTest, AFileWithoutARowYetIsReplacedLikeAnyOther)
     EXPECT_TRUE(script.errors.empty()) << script.allErrors();
     EXPECT_TRUE(reports.texts().empty());
     expectRowsMatchFolder();
+    expectInTrash("late.txt", "arrived after the last load", "", "");
 }
 
 TEST_F(TransferTest, TwoDroppedFilesOfOneNameAskBeforeTheSecondReplacesTheFirst)
@@ -424,6 +440,7 @@ TEST_F(TransferTest, CreateFileInFolderWritesRegistersAndAsksBeforeReplacing)
     EXPECT_EQ(content("note.txt"), "other");
     EXPECT_EQ(rowNames(), std::set<wxString>{"note.txt"});
     EXPECT_EQ(linkCount(id), 0u);
+    expectInTrash("note.txt", "caf\xc3\xa9", "Notes", "");
 
     for (const wxString& bad : {wxString("../escape.txt"), wxString(""), wxString("..")}) {
         script.errors.clear();
@@ -626,6 +643,31 @@ TEST_F(TransferFaultTest, DiskFull)
     EXPECT_EQ(before.lostOrChanged({s(small)}), std::vector<std::string>());
     EXPECT_EQ(content("small.txt"), "fits") << "a file that fits still arrives";
     expectExistingFileUntouched();
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
+// Where the folder's file system has no Trash, the file a drop would replace would be lost
+// for good: nothing is replaced, the user is told why, and the moved source stays.
+TEST_F(TransferFaultTest, NoTrashNoReplacement)
+{
+    MountGuard mounts;
+    if (!mounts.tmpfs(folder, "1m"))
+        GTEST_SKIP() << "cannot mount tmpfs here";
+    existingFile();
+    const wxString incoming = source("keep.txt", "replacement"), fresh = source("fresh.txt", "fresh");
+    snapshot();
+    script.yesNo = {true};
+    script.tags = {tagAnswer("x", "d"), tagAnswer("y")};
+
+    EXPECT_FALSE(import({incoming, fresh}, true));
+    show("no Trash on the folder's file system (tmpfs)");
+    ASSERT_EQ(script.errors.size(), 1u) << script.allErrors();
+    EXPECT_NE(s(script.errors[0]).find("\"keep.txt\" was not replaced: its file system has no Trash"),
+              std::string::npos) << s(script.errors[0]);
+    EXPECT_EQ(before.lostOrChanged({s(fresh)}), std::vector<std::string>()) << "the source of keep.txt stays";
+    expectExistingFileUntouched();
+    EXPECT_EQ(content("fresh.txt"), "fresh") << "the rest of the drop goes on";
     expectNoTemporaryFiles();
     expectRowsMatchFolder();
 }

@@ -7,6 +7,8 @@
 #include "storage/TagDAO.h"
 #include "storage/TagDO.h"
 
+#include <wx/uri.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +46,24 @@ std::string ReadTextFile(const wxString& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+wxString TrashedCopyOf(const wxString& originalPath)
+{
+    const char* data = getenv("XDG_DATA_HOME");
+    if (!data)
+        return wxString();
+    const std::filesystem::path trash = std::filesystem::path(data) / "Trash";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(trash / "info", ec)) {
+        if (entry.path().extension() != ".trashinfo")
+            continue;
+        std::istringstream lines(ReadTextFile(wxString::FromUTF8(entry.path().string())));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Path=", 0) == 0 && wxURI::Unescape(wxString::FromUTF8(line.substr(5))) == originalPath)
+                return wxString::FromUTF8((trash / "files" / entry.path().stem()).string());
+    }
+    return wxString();
 }
 
 ReportRecorder::ReportRecorder()

@@ -31,6 +31,10 @@ private:
 bool WriteTextFile(const wxString& path, const std::string& text);
 std::string ReadTextFile(const wxString& path);
 
+// Where the Trash (under $XDG_DATA_HOME, which the test mains point at a temp dir) keeps the
+// file that was at originalPath, found by its .trashinfo; empty when it holds none.
+wxString TrashedCopyOf(const wxString& originalPath);
+
 // Records what storage reports ("SQL Error" boxes) while it lives, instead of printing.
 class ReportRecorder
 {
