@@ -7,6 +7,9 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include <optional>
+#include <sys/stat.h>
+
 FolderShortcut::FolderShortcut(const wxString& desktopDirectory, const wxString& dataDirectory,
                                const wxString& executable)
     : m_desktopDirectory(desktopDirectory), m_dataDirectory(dataDirectory), m_executable(executable)
@@ -41,15 +44,60 @@ DesktopLauncher FolderShortcut::MakeLauncher(const wxString& name, int folderId,
     return launcher;
 }
 
-bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, wxString* error) const
+namespace {
+
+bool SameProgram(const wxString& a, const wxString& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return stat(a.fn_str(), &sa) == 0 && stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The folder id a launcher of ours passes: its only argument, in decimal; 0 for anything else.
+int FolderIdArgument(const DesktopLauncher& launcher)
+{
+    const std::vector<wxString>& args = launcher.GetArguments();
+    if (args.size() != 1 || args[0].empty() || args[0].length() > 9 || args[0][0] == '0')
+        return 0;
+    int id = 0;
+    for (wxUniChar c : args[0]) {
+        if (c < '0' || c > '9')
+            return 0;
+        id = id * 10 + static_cast<int>(c.GetValue() - '0');
+    }
+    return id;
+}
+
+// Names tried in turn for a launcher whose own name is taken by a file we did not write.
+constexpr int kMaxAlternativeNames = 99;
+
+wxString AlternativeName(const wxString& name, int attempt)
+{
+    if (attempt == 0)
+        return name;
+    if (attempt == 1)
+        return name + " (Kestrelmoor)";
+    return wxString::Format("%s (Kestrelmoor %d)", name, attempt);
+}
+
+} // namespace
+
+bool FolderShortcut::IsLauncherOf(const wxString& path, int folderId) const
+{
+    const std::optional<DesktopLauncher> launcher = DesktopLauncher::Read(path);
+    return launcher && FolderIdArgument(*launcher) == folderId && SameProgram(launcher->GetExecutable(), m_executable);
+}
+
+bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, wxString* error,
+                            wxString* fileName) const
 {
     const wxString iconName = IconResourceName(iconIndex);
     if (iconName.empty()) {
         *error = wxString::Format("There is no desktop icon number %d.", iconIndex + 1);
         return false;
     }
-    const DesktopLauncher launcher = MakeLauncher(name, folderId, iconIndex);
-    if (launcher.GetFileName().empty()) {
+    if (MakeLauncher(name, folderId, iconIndex).GetFileName().empty()) {
         *error = wxString::Format("\"%s\" cannot be used as the name of a desktop icon.", name);
         return false;
     }
@@ -64,5 +112,27 @@ bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, w
         *error = wxString::Format("The icon file %s cannot be written.", IconPath(iconIndex));
         return false;
     }
-    return launcher.Write(m_desktopDirectory, error);
+
+    for (int attempt = 0; attempt <= kMaxAlternativeNames; ++attempt) {
+        const DesktopLauncher launcher = MakeLauncher(AlternativeName(name, attempt), folderId, iconIndex);
+        const wxString file = launcher.GetFileName();
+        if (file.empty())
+            break; // too long with the addition
+        const wxString path = m_desktopDirectory + "/" + file;
+        bool taken = false;
+        const bool ours = IsLauncherOf(path, folderId);
+        if (launcher.Write(m_desktopDirectory, error, ours ? DesktopLauncher::WriteMode::Replace
+                                                          : DesktopLauncher::WriteMode::KeepExisting,
+                           &taken)) {
+            if (fileName)
+                *fileName = file;
+            return true;
+        }
+        if (!taken)
+            return false;
+    }
+    *error = wxString::Format("The desktop already holds a file named \"%s.desktop\" that is not a Kestrelmoor icon, "
+                              "and no other name is free for it.",
+                              name);
+    return false;
 }
