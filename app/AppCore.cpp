@@ -142,7 +142,11 @@ bool AppCore::FindOrCreateBaseDirectory(wxString* error)
 {
     // A new app.dat beside folder databases means the old one was lost: its folders are
     // still there and are registered again, rather than left behind for a new base directory.
-    const wxString found = FindExistingBaseDirectory(m_env.documentsDirectory, m_env.dataDirectory);
+    wxString found = FindExistingBaseDirectory(m_env.documentsDirectory, m_env.dataDirectory);
+    // A new data directory beside restored documents: the folders are there, and their files
+    // carry their tags, which the first load of each folder takes back.
+    if (found.empty())
+        found = FindBaseDirectoryWithFolders(m_env.documentsDirectory);
     if (found.empty())
         return CreateBaseDirectory(error);
     m_baseDirectory = found + "/";
@@ -178,22 +182,12 @@ wxString AppCore::NextFreeBaseDirectory(const wxString& documentsDirectory)
     return candidate;
 }
 
-wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory)
-{
-    std::set<wxString> folderNames;
-    {
-        wxLogNull quiet;
-        wxDir data(dataDirectory);
-        wxString file;
-        if (data.IsOpened())
-            for (bool more = data.GetFirst(&file, "*.db", wxDIR_FILES | wxDIR_HIDDEN); more; more = data.GetNext(&file))
-                if (file.length() > 3)
-                    folderNames.insert(file.Left(file.length() - 3));
-    }
-    if (folderNames.empty())
-        return wxString();
+namespace {
 
-    // The candidates a first start may have made, in the order it tries them.
+// The base directories a first start may have made under the documents directory, in the
+// order it tries them: kestrelmoor, kestrelmoor1, kestrelmoor2, ...
+std::vector<wxString> BaseDirectoryCandidates(const wxString& documentsDirectory)
+{
     const wxString documents = WithoutTrailingSlash(documentsDirectory);
     std::vector<std::pair<long, wxString>> candidates;
     {
@@ -214,18 +208,54 @@ wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, 
         }
     }
     std::sort(candidates.begin(), candidates.end());
+    std::vector<wxString> paths;
+    for (const auto& candidate : candidates)
+        paths.push_back(documents + "/" + candidate.second);
+    return paths;
+}
 
-    for (const auto& candidate : candidates) {
-        const wxString path = documents + "/" + candidate.second;
+// The directories directly under dir that RegisterFolders would register.
+std::vector<wxString> FolderDirectoriesIn(const wxString& dir)
+{
+    std::vector<wxString> names;
+    wxLogNull quiet;
+    wxDir d(dir);
+    wxString name;
+    if (d.IsOpened())
+        for (bool more = d.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = d.GetNext(&name))
+            if (PathBytes::RoundTrips(name))
+                names.push_back(name);
+    return names;
+}
+
+} // namespace
+
+wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory)
+{
+    std::set<wxString> folderNames;
+    {
         wxLogNull quiet;
-        wxDir dir(path);
-        wxString name;
-        if (!dir.IsOpened())
-            continue;
-        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+        wxDir data(dataDirectory);
+        wxString file;
+        if (data.IsOpened())
+            for (bool more = data.GetFirst(&file, "*.db", wxDIR_FILES | wxDIR_HIDDEN); more; more = data.GetNext(&file))
+                if (file.length() > 3)
+                    folderNames.insert(file.Left(file.length() - 3));
+    }
+    if (folderNames.empty())
+        return wxString();
+    for (const wxString& path : BaseDirectoryCandidates(documentsDirectory))
+        for (const wxString& name : FolderDirectoriesIn(path))
             if (folderNames.count(name))
                 return path;
-    }
+    return wxString();
+}
+
+wxString AppCore::FindBaseDirectoryWithFolders(const wxString& documentsDirectory)
+{
+    for (const wxString& path : BaseDirectoryCandidates(documentsDirectory))
+        if (!FolderDirectoriesIn(path).empty())
+            return path;
     return wxString();
 }
 

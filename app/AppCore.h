@@ -39,8 +39,9 @@ public:
     // Creates the data directory when missing, checks or creates app.dat and finds the base
     // directory. When app.dat holds none (a first start, or app.dat was lost) the base
     // directory is the existing one that holds the directories of the folder databases in the
-    // data directory, else a new one. On failure returns false and fills `error` with a
-    // message for the user; nothing of the user's is deleted or rewritten.
+    // data directory, else the first existing one that holds directories (documents restored
+    // without the data directory), else a new one. On failure returns false and fills
+    // `error` with a message for the user; nothing of the user's is deleted or rewritten.
     bool InitPaths(wxString* error);
 
     // Gives every directory under the base directory that has no folder record one.
@@ -108,6 +109,9 @@ public:
     // The first of <documents>/kestrelmoor, kestrelmoor1, ... that holds a directory named
     // after a folder database (<name>.db) of the data directory; empty when none does.
     static wxString FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory);
+    // The first of <documents>/kestrelmoor, kestrelmoor1, ... that holds a directory; empty
+    // when none does.
+    static wxString FindBaseDirectoryWithFolders(const wxString& documentsDirectory);
 
 private:
     void CheckFolderDatabase();

@@ -10,6 +10,7 @@
 #include "storage/DocumentDAOBase.h"
 #include "storage/PrefDAO.h"
 #include "storage/TagDocDAO.h"
+#include "platform/FileAttributes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -189,12 +190,14 @@ TEST_F(FolderRecoveryTest, AFolderDirectoryThatIsAwayIsNeitherRecreatedNorEmptie
 TEST_F(FolderRecoveryTest, ALostOrEmptiedAppDatFindsTheBaseDirectoryAndItsFoldersAgain)
 {
     // Someone else's directory took the first name, so the program's base became kestrelmoor1.
-    ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor/Photos", 0777, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor", 0777, wxPATH_MKDIR_FULL));
     wxString base;
     {
         auto core = start();
         base = core->GetBaseDirectory();
         ASSERT_EQ(base, env.documentsDirectory + "/kestrelmoor1/");
+        // Later it gets directories of its own; they are not ours.
+        ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor/Photos", 0777, wxPATH_MKDIR_FULL));
         core->AddFolder("Work");
         core->SelectFolder(core->AddFolder("Projects"));
         ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "plan.txt", "plan"));
@@ -284,4 +287,44 @@ TEST_F(FolderRecoveryTest, AFolderMadeAgainOverItsOldDatabaseKeepsTheRowsUntilTh
     ASSERT_EQ(0, ::unlink((folder + "b.txt").fn_str()));
     EXPECT_EQ(listed(*core), (std::vector<wxString>{"a.txt", "c.txt"}));
     EXPECT_EQ(kept("b.txt"), "gone");
+}
+
+// Only the documents came back (with their attributes) and the data directory is new: the
+// first start takes the base directory they hold instead of making another, registers its
+// folders, and the files get their tags and descriptions back from their attributes.
+TEST_F(FolderRecoveryTest, AFirstStartAdoptsRestoredDocumentsAndTheirTags)
+{
+    const wxString docs = env.documentsDirectory;
+    // Not a base directory of ours: it holds no directory.
+    ASSERT_TRUE(wxFileName::Mkdir(docs + "/kestrelmoor", 0777));
+    ASSERT_TRUE(WriteTextFile(docs + "/kestrelmoor/notes.txt", "someone's notes"));
+    for (const char* dir : {"/kestrelmoor1/Photos", "/kestrelmoor1/Work", "/kestrelmoor1/.cache", "/kestrelmoor2/Other"})
+        ASSERT_TRUE(wxFileName::Mkdir(docs + dir, 0777, wxPATH_MKDIR_FULL));
+    const wxString beach = docs + "/kestrelmoor1/Photos/beach.jpg";
+    ASSERT_TRUE(WriteTextFile(beach, "jpeg"));
+    ASSERT_TRUE(WriteTextFile(docs + "/kestrelmoor1/Work/plan.txt", "plan"));
+    if (FileAttributes::write(beach, FileAttributes::kTags, "sea,holiday") != FileAttributes::Outcome::Done) {
+        GTEST_SKIP() << "no user attributes here";
+    }
+    ASSERT_EQ(FileAttributes::write(beach, FileAttributes::kComment, "At the beach"), FileAttributes::Outcome::Done);
+
+    auto core = start();
+    EXPECT_EQ(core->GetBaseDirectory(), docs + "/kestrelmoor1/");
+    EXPECT_FALSE(PathExists(docs + "/kestrelmoor3")) << "a new base directory was made";
+    {
+        Connection conn(env.dataDirectory + "/app.dat");
+        EXPECT_EQ(PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue(), docs + "/kestrelmoor1/");
+    }
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].getName(), "Photos");
+    EXPECT_EQ(folders[1].getName(), "Work");
+    EXPECT_EQ(core->ChooseFolderId(nullptr), folders[0].getId()) << "no first-start dialog";
+
+    core->SelectFolder(folderId("Photos"));
+    EXPECT_EQ(listed(*core), std::vector<wxString>{"beach.jpg"});
+    EXPECT_EQ(kept("beach.jpg"), "At the beach|holiday,sea|2");
+    core->SelectFolder(folderId("Work"));
+    EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
+    EXPECT_EQ(kept("plan.txt"), "||0");
 }
