@@ -121,6 +121,14 @@ bool AppCore::InitPaths(wxString* error)
     }
     if (!m_baseDirectory.empty() && !m_baseDirectory.EndsWith("/"))
         m_baseDirectory += "/";
+    try {
+        FollowMovedBaseDirectory();
+    } catch (const wxSQLite3Exception& e) {
+        *error = AppDatabaseError(e);
+        return false;
+    } catch (const DBError&) {
+        // Not stored (shown by the data layer): this run uses it all the same.
+    }
     return true;
 }
 
@@ -228,6 +236,25 @@ std::vector<wxString> FolderDirectoriesIn(const wxString& dir)
     return names;
 }
 
+wxString RealPath(const wxString& path)
+{
+    char* real = ::realpath(path.fn_str(), nullptr);
+    if (!real)
+        return WithoutTrailingSlash(path);
+    const wxString result = PathBytes::FromBytes(real);
+    std::free(real);
+    return result;
+}
+
+// Whether path lies inside directory (both without a trailing "/"), links resolved.
+bool IsInside(const wxString& path, const wxString& directory)
+{
+    const auto inside = [](const wxString& p, const wxString& d) {
+        return p.StartsWith(d == "/" ? d : d + "/");
+    };
+    return inside(path, directory) || inside(RealPath(path), RealPath(directory));
+}
+
 } // namespace
 
 wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory)
@@ -257,6 +284,30 @@ wxString AppCore::FindBaseDirectoryWithFolders(const wxString& documentsDirector
         if (!FolderDirectoriesIn(path).empty())
             return path;
     return wxString();
+}
+
+bool AppCore::FollowMovedBaseDirectory()
+{
+    const wxString documents = WithoutTrailingSlash(m_env.documentsDirectory);
+    const wxString stored = WithoutTrailingSlash(m_baseDirectory);
+    if (documents.empty() || stored.empty() || stored == "/" || IsInside(stored, documents))
+        return false;
+    const wxString candidate = (documents == "/" ? wxString() : documents) + "/" + stored.AfterLast('/');
+    if (candidate == stored || RealPath(candidate) == RealPath(stored) || !wxFileName::DirExists(candidate))
+        return false;
+    // The same name alone is not enough: it must hold folders of ours.
+    bool holdsFolders = false;
+    for (const AccountDO& folder : AccountDAOBase::findAll())
+        if (wxFileName::DirExists(candidate + "/" + folder.getName()))
+            holdsFolders = true;
+    if (!holdsFolders)
+        return false;
+    m_baseDirectory = candidate + "/";
+    StoreBaseDirectory();
+    m_baseDirectoryNotice = wxString::Format("Your Kestrelmoor folders were kept in\n%s\nwhich is not in your "
+                                             "documents directory. They are now taken from\n%s",
+                                             stored, candidate);
+    return true;
 }
 
 void AppCore::RegisterFolders()

@@ -40,9 +40,15 @@ public:
     // directory. When app.dat holds none (a first start, or app.dat was lost) the base
     // directory is the existing one that holds the directories of the folder databases in the
     // data directory, else the first existing one that holds directories (documents restored
-    // without the data directory), else a new one. On failure returns false and fills
-    // `error` with a message for the user; nothing of the user's is deleted or rewritten.
+    // without the data directory), else a new one. A stored base directory outside the
+    // documents directory is followed to the directory of the same name in it when that one
+    // holds folders of ours (a home restored under another path); BaseDirectoryNotice then
+    // says so. On failure returns false and fills `error` with a message for the user;
+    // nothing of the user's is deleted or rewritten.
     bool InitPaths(wxString* error);
+    // What InitPaths found that the user should be told once (the base directory was taken
+    // from another place); empty otherwise.
+    wxString BaseDirectoryNotice() const { return m_baseDirectoryNotice; }
 
     // Gives every directory under the base directory that has no folder record one.
     void RegisterFolders();
@@ -119,6 +125,7 @@ private:
     bool FindOrCreateBaseDirectory(wxString* error);
     bool CreateBaseDirectory(wxString* error);
     void StoreBaseDirectory();
+    bool FollowMovedBaseDirectory();
 
     Environment m_env;
     wxString m_appDatabasePath;
@@ -126,6 +133,7 @@ private:
     wxString m_baseDirectory;     // ends with "/"
     wxString m_currentFolderPath; // ends with "/"
     wxString m_currentFolderName;
+    wxString m_baseDirectoryNotice;
     int m_currentFolderId = 0;
     std::set<wxString> m_previewExclusions;
 };

@@ -51,6 +51,11 @@ bool CreateFolderShortcut(const wxString& dataDirectory, const wxString& name, i
     return true;
 }
 
+int RepairFolderShortcuts(const wxString& dataDirectory)
+{
+    return static_cast<int>(FolderShortcut::ForThisProgram(dataDirectory).RepairLaunchers().size());
+}
+
 int CreateNewFolder(AppCore& core, const wxString& name, int iconIndex, int width, int height)
 {
     const int id = core.AddFolder(name, width, height);

@@ -20,6 +20,10 @@ bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex);
 bool CreateFolderShortcut(const wxString& dataDirectory, const wxString& name, int folderId, int iconIndex,
                           wxString* error);
 
+// Writes again our launchers on the desktop that lost their icon or program (a home restored
+// under another path, a new data directory). Returns how many were written.
+int RepairFolderShortcuts(const wxString& dataDirectory);
+
 // A new folder record of that name and its launcher; returns the new id. A launcher that
 // cannot be made is reported (wxLogError) and the folder is kept. The window geometry of the
 // record is width x height (0 x 0: none saved yet).

@@ -3,12 +3,14 @@
 #include "platform/DesktopLauncher.h"
 #include "platform/Resources.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FolderShortcut::FolderShortcut(const wxString& desktopDirectory, const wxString& dataDirectory,
                                const wxString& executable)
@@ -54,6 +56,12 @@ bool SameProgram(const wxString& a, const wxString& b)
     return stat(a.fn_str(), &sa) == 0 && stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsProgramFile(const wxString& path)
+{
+    struct stat st {};
+    return stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.fn_str(), X_OK) == 0;
+}
+
 // The folder id a launcher of ours passes: its only argument, in decimal; 0 for anything else.
 int FolderIdArgument(const DesktopLauncher& launcher)
 {
@@ -87,6 +95,18 @@ bool FolderShortcut::IsLauncherOf(const wxString& path, int folderId) const
 {
     const std::optional<DesktopLauncher> launcher = DesktopLauncher::Read(path);
     return launcher && FolderIdArgument(*launcher) == folderId && SameProgram(launcher->GetExecutable(), m_executable);
+}
+
+int FolderShortcut::IconIndexOfPath(const wxString& iconPath)
+{
+    const wxFileName file(iconPath);
+    const wxArrayString dirs = file.GetDirs();
+    if (!file.IsAbsolute() || dirs.empty() || dirs.Last() != "icons" || file.GetExt() != "png")
+        return -1;
+    for (int n = 0; n < kIconCount; ++n)
+        if (file.GetName() == IconResourceName(n))
+            return n;
+    return -1;
 }
 
 bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, wxString* error,
@@ -135,4 +155,54 @@ bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, w
                               "and no other name is free for it.",
                               name);
     return false;
+}
+
+std::vector<wxString> FolderShortcut::RepairLaunchers() const
+{
+    std::vector<wxString> written;
+    std::vector<wxString> files;
+    {
+        wxLogNull quiet; // no desktop, nothing to repair
+        wxDir desktop(m_desktopDirectory);
+        wxString file;
+        if (m_desktopDirectory.empty() || !desktop.IsOpened())
+            return written;
+        for (bool more = desktop.GetFirst(&file, "*.desktop", wxDIR_FILES); more; more = desktop.GetNext(&file))
+            files.push_back(file);
+    }
+    const wxString programName = wxFileName(m_executable).GetFullName();
+    for (const wxString& file : files) {
+        const wxString path = m_desktopDirectory + "/" + file;
+        const std::optional<DesktopLauncher> old = DesktopLauncher::Read(path);
+        // Ours: our comment, this program (by name: it may have been installed elsewhere), one
+        // folder id, and an icon file of ours. A user's own icon choice is kept.
+        if (!old || old->GetComment() != kComment || FolderIdArgument(*old) == 0 ||
+            wxFileName(old->GetExecutable()).GetFullName() != programName)
+            continue;
+        const int iconIndex = IconIndexOfPath(old->GetIconPath());
+        if (iconIndex < 0)
+            continue;
+        const bool iconHeld = FileHoldsResourcePng(IconResourceName(iconIndex), old->GetIconPath());
+        const bool programThere = SameProgram(old->GetExecutable(), m_executable) || IsProgramFile(old->GetExecutable());
+        if (iconHeld && programThere)
+            continue;
+
+        const wxString stem = file.Left(file.length() - wxStrlen(".desktop"));
+        DesktopLauncher launcher = MakeLauncher(old->GetName().empty() ? stem : old->GetName(),
+                                                FolderIdArgument(*old), iconIndex);
+        launcher.SetFileStem(stem);
+        wxString error;
+        {
+            wxLogNull quiet;
+            if (!wxFileName::DirExists(m_dataDirectory + "/icons"))
+                wxFileName::Mkdir(m_dataDirectory + "/icons", 0755, wxPATH_MKDIR_FULL);
+        }
+        if (!SaveResourcePng(IconResourceName(iconIndex), IconPath(iconIndex)) ||
+            !launcher.Write(m_desktopDirectory, &error)) {
+            wxLogDebug("The launcher %s could not be written again: %s", path, error);
+            continue;
+        }
+        written.push_back(path);
+    }
+    return written;
 }

@@ -44,6 +44,16 @@ public:
     // this program with that folder id and nothing else but the dropped files.
     bool IsLauncherOf(const wxString& path, int folderId) const;
 
+    // Writes again the launchers of this program on the desktop whose icon file is gone or
+    // no longer holds our icon (a home restored under another path, a new data directory),
+    // or whose program is no longer there: same file, name, folder and icon number, with
+    // this data directory's icon and this program. Files we did not write are never
+    // touched. Returns the paths written.
+    std::vector<wxString> RepairLaunchers() const;
+
+    // The icon number of an icon file path of ours (".../icons/A15.png" is 4); -1 for any other.
+    static int IconIndexOfPath(const wxString& iconPath);
+
     const wxString& GetDesktopDirectory() const { return m_desktopDirectory; }
 
 private:

@@ -66,9 +66,10 @@ DesktopLauncher::DesktopLauncher(const wxString& name, const wxString& executabl
 wxString DesktopLauncher::GetFileName() const
 {
     // The name is typed by the user: judged on the bytes that reach the disk.
-    if (PathBytes::CheckName(m_name) != PathBytes::NameFault::None)
+    const wxString& stem = m_fileStem.empty() ? m_name : m_fileStem;
+    if (PathBytes::CheckName(stem) != PathBytes::NameFault::None)
         return wxEmptyString;
-    const wxString fileName = m_name + ".desktop";
+    const wxString fileName = stem + ".desktop";
     if (PathBytes::ToBytes(fileName).size() > kMaxFileNameBytes)
         return wxEmptyString;
     return fileName;

@@ -18,6 +18,8 @@ public:
     void SetComment(const wxString& comment) { m_comment = comment; }
     void SetIconPath(const wxString& iconPath) { m_iconPath = iconPath; }
     void SetArguments(const std::vector<wxString>& arguments) { m_arguments = arguments; }
+    // The file's stem when it is not the name shown (a launcher the user renamed).
+    void SetFileStem(const wxString& stem) { m_fileStem = stem; }
 
     // The name shown on the desktop, also the file's stem.
     const wxString& GetName() const { return m_name; }
@@ -26,8 +28,8 @@ public:
     const wxString& GetIconPath() const { return m_iconPath; }
     const std::vector<wxString>& GetArguments() const { return m_arguments; }
 
-    // "<name>.desktop"; empty when the name cannot be a file name here ("", ".", "..", one
-    // with "/" or NUL, or one too long with the extension).
+    // "<name>.desktop" (or "<file stem>.desktop"); empty when that cannot be a file name
+    // here ("", ".", "..", one with "/" or NUL, or one too long with the extension).
     wxString GetFileName() const;
 
     // The file's text: Type=Application, Name, Comment, Icon and an Exec line of the quoted
@@ -72,5 +74,6 @@ private:
     wxString m_executable;
     wxString m_comment;
     wxString m_iconPath;
+    wxString m_fileStem;
     std::vector<wxString> m_arguments;
 };

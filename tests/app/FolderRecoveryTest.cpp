@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -320,6 +321,7 @@ TEST_F(FolderRecoveryTest, AFirstStartAdoptsRestoredDocumentsAndTheirTags)
     EXPECT_EQ(folders[0].getName(), "Photos");
     EXPECT_EQ(folders[1].getName(), "Work");
     EXPECT_EQ(core->ChooseFolderId(nullptr), folders[0].getId()) << "no first-start dialog";
+    EXPECT_TRUE(core->BaseDirectoryNotice().empty());
 
     core->SelectFolder(folderId("Photos"));
     EXPECT_EQ(listed(*core), std::vector<wxString>{"beach.jpg"});
@@ -327,4 +329,79 @@ TEST_F(FolderRecoveryTest, AFirstStartAdoptsRestoredDocumentsAndTheirTags)
     core->SelectFolder(folderId("Work"));
     EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
     EXPECT_EQ(kept("plan.txt"), "||0");
+}
+
+// app.dat holds the base directory as an absolute path. A whole home restored under another
+// path (another user, another home directory) must not go on working on the old one, whether
+// that is still there or not.
+TEST_F(FolderRecoveryTest, AHomeRestoredUnderAnotherPathTakesItsFoldersFromTheNewPlace)
+{
+    struct Case
+    {
+        const char* what;
+        bool oldHomeKept;
+        bool newPlaceHoldsFolders;
+    };
+    const Case cases[] = {
+        {"old home gone", false, true},
+        {"old home still there", true, true},
+        {"a directory of that name with none of our folders", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        env = {caseDir.file("bin"), caseDir.file("data"), caseDir.file("ann/Documents")};
+        ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory, 0777, wxPATH_MKDIR_FULL));
+        const wxString oldBase = env.documentsDirectory + "/kestrelmoor/";
+        {
+            auto core = start();
+            ASSERT_EQ(core->GetBaseDirectory(), oldBase);
+            core->AddFolder("Work");
+            core->SelectFolder(core->AddFolder("Projects"));
+            ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "plan.txt", "plan"));
+            AddDescribedDocument("plan.txt", "work");
+        }
+
+        // Restored as another user.
+        const wxString newDocs = caseDir.file("bob/Documents");
+        ASSERT_TRUE(wxFileName::Mkdir(caseDir.file("bob"), 0777));
+        std::error_code ec;
+        if (c.newPlaceHoldsFolders)
+            std::filesystem::copy(env.documentsDirectory.utf8_string(), newDocs.utf8_string(),
+                                  std::filesystem::copy_options::recursive, ec);
+        else
+            ASSERT_TRUE(wxFileName::Mkdir(newDocs + "/kestrelmoor/Unrelated", 0777, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(ec) << ec.message();
+        if (!c.oldHomeKept)
+            std::filesystem::remove_all(caseDir.file("ann").utf8_string());
+        env.documentsDirectory = newDocs;
+
+        const wxString expected = c.newPlaceHoldsFolders ? newDocs + "/kestrelmoor/" : oldBase;
+        {
+            auto core = start();
+            EXPECT_EQ(core->GetBaseDirectory(), expected);
+            {
+                Connection conn(env.dataDirectory + "/app.dat");
+                EXPECT_EQ(PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue(), expected);
+            }
+            const wxString notice = core->BaseDirectoryNotice();
+            if (c.newPlaceHoldsFolders) {
+                EXPECT_NE(notice.find(oldBase.BeforeLast('/')), wxString::npos) << s(notice);
+                EXPECT_NE(notice.find(expected.BeforeLast('/')), wxString::npos) << s(notice);
+            } else {
+                EXPECT_TRUE(notice.empty()) << s(notice);
+            }
+            EXPECT_EQ(AccountDAOBase::findAll().size(), 2u);
+            core->SelectFolder(folderId("Projects"));
+            EXPECT_EQ(core->GetCurrentFolderPath(), expected + "Projects/");
+            if (c.newPlaceHoldsFolders || c.oldHomeKept) {
+                EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
+            }
+            EXPECT_EQ(kept("plan.txt"), "about plan.txt|work|1");
+        }
+        // Told once: the next start finds everything in its place.
+        auto core = start();
+        EXPECT_EQ(core->GetBaseDirectory(), expected);
+        EXPECT_TRUE(core->BaseDirectoryNotice().empty());
+    }
 }

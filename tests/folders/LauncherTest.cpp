@@ -444,3 +444,55 @@ TEST(FolderLauncher, AFileWeDidNotWriteIsNeverReplaced)
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadTextFile(desktop + "/" + longName + ".desktop"), "mine");
 }
+
+// A home restored under another path: the launchers' icons point into the old data
+// directory. Ours are written again with this data directory's icon and this program; files
+// we did not write and launchers that are fine stay as they are.
+TEST(FolderLauncher, LaunchersThatLostTheirIconOrProgramAreWrittenAgain)
+{
+    TempDir tmp;
+    const wxString desktop = tmp.file("Desktop");
+    const wxString program = tmp.file("new/bin/kestrelmoor");
+    ASSERT_TRUE(wxFileName::Mkdir(tmp.file("new/bin"), 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(WriteTextFile(program, "#!/bin/sh\n"));
+    ASSERT_EQ(chmod(program.fn_str(), 0755), 0);
+    const FolderShortcut now(desktop, tmp.file("new/data"), program);
+    const FolderShortcut oldHome(desktop, tmp.file("old/data"), tmp.file("old/bin/kestrelmoor"));
+    const FolderShortcut oldData(desktop, tmp.file("old/data"), program);
+    wxString error;
+
+    ASSERT_TRUE(oldData.Create("Photos", 3, 4, &error)) << Utf8(error);      // icon gone
+    ASSERT_TRUE(oldHome.Create("Work", 5, 1, &error)) << Utf8(error);        // program gone
+    ASSERT_TRUE(now.Create("Fine", 6, 1, &error)) << Utf8(error);            // nothing to do
+    ASSERT_TRUE(oldData.Create("Damaged icon", 7, 2, &error)) << Utf8(error); // icon file not ours now
+    ASSERT_EQ(std::rename(tmp.file("Desktop/Work.desktop").fn_str(), tmp.file("Desktop/Renamed.desktop").fn_str()), 0);
+    const std::string own = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/usr/bin/kestrelmoor 3 %F\n"
+                            "Icon=" + Utf8(tmp.file("gone/icons/A11.png")) + "\n";
+    ASSERT_TRUE(WriteTextFile(desktop + "/Mine.desktop", own)); // no comment of ours
+    DesktopLauncher custom = oldData.MakeLauncher("Custom", 3, 0);
+    custom.SetIconPath(tmp.file("gone/pictures/camera.png")); // the user's own choice of icon
+    ASSERT_TRUE(custom.Write(desktop, &error)) << Utf8(error);
+    const std::string fine = ReadTextFile(desktop + "/Fine.desktop");
+    const std::string customText = ReadTextFile(desktop + "/Custom.desktop");
+
+    ASSERT_TRUE(WriteTextFile(tmp.file("old/data/icons/A13.png"), "not a picture"));
+    ASSERT_EQ(0, ::unlink(tmp.file("old/data/icons/A15.png").fn_str()));
+
+    std::vector<wxString> repaired = now.RepairLaunchers();
+    std::sort(repaired.begin(), repaired.end());
+    EXPECT_EQ(repaired, (std::vector<wxString>{desktop + "/Damaged icon.desktop", desktop + "/Photos.desktop",
+                                               desktop + "/Renamed.desktop"}));
+    EXPECT_EQ(ReadTextFile(desktop + "/Photos.desktop"), Utf8(now.MakeLauncher("Photos", 3, 4).ToText()));
+    EXPECT_EQ(ReadTextFile(desktop + "/Damaged icon.desktop"), Utf8(now.MakeLauncher("Damaged icon", 7, 2).ToText()));
+    DesktopLauncher work = now.MakeLauncher("Work", 5, 1);
+    work.SetFileStem("Renamed");
+    EXPECT_EQ(ReadTextFile(desktop + "/Renamed.desktop"), Utf8(work.ToText()));
+    for (int icon : {4, 2, 1})
+        EXPECT_EQ(ReadTextFile(now.IconPath(icon)), ReadTextFile(KM_SOURCE_DIR "/resources/" + FolderShortcut::IconResourceName(icon) + ".png"));
+    EXPECT_EQ(ReadTextFile(desktop + "/Fine.desktop"), fine);
+    EXPECT_EQ(ReadTextFile(desktop + "/Mine.desktop"), own);
+    EXPECT_EQ(ReadTextFile(desktop + "/Custom.desktop"), customText);
+    EXPECT_EQ(ReadTextFile(tmp.file("old/data/icons/A13.png")), "not a picture") << "the old place is not written to";
+
+    EXPECT_TRUE(now.RepairLaunchers().empty()) << "once is enough";
+}
