@@ -121,6 +121,14 @@ bool AppCore::InitPaths(wxString* error)
     }
     if (!m_baseDirectory.empty() && !m_baseDirectory.EndsWith("/"))
         m_baseDirectory += "/";
+    try {
+        FollowMovedBaseDirectory();
+    } catch (const wxSQLite3Exception& e) {
+        *error = AppDatabaseError(e);
+        return false;
+    } catch (const DBError&) {
+        // Not stored (shown by the data layer): this run uses it all the same.
+    }
     return true;
 }
 
@@ -142,7 +150,11 @@ bool AppCore::FindOrCreateBaseDirectory(wxString* error)
 {
     // A new app.dat beside folder databases means the old one was lost: its folders are
     // still there and are registered again, rather than left behind for a new base directory.
-    const wxString found = FindExistingBaseDirectory(m_env.documentsDirectory, m_env.dataDirectory);
+    wxString found = FindExistingBaseDirectory(m_env.documentsDirectory, m_env.dataDirectory);
+    // A new data directory beside restored documents: the folders are there, and their files
+    // carry their tags, which the first load of each folder takes back.
+    if (found.empty())
+        found = FindBaseDirectoryWithFolders(m_env.documentsDirectory);
     if (found.empty())
         return CreateBaseDirectory(error);
     m_baseDirectory = found + "/";
@@ -178,22 +190,12 @@ wxString AppCore::NextFreeBaseDirectory(const wxString& documentsDirectory)
     return candidate;
 }
 
-wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory)
-{
-    std::set<wxString> folderNames;
-    {
-        wxLogNull quiet;
-        wxDir data(dataDirectory);
-        wxString file;
-        if (data.IsOpened())
-            for (bool more = data.GetFirst(&file, "*.db", wxDIR_FILES | wxDIR_HIDDEN); more; more = data.GetNext(&file))
-                if (file.length() > 3)
-                    folderNames.insert(file.Left(file.length() - 3));
-    }
-    if (folderNames.empty())
-        return wxString();
+namespace {
 
-    // The candidates a first start may have made, in the order it tries them.
+// The base directories a first start may have made under the documents directory, in the
+// order it tries them: kestrelmoor, kestrelmoor1, kestrelmoor2, ...
+std::vector<wxString> BaseDirectoryCandidates(const wxString& documentsDirectory)
+{
     const wxString documents = WithoutTrailingSlash(documentsDirectory);
     std::vector<std::pair<long, wxString>> candidates;
     {
@@ -214,19 +216,98 @@ wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, 
         }
     }
     std::sort(candidates.begin(), candidates.end());
+    std::vector<wxString> paths;
+    for (const auto& candidate : candidates)
+        paths.push_back(documents + "/" + candidate.second);
+    return paths;
+}
 
-    for (const auto& candidate : candidates) {
-        const wxString path = documents + "/" + candidate.second;
+// The directories directly under dir that RegisterFolders would register.
+std::vector<wxString> FolderDirectoriesIn(const wxString& dir)
+{
+    std::vector<wxString> names;
+    wxLogNull quiet;
+    wxDir d(dir);
+    wxString name;
+    if (d.IsOpened())
+        for (bool more = d.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = d.GetNext(&name))
+            if (PathBytes::RoundTrips(name))
+                names.push_back(name);
+    return names;
+}
+
+wxString RealPath(const wxString& path)
+{
+    char* real = ::realpath(path.fn_str(), nullptr);
+    if (!real)
+        return WithoutTrailingSlash(path);
+    const wxString result = PathBytes::FromBytes(real);
+    std::free(real);
+    return result;
+}
+
+// Whether path lies inside directory (both without a trailing "/"), links resolved.
+bool IsInside(const wxString& path, const wxString& directory)
+{
+    const auto inside = [](const wxString& p, const wxString& d) {
+        return p.StartsWith(d == "/" ? d : d + "/");
+    };
+    return inside(path, directory) || inside(RealPath(path), RealPath(directory));
+}
+
+} // namespace
+
+wxString AppCore::FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory)
+{
+    std::set<wxString> folderNames;
+    {
         wxLogNull quiet;
-        wxDir dir(path);
-        wxString name;
-        if (!dir.IsOpened())
-            continue;
-        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+        wxDir data(dataDirectory);
+        wxString file;
+        if (data.IsOpened())
+            for (bool more = data.GetFirst(&file, "*.db", wxDIR_FILES | wxDIR_HIDDEN); more; more = data.GetNext(&file))
+                if (file.length() > 3)
+                    folderNames.insert(file.Left(file.length() - 3));
+    }
+    if (folderNames.empty())
+        return wxString();
+    for (const wxString& path : BaseDirectoryCandidates(documentsDirectory))
+        for (const wxString& name : FolderDirectoriesIn(path))
             if (folderNames.count(name))
                 return path;
-    }
     return wxString();
+}
+
+wxString AppCore::FindBaseDirectoryWithFolders(const wxString& documentsDirectory)
+{
+    for (const wxString& path : BaseDirectoryCandidates(documentsDirectory))
+        if (!FolderDirectoriesIn(path).empty())
+            return path;
+    return wxString();
+}
+
+bool AppCore::FollowMovedBaseDirectory()
+{
+    const wxString documents = WithoutTrailingSlash(m_env.documentsDirectory);
+    const wxString stored = WithoutTrailingSlash(m_baseDirectory);
+    if (documents.empty() || stored.empty() || stored == "/" || IsInside(stored, documents))
+        return false;
+    const wxString candidate = (documents == "/" ? wxString() : documents) + "/" + stored.AfterLast('/');
+    if (candidate == stored || RealPath(candidate) == RealPath(stored) || !wxFileName::DirExists(candidate))
+        return false;
+    // The same name alone is not enough: it must hold folders of ours.
+    bool holdsFolders = false;
+    for (const AccountDO& folder : AccountDAOBase::findAll())
+        if (wxFileName::DirExists(candidate + "/" + folder.getName()))
+            holdsFolders = true;
+    if (!holdsFolders)
+        return false;
+    m_baseDirectory = candidate + "/";
+    StoreBaseDirectory();
+    m_baseDirectoryNotice = wxString::Format("Your Kestrelmoor folders were kept in\n%s\nwhich is not in your "
+                                             "documents directory. They are now taken from\n%s",
+                                             stored, candidate);
+    return true;
 }
 
 void AppCore::RegisterFolders()

@@ -42,9 +42,16 @@ public:
     // Creates the data directory when missing, checks or creates app.dat and finds the base
     // directory. When app.dat holds none (a first start, or app.dat was lost) the base
     // directory is the existing one that holds the directories of the folder databases in the
-    // data directory, else a new one. On failure returns false and fills `error` with a
-    // message for the user; nothing of the user's is deleted or rewritten.
+    // data directory, else the first existing one that holds directories (documents restored
+    // without the data directory), else a new one. A stored base directory outside the
+    // documents directory is followed to the directory of the same name in it when that one
+    // holds folders of ours (a home restored under another path); BaseDirectoryNotice then
+    // says so. On failure returns false and fills `error` with a message for the user;
+    // nothing of the user's is deleted or rewritten.
     bool InitPaths(wxString* error);
+    // What InitPaths found that the user should be told once (the base directory was taken
+    // from another place); empty otherwise.
+    wxString BaseDirectoryNotice() const { return m_baseDirectoryNotice; }
 
     // Gives every directory under the base directory that has no folder record one.
     void RegisterFolders();
@@ -111,6 +118,9 @@ public:
     // The first of <documents>/kestrelmoor, kestrelmoor1, ... that holds a directory named
     // after a folder database (<name>.db) of the data directory; empty when none does.
     static wxString FindExistingBaseDirectory(const wxString& documentsDirectory, const wxString& dataDirectory);
+    // The first of <documents>/kestrelmoor, kestrelmoor1, ... that holds a directory; empty
+    // when none does.
+    static wxString FindBaseDirectoryWithFolders(const wxString& documentsDirectory);
 
 private:
     void CheckFolderDatabase();
@@ -118,6 +128,7 @@ private:
     bool FindOrCreateBaseDirectory(wxString* error);
     bool CreateBaseDirectory(wxString* error);
     void StoreBaseDirectory();
+    bool FollowMovedBaseDirectory();
 
     Environment m_env;
     wxString m_appDatabasePath;
@@ -125,6 +136,7 @@ private:
     wxString m_baseDirectory;     // ends with "/"
     wxString m_currentFolderPath; // ends with "/"
     wxString m_currentFolderName;
+    wxString m_baseDirectoryNotice;
     int m_currentFolderId = 0;
     std::set<wxString> m_previewExclusions;
 };

@@ -259,9 +259,13 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         return false;
     if (!InitPaths())
         return false;
+    if (!m_core->BaseDirectoryNotice().empty())
+        wxMessageBox(m_core->BaseDirectoryNotice(), "Kestrelmoor", wxOK | wxICON_INFORMATION);
 
     createSearchProvider();
     RegisterFolders();
+    // Launchers whose icon or program went with an old home or data directory.
+    RepairFolderShortcuts(m_core->GetDataDirectory());
 
     int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
     if ((!cmd.paths.empty() || !cmd.unusablePaths.empty()) && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {

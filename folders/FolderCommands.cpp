@@ -41,7 +41,19 @@ bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex)
 bool CreateFolderShortcut(const wxString& dataDirectory, const wxString& name, int folderId, int iconIndex,
                           wxString* error)
 {
-    return FolderShortcut::ForThisProgram(dataDirectory).Create(name, folderId, iconIndex, error);
+    wxString fileName;
+    if (!FolderShortcut::ForThisProgram(dataDirectory).Create(name, folderId, iconIndex, error, &fileName))
+        return false;
+    if (fileName != name + ".desktop")
+        wxLogMessage("The desktop already has a file named \"%s.desktop\" that Kestrelmoor did not make, so it was "
+                     "left as it is. The new desktop icon is \"%s\".",
+                     name, fileName.Left(fileName.length() - wxStrlen(".desktop")));
+    return true;
+}
+
+int RepairFolderShortcuts(const wxString& dataDirectory)
+{
+    return static_cast<int>(FolderShortcut::ForThisProgram(dataDirectory).RepairLaunchers().size());
 }
 
 int CreateNewFolder(AppCore& core, const wxString& name, int iconIndex, int width, int height)

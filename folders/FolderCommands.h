@@ -12,10 +12,17 @@ struct FolderContext;
 // *iconIndex hold the answer.
 bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex);
 
-// Creates (or replaces) the desktop launcher "<name>.desktop" that opens folder folderId with
-// icon iconIndex, for the program whose data lie in dataDirectory. False with a message for the user in *error when it cannot be made.
+// Creates the desktop launcher "<name>.desktop" that opens folder folderId with icon
+// iconIndex, for the program whose data lie in dataDirectory. It replaces only our own
+// launcher of that folder: when the name belongs to a file we did not write, the launcher
+// gets a free name ("<name> (Kestrelmoor)", ...) and the user is told (wxLogMessage).
+// False with a message for the user in *error when it cannot be made.
 bool CreateFolderShortcut(const wxString& dataDirectory, const wxString& name, int folderId, int iconIndex,
                           wxString* error);
+
+// Writes again our launchers on the desktop that lost their icon or program (a home restored
+// under another path, a new data directory). Returns how many were written.
+int RepairFolderShortcuts(const wxString& dataDirectory);
 
 // A new folder record of that name and its launcher; returns the new id. A launcher that
 // cannot be made is reported (wxLogError) and the folder is kept. The window geometry of the

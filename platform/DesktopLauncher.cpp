@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,9 +66,10 @@ DesktopLauncher::DesktopLauncher(const wxString& name, const wxString& executabl
 wxString DesktopLauncher::GetFileName() const
 {
     // The name is typed by the user: judged on the bytes that reach the disk.
-    if (PathBytes::CheckName(m_name) != PathBytes::NameFault::None)
+    const wxString& stem = m_fileStem.empty() ? m_name : m_fileStem;
+    if (PathBytes::CheckName(stem) != PathBytes::NameFault::None)
         return wxEmptyString;
-    const wxString fileName = m_name + ".desktop";
+    const wxString fileName = stem + ".desktop";
     if (PathBytes::ToBytes(fileName).size() > kMaxFileNameBytes)
         return wxEmptyString;
     return fileName;
@@ -130,8 +133,10 @@ wxString DesktopLauncher::ToText() const
     return text;
 }
 
-bool DesktopLauncher::Write(const wxString& directory, wxString* error) const
+bool DesktopLauncher::Write(const wxString& directory, wxString* error, WriteMode mode, bool* nameTaken) const
 {
+    if (nameTaken)
+        *nameTaken = false;
     const wxString fileName = GetFileName();
     if (fileName.empty()) {
         *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
@@ -147,6 +152,21 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error) const
         *error = wxString::Format("The directory %s cannot be created: %s", directory, SystemError(errno));
         return false;
     }
+
+    const wxString finalPath = directory + "/" + fileName;
+    if (!PathBytes::IsEntryOf(directory, finalPath)) {
+        *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
+        return false;
+    }
+    const auto taken = [&] {
+        if (nameTaken)
+            *nameTaken = true;
+        *error = wxString::Format("There is already a file named %s in %s.", fileName, directory);
+        return false;
+    };
+    struct stat existing {};
+    if (mode == WriteMode::KeepExisting && lstat(finalPath.fn_str(), &existing) == 0)
+        return taken();
 
     // Written beside the final file and renamed over it, so that an existing launcher is
     // replaced only by a complete one.
@@ -166,20 +186,88 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error) const
         return false;
     }
 
-    const wxString finalPath = directory + "/" + fileName;
-    if (!PathBytes::IsEntryOf(directory, finalPath)) {
-        wxRemoveFile(tempPath);
-        *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
-        return false;
-    }
-    if (chmod(tempPath.fn_str(), 0755) != 0 || std::rename(tempPath.fn_str(), finalPath.fn_str()) != 0) {
+    if (chmod(tempPath.fn_str(), 0755) != 0) {
         const int code = errno;
         wxRemoveFile(tempPath);
         *error = wxString::Format("The launcher %s cannot be written: %s", finalPath, SystemError(code));
         return false;
     }
+    int placed = 0;
+    if (mode == WriteMode::Replace) {
+        placed = std::rename(tempPath.fn_str(), finalPath.fn_str());
+    } else {
+        // A file that appeared since the look above stays too.
+        placed = renameat2(AT_FDCWD, tempPath.fn_str(), AT_FDCWD, finalPath.fn_str(), RENAME_NOREPLACE);
+        if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the flag: a hard link never replaces either.
+            placed = link(tempPath.fn_str(), finalPath.fn_str());
+            if (placed == 0)
+                unlink(tempPath.fn_str());
+        }
+    }
+    if (placed != 0) {
+        const int code = errno;
+        wxRemoveFile(tempPath);
+        if (mode == WriteMode::KeepExisting && code == EEXIST)
+            return taken();
+        *error = wxString::Format("The launcher %s cannot be written: %s", finalPath, SystemError(code));
+        return false;
+    }
     MarkTrusted(finalPath, bytes);
     return true;
+}
+
+std::optional<DesktopLauncher> DesktopLauncher::Read(const wxString& path)
+{
+    // A launcher is a few hundred bytes; anything large is not one of these.
+    constexpr off_t kMaxBytes = 64 * 1024;
+    struct stat st {};
+    if (lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBytes)
+        return std::nullopt;
+
+    GKeyFile* file = g_key_file_new();
+    const auto value = [file](const char* key) {
+        gchar* text = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+        const wxString result = text ? wxString::FromUTF8(text) : wxString();
+        g_free(text);
+        return result;
+    };
+    std::optional<DesktopLauncher> result;
+    gchar** argv = nullptr;
+    gint argc = 0;
+    if (g_key_file_load_from_file(file, path.fn_str(), G_KEY_FILE_NONE, nullptr) &&
+        value(G_KEY_FILE_DESKTOP_KEY_TYPE) == G_KEY_FILE_DESKTOP_TYPE_APPLICATION &&
+        g_shell_parse_argv(value(G_KEY_FILE_DESKTOP_KEY_EXEC).utf8_str(), &argc, &argv, nullptr) && argc >= 2 &&
+        std::strcmp(argv[argc - 1], "%F") == 0) {
+        std::vector<wxString> words;
+        bool fieldCode = false;
+        for (int i = 0; i < argc - 1; ++i) {
+            wxString word = wxString::FromUTF8(argv[i]);
+            // "%%" is a literal "%"; any other "%" is a field code this kind never holds.
+            wxString plain;
+            for (size_t k = 0; k < word.length(); ++k) {
+                if (word[k] != '%') {
+                    plain += word[k];
+                } else if (k + 1 < word.length() && word[k + 1] == '%') {
+                    plain += '%';
+                    ++k;
+                } else {
+                    fieldCode = true;
+                }
+            }
+            words.push_back(plain);
+        }
+        if (!fieldCode) {
+            DesktopLauncher launcher(value(G_KEY_FILE_DESKTOP_KEY_NAME), words.front());
+            launcher.SetComment(value(G_KEY_FILE_DESKTOP_KEY_COMMENT));
+            launcher.SetIconPath(value(G_KEY_FILE_DESKTOP_KEY_ICON));
+            launcher.SetArguments(std::vector<wxString>(words.begin() + 1, words.end()));
+            result = launcher;
+        }
+    }
+    g_strfreev(argv);
+    g_key_file_free(file);
+    return result;
 }
 
 wxString DesktopLauncher::Sha256Hex(const std::string& bytes)

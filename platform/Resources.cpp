@@ -6,6 +6,9 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <cstring>
+#include <string>
+
 
 namespace {
 
@@ -158,4 +161,18 @@ bool SaveResourcePng(const wxString& name, const wxString& path)
     if (!out.Open(path) || !out.Write(r->data, r->size))
         return false;
     return out.Commit();
+}
+
+bool FileHoldsResourcePng(const wxString& name, const wxString& path)
+{
+    const EmbeddedResource* r = FindEmbedded(name);
+    if (!r)
+        return false;
+    wxLogNull quiet; // a missing file simply does not hold it
+    wxFile in;
+    if (!wxFile::Exists(path) || !in.Open(path) || in.Length() != static_cast<wxFileOffset>(r->size))
+        return false;
+    std::string bytes(r->size, '\0');
+    return in.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+           std::memcmp(bytes.data(), r->data, r->size) == 0;
 }

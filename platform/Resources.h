@@ -38,3 +38,6 @@ wxIconBundle LoadIconBundle(const wxString& name);
 // existing file is replaced only once the new one is complete). False when the name is
 // unknown or the file cannot be written.
 bool SaveResourcePng(const wxString& name, const wxString& path);
+
+// Whether the file at path holds exactly the compiled-in PNG bytes of name.
+bool FileHoldsResourcePng(const wxString& name, const wxString& path);

@@ -10,12 +10,14 @@
 #include "storage/DocumentDAOBase.h"
 #include "storage/PrefDAO.h"
 #include "storage/TagDocDAO.h"
+#include "platform/FileAttributes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,12 +191,14 @@ TEST_F(FolderRecoveryTest, AFolderDirectoryThatIsAwayIsNeitherRecreatedNorEmptie
 TEST_F(FolderRecoveryTest, ALostOrEmptiedAppDatFindsTheBaseDirectoryAndItsFoldersAgain)
 {
     // Someone else's directory took the first name, so the program's base became kestrelmoor1.
-    ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor/Photos", 0777, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor", 0777, wxPATH_MKDIR_FULL));
     wxString base;
     {
         auto core = start();
         base = core->GetBaseDirectory();
         ASSERT_EQ(base, env.documentsDirectory + "/kestrelmoor1/");
+        // Later it gets directories of its own; they are not ours.
+        ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor/Photos", 0777, wxPATH_MKDIR_FULL));
         core->AddFolder("Work");
         core->SelectFolder(core->AddFolder("Projects"));
         ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "plan.txt", "plan"));
@@ -284,4 +288,120 @@ TEST_F(FolderRecoveryTest, AFolderMadeAgainOverItsOldDatabaseKeepsTheRowsUntilTh
     ASSERT_EQ(0, ::unlink((folder + "b.txt").fn_str()));
     EXPECT_EQ(listed(*core), (std::vector<wxString>{"a.txt", "c.txt"}));
     EXPECT_EQ(kept("b.txt"), "gone");
+}
+
+// Only the documents came back (with their attributes) and the data directory is new: the
+// first start takes the base directory they hold instead of making another, registers its
+// folders, and the files get their tags and descriptions back from their attributes.
+TEST_F(FolderRecoveryTest, AFirstStartAdoptsRestoredDocumentsAndTheirTags)
+{
+    const wxString docs = env.documentsDirectory;
+    // Not a base directory of ours: it holds no directory.
+    ASSERT_TRUE(wxFileName::Mkdir(docs + "/kestrelmoor", 0777));
+    ASSERT_TRUE(WriteTextFile(docs + "/kestrelmoor/notes.txt", "someone's notes"));
+    for (const char* dir : {"/kestrelmoor1/Photos", "/kestrelmoor1/Work", "/kestrelmoor1/.cache", "/kestrelmoor2/Other"})
+        ASSERT_TRUE(wxFileName::Mkdir(docs + dir, 0777, wxPATH_MKDIR_FULL));
+    const wxString beach = docs + "/kestrelmoor1/Photos/beach.jpg";
+    ASSERT_TRUE(WriteTextFile(beach, "jpeg"));
+    ASSERT_TRUE(WriteTextFile(docs + "/kestrelmoor1/Work/plan.txt", "plan"));
+    if (FileAttributes::write(beach, FileAttributes::kTags, "sea,holiday") != FileAttributes::Outcome::Done) {
+        GTEST_SKIP() << "no user attributes here";
+    }
+    ASSERT_EQ(FileAttributes::write(beach, FileAttributes::kComment, "At the beach"), FileAttributes::Outcome::Done);
+
+    auto core = start();
+    EXPECT_EQ(core->GetBaseDirectory(), docs + "/kestrelmoor1/");
+    EXPECT_FALSE(PathExists(docs + "/kestrelmoor3")) << "a new base directory was made";
+    {
+        Connection conn(env.dataDirectory + "/app.dat");
+        EXPECT_EQ(PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue(), docs + "/kestrelmoor1/");
+    }
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].getName(), "Photos");
+    EXPECT_EQ(folders[1].getName(), "Work");
+    EXPECT_EQ(core->ChooseFolderId(nullptr), folders[0].getId()) << "no first-start dialog";
+    EXPECT_TRUE(core->BaseDirectoryNotice().empty());
+
+    core->SelectFolder(folderId("Photos"));
+    EXPECT_EQ(listed(*core), std::vector<wxString>{"beach.jpg"});
+    EXPECT_EQ(kept("beach.jpg"), "At the beach|holiday,sea|2");
+    core->SelectFolder(folderId("Work"));
+    EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
+    EXPECT_EQ(kept("plan.txt"), "||0");
+}
+
+// app.dat holds the base directory as an absolute path. A whole home restored under another
+// path (another user, another home directory) must not go on working on the old one, whether
+// that is still there or not.
+TEST_F(FolderRecoveryTest, AHomeRestoredUnderAnotherPathTakesItsFoldersFromTheNewPlace)
+{
+    struct Case
+    {
+        const char* what;
+        bool oldHomeKept;
+        bool newPlaceHoldsFolders;
+    };
+    const Case cases[] = {
+        {"old home gone", false, true},
+        {"old home still there", true, true},
+        {"a directory of that name with none of our folders", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        env = {caseDir.file("bin"), caseDir.file("data"), caseDir.file("ann/Documents")};
+        ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory, 0777, wxPATH_MKDIR_FULL));
+        const wxString oldBase = env.documentsDirectory + "/kestrelmoor/";
+        {
+            auto core = start();
+            ASSERT_EQ(core->GetBaseDirectory(), oldBase);
+            core->AddFolder("Work");
+            core->SelectFolder(core->AddFolder("Projects"));
+            ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "plan.txt", "plan"));
+            AddDescribedDocument("plan.txt", "work");
+        }
+
+        // Restored as another user.
+        const wxString newDocs = caseDir.file("bob/Documents");
+        ASSERT_TRUE(wxFileName::Mkdir(caseDir.file("bob"), 0777));
+        std::error_code ec;
+        if (c.newPlaceHoldsFolders)
+            std::filesystem::copy(env.documentsDirectory.utf8_string(), newDocs.utf8_string(),
+                                  std::filesystem::copy_options::recursive, ec);
+        else
+            ASSERT_TRUE(wxFileName::Mkdir(newDocs + "/kestrelmoor/Unrelated", 0777, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(ec) << ec.message();
+        if (!c.oldHomeKept)
+            std::filesystem::remove_all(caseDir.file("ann").utf8_string());
+        env.documentsDirectory = newDocs;
+
+        const wxString expected = c.newPlaceHoldsFolders ? newDocs + "/kestrelmoor/" : oldBase;
+        {
+            auto core = start();
+            EXPECT_EQ(core->GetBaseDirectory(), expected);
+            {
+                Connection conn(env.dataDirectory + "/app.dat");
+                EXPECT_EQ(PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue(), expected);
+            }
+            const wxString notice = core->BaseDirectoryNotice();
+            if (c.newPlaceHoldsFolders) {
+                EXPECT_NE(notice.find(oldBase.BeforeLast('/')), wxString::npos) << s(notice);
+                EXPECT_NE(notice.find(expected.BeforeLast('/')), wxString::npos) << s(notice);
+            } else {
+                EXPECT_TRUE(notice.empty()) << s(notice);
+            }
+            EXPECT_EQ(AccountDAOBase::findAll().size(), 2u);
+            core->SelectFolder(folderId("Projects"));
+            EXPECT_EQ(core->GetCurrentFolderPath(), expected + "Projects/");
+            if (c.newPlaceHoldsFolders || c.oldHomeKept) {
+                EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
+            }
+            EXPECT_EQ(kept("plan.txt"), "about plan.txt|work|1");
+        }
+        // Told once: the next start finds everything in its place.
+        auto core = start();
+        EXPECT_EQ(core->GetBaseDirectory(), expected);
+        EXPECT_TRUE(core->BaseDirectoryNotice().empty());
+    }
 }

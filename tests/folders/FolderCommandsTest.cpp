@@ -128,17 +128,19 @@ TEST_F(FolderCommandsTest, ClosingTheDialogCreatesNothing)
     EXPECT_TRUE(FilesIn(desktop.path()).empty());
 }
 
-TEST_F(FolderCommandsTest, CreateDesktopIconReplacesTheLauncherOfThatName)
+TEST_F(FolderCommandsTest, CreateDesktopIconReplacesOnlyOurOwnLauncherOfThatName)
 {
-    ASSERT_TRUE(WriteTextFile(desktop.file("Test.desktop"), "old launcher"));
     const size_t before = AccountDAOBase::findAll().size();
     bool made = false;
     wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog([](FolderDialog& d) {
                       // Says what it makes; the folder's own name is free to use for it.
                       EXPECT_EQ(d.GetTitle(), "Create desktop icon for \"Test\"");
                       EXPECT_EQ(d.GetNameCtrl()->GetValue(), "Test");
-                      Answer("Test", 2)(d);
+                      Answer("Test", 0)(d);
                   }));
+    EXPECT_TRUE(made);
+    // Made again with another icon: our own launcher is replaced.
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(Answer("Test", 2)));
     EXPECT_TRUE(made);
     const std::string text = launcher("Test");
     EXPECT_TRUE(Has(text, wxString::Format("Exec=%s %d %%F", DesktopLauncher::QuoteExecArgument(exec),
@@ -152,6 +154,18 @@ TEST_F(FolderCommandsTest, CreateDesktopIconReplacesTheLauncherOfThatName)
     EXPECT_TRUE(made);
     EXPECT_EQ(FilesIn(desktop.path()), (std::vector<wxString>{"Shortcut to Test.desktop", "Test.desktop"}));
     EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+
+    // A file of that name that we did not write stays; the launcher takes a free name, and
+    // the user hears which.
+    ASSERT_TRUE(WriteTextFile(desktop.file("Mine.desktop"), "the user's own launcher"));
+    LogCapture log(wxLOG_Message);
+    wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(Answer("Mine", 1)));
+    EXPECT_TRUE(made);
+    EXPECT_EQ(launcher("Mine"), "the user's own launcher");
+    EXPECT_TRUE(Has(launcher("Mine (Kestrelmoor)"), "Name=Mine (Kestrelmoor)"));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(log.errors()[0], "The desktop already has a file named \"Mine.desktop\" that Kestrelmoor did not make, so "
+                               "it was left as it is. The new desktop icon is \"Mine (Kestrelmoor)\".");
 }
 
 TEST_F(FolderCommandsTest, AFolderIsKeptWhenItsLauncherCannotBeMade)

@@ -11,9 +11,13 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -304,4 +308,191 @@ TEST(FolderLauncher, LaunchersValidateAndStartTheProgramWithDroppedFiles)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(ReadTextFile(argsFile), "42\n" + dropped + "\n") << ReadTextFile(launcher);
     }
+}
+
+// What Read gives back is what was written, for programs and names that need every kind of
+// quoting and escaping: a launcher is recognised as ours by its program and folder id.
+TEST(FolderLauncher, ReadGivesBackWhatWasWritten)
+{
+    const char* programs[] = {
+        "/usr/bin/kestrelmoor", "/opt/my apps/km", "/opt/it's/km", "/opt/a\"b/km", "/opt/$HOME/km",
+        "/opt/a`b/km",          "/opt/a\\b/km",    "/opt/100%/km", "/opt/100% x/km", "/opt/a;b&c|d/km",
+    };
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        TempDir tmp;
+        const wxString name = wxString::FromUTF8("Ünïcode \\ ✓ %d");
+        DesktopLauncher written(name, wxString::FromUTF8(program));
+        written.SetComment("kestrelmoor shortcut");
+        written.SetIconPath("/home/ann/.local/share/kestrelmoor/icons/A15.png");
+        written.SetArguments({"7"});
+        wxString error;
+        ASSERT_TRUE(written.Write(tmp.path(), &error)) << Utf8(error);
+        const std::optional<DesktopLauncher> read = DesktopLauncher::Read(tmp.file(written.GetFileName()));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(Utf8(read->GetExecutable()), program);
+        EXPECT_EQ(read->GetArguments(), std::vector<wxString>{"7"});
+        EXPECT_EQ(read->GetName(), name);
+        EXPECT_EQ(read->GetComment(), "kestrelmoor shortcut");
+        EXPECT_EQ(read->GetIconPath(), "/home/ann/.local/share/kestrelmoor/icons/A15.png");
+    }
+
+    // Files of other kinds are not launchers of this kind.
+    TempDir tmp;
+    const std::pair<const char*, std::string> others[] = {
+        {"notes", "my own notes\n"},
+        {"link", "[Desktop Entry]\nType=Link\nName=Web\nURL=https://example.org\n"},
+        {"no files", "[Desktop Entry]\nType=Application\nName=A\nExec=/usr/bin/a 7\n"},
+        {"urls", "[Desktop Entry]\nType=Application\nName=A\nExec=/usr/bin/a 7 %U\n"},
+        {"field code inside", "[Desktop Entry]\nType=Application\nName=A\nExec=/usr/bin/a %c %F\n"},
+    };
+    for (const auto& other : others) {
+        ASSERT_TRUE(WriteTextFile(tmp.file(other.first), other.second));
+        EXPECT_FALSE(DesktopLauncher::Read(tmp.file(other.first)).has_value()) << other.first;
+    }
+    EXPECT_FALSE(DesktopLauncher::Read(tmp.file("missing")).has_value());
+}
+
+// Making a launcher whose name is taken by a file we did not write leaves that file exactly
+// as it was; only our own launcher of the same folder is replaced.
+TEST(FolderLauncher, AFileWeDidNotWriteIsNeverReplaced)
+{
+    const wxString program = "/opt/kestrelmoor/kestrelmoor";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempDir& tmp, const wxString& path)> place;
+    };
+    const Case cases[] = {
+        {"the user's own file", [](const TempDir&, const wxString& p) { ASSERT_TRUE(WriteTextFile(p, "my notes\n")); }},
+        {"another program's launcher",
+         [](const TempDir&, const wxString& p) {
+             ASSERT_TRUE(WriteTextFile(p, "[Desktop Entry]\nType=Application\nName=Photos\nExec=/usr/bin/shotwell %F\n"));
+         }},
+        {"another program given the same folder id",
+         [](const TempDir&, const wxString& p) {
+             ASSERT_TRUE(WriteTextFile(p, "[Desktop Entry]\nType=Application\nName=Photos\nExec=/usr/bin/other 7 %F\n"));
+         }},
+        {"our launcher of another folder",
+         [program](const TempDir& tmp, const wxString& p) {
+             ASSERT_TRUE(WriteTextFile(p, Utf8(FolderShortcut(tmp.path(), tmp.path(), program)
+                                                   .MakeLauncher("Photos", 8, 0).ToText())));
+         }},
+        {"a link to a launcher of ours",
+         [program](const TempDir& tmp, const wxString& p) {
+             ASSERT_TRUE(WriteTextFile(tmp.file("elsewhere.desktop"),
+                                       Utf8(FolderShortcut(tmp.path(), tmp.path(), program)
+                                                .MakeLauncher("Photos", 7, 0).ToText())));
+             ASSERT_EQ(symlink(tmp.file("elsewhere.desktop").fn_str(), p.fn_str()), 0);
+         }},
+        {"a directory", [](const TempDir&, const wxString& p) { ASSERT_TRUE(wxFileName::Mkdir(p)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const wxString desktop = tmp.file("Desktop");
+        ASSERT_TRUE(wxFileName::Mkdir(desktop));
+        const wxString taken = desktop + "/Photos.desktop";
+        c.place(tmp, taken);
+        struct stat before {};
+        ASSERT_EQ(lstat(taken.fn_str(), &before), 0);
+        const std::string content = wxFileName::FileExists(taken) ? ReadTextFile(taken) : "";
+
+        const FolderShortcut shortcut(desktop, tmp.file("data"), program);
+        wxString error, fileName;
+        ASSERT_TRUE(shortcut.Create("Photos", 7, 4, &error, &fileName)) << Utf8(error);
+        EXPECT_EQ(fileName, "Photos (Kestrelmoor).desktop");
+        EXPECT_EQ(wxFileName::FileExists(taken) ? ReadTextFile(taken) : "", content);
+        const wxString made = desktop + "/Photos (Kestrelmoor).desktop";
+        EXPECT_EQ(ReadTextFile(made), Utf8(shortcut.MakeLauncher("Photos (Kestrelmoor)", 7, 4).ToText()));
+        EXPECT_TRUE(shortcut.IsLauncherOf(made, 7));
+        EXPECT_FALSE(shortcut.IsLauncherOf(taken, 7));
+        // The very same entry, untouched.
+        struct stat after {};
+        ASSERT_EQ(lstat(taken.fn_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    }
+
+    // Our own launcher of the same folder is replaced where it is; the next free name is
+    // numbered.
+    TempDir tmp;
+    const wxString desktop = tmp.file("Desktop");
+    const FolderShortcut shortcut(desktop, tmp.file("data"), program);
+    wxString error, fileName;
+    ASSERT_TRUE(shortcut.Create("Photos", 7, 0, &error, &fileName)) << Utf8(error);
+    EXPECT_EQ(fileName, "Photos.desktop");
+    ASSERT_TRUE(shortcut.Create("Photos", 7, 4, &error, &fileName)) << Utf8(error);
+    EXPECT_EQ(fileName, "Photos.desktop");
+    EXPECT_EQ(ReadTextFile(desktop + "/Photos.desktop"), Utf8(shortcut.MakeLauncher("Photos", 7, 4).ToText()));
+    ASSERT_TRUE(shortcut.Create("Photos", 8, 0, &error, &fileName)) << Utf8(error);
+    EXPECT_EQ(fileName, "Photos (Kestrelmoor).desktop");
+    ASSERT_TRUE(shortcut.Create("Photos", 9, 0, &error, &fileName)) << Utf8(error);
+    EXPECT_EQ(fileName, "Photos (Kestrelmoor 2).desktop");
+    EXPECT_EQ(DirectoryEntries(desktop), (std::vector<std::string>{"Photos (Kestrelmoor 2).desktop",
+                                                                   "Photos (Kestrelmoor).desktop", "Photos.desktop"}));
+    EXPECT_TRUE(shortcut.IsLauncherOf(desktop + "/Photos.desktop", 7));
+    EXPECT_TRUE(shortcut.IsLauncherOf(desktop + "/Photos (Kestrelmoor).desktop", 8));
+
+    // A name that has no room for the addition is refused when it is taken.
+    const wxString longName(wxUniChar('x'), FolderNameRules::MaxNameBytes());
+    ASSERT_TRUE(WriteTextFile(desktop + "/" + longName + ".desktop", "mine"));
+    error.clear();
+    EXPECT_FALSE(shortcut.Create(longName, 7, 0, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadTextFile(desktop + "/" + longName + ".desktop"), "mine");
+}
+
+// A home restored under another path: the launchers' icons point into the old data
+// directory. Ours are written again with this data directory's icon and this program; files
+// we did not write and launchers that are fine stay as they are.
+TEST(FolderLauncher, LaunchersThatLostTheirIconOrProgramAreWrittenAgain)
+{
+    TempDir tmp;
+    const wxString desktop = tmp.file("Desktop");
+    const wxString program = tmp.file("new/bin/kestrelmoor");
+    ASSERT_TRUE(wxFileName::Mkdir(tmp.file("new/bin"), 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(WriteTextFile(program, "#!/bin/sh\n"));
+    ASSERT_EQ(chmod(program.fn_str(), 0755), 0);
+    const FolderShortcut now(desktop, tmp.file("new/data"), program);
+    const FolderShortcut oldHome(desktop, tmp.file("old/data"), tmp.file("old/bin/kestrelmoor"));
+    const FolderShortcut oldData(desktop, tmp.file("old/data"), program);
+    wxString error;
+
+    ASSERT_TRUE(oldData.Create("Photos", 3, 4, &error)) << Utf8(error);      // icon gone
+    ASSERT_TRUE(oldHome.Create("Work", 5, 1, &error)) << Utf8(error);        // program gone
+    ASSERT_TRUE(now.Create("Fine", 6, 1, &error)) << Utf8(error);            // nothing to do
+    ASSERT_TRUE(oldData.Create("Damaged icon", 7, 2, &error)) << Utf8(error); // icon file not ours now
+    ASSERT_EQ(std::rename(tmp.file("Desktop/Work.desktop").fn_str(), tmp.file("Desktop/Renamed.desktop").fn_str()), 0);
+    const std::string own = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/usr/bin/kestrelmoor 3 %F\n"
+                            "Icon=" + Utf8(tmp.file("gone/icons/A11.png")) + "\n";
+    ASSERT_TRUE(WriteTextFile(desktop + "/Mine.desktop", own)); // no comment of ours
+    DesktopLauncher custom = oldData.MakeLauncher("Custom", 3, 0);
+    custom.SetIconPath(tmp.file("gone/pictures/camera.png")); // the user's own choice of icon
+    ASSERT_TRUE(custom.Write(desktop, &error)) << Utf8(error);
+    const std::string fine = ReadTextFile(desktop + "/Fine.desktop");
+    const std::string customText = ReadTextFile(desktop + "/Custom.desktop");
+
+    ASSERT_TRUE(WriteTextFile(tmp.file("old/data/icons/A13.png"), "not a picture"));
+    ASSERT_EQ(0, ::unlink(tmp.file("old/data/icons/A15.png").fn_str()));
+
+    std::vector<wxString> repaired = now.RepairLaunchers();
+    std::sort(repaired.begin(), repaired.end());
+    EXPECT_EQ(repaired, (std::vector<wxString>{desktop + "/Damaged icon.desktop", desktop + "/Photos.desktop",
+                                               desktop + "/Renamed.desktop"}));
+    EXPECT_EQ(ReadTextFile(desktop + "/Photos.desktop"), Utf8(now.MakeLauncher("Photos", 3, 4).ToText()));
+    EXPECT_EQ(ReadTextFile(desktop + "/Damaged icon.desktop"), Utf8(now.MakeLauncher("Damaged icon", 7, 2).ToText()));
+    DesktopLauncher work = now.MakeLauncher("Work", 5, 1);
+    work.SetFileStem("Renamed");
+    EXPECT_EQ(ReadTextFile(desktop + "/Renamed.desktop"), Utf8(work.ToText()));
+    for (int icon : {4, 2, 1})
+        EXPECT_EQ(ReadTextFile(now.IconPath(icon)), ReadTextFile(KM_SOURCE_DIR "/resources/" + FolderShortcut::IconResourceName(icon) + ".png"));
+    EXPECT_EQ(ReadTextFile(desktop + "/Fine.desktop"), fine);
+    EXPECT_EQ(ReadTextFile(desktop + "/Mine.desktop"), own);
+    EXPECT_EQ(ReadTextFile(desktop + "/Custom.desktop"), customText);
+    EXPECT_EQ(ReadTextFile(tmp.file("old/data/icons/A13.png")), "not a picture") << "the old place is not written to";
+
+    EXPECT_TRUE(now.RepairLaunchers().empty()) << "once is enough";
 }

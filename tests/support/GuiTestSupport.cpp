@@ -32,17 +32,21 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 class LogCapture::Target : public wxLog
 {
 public:
+    explicit Target(wxLogLevel upTo) : m_upTo(upTo) {}
     std::vector<wxString> messages;
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
-        if (level <= wxLOG_Warning)
+        if (level <= m_upTo)
             messages.push_back(msg);
     }
+
+private:
+    wxLogLevel m_upTo;
 };
 
-LogCapture::LogCapture() : m_target(new Target)
+LogCapture::LogCapture(unsigned long upTo) : m_target(new Target(upTo))
 {
     m_old = wxLog::SetActiveTarget(m_target);
 }

@@ -63,7 +63,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 class LogCapture
 {
 public:
-    LogCapture();
+    // Records messages of upTo (a wxLogLevel) and more severe ones.
+    explicit LogCapture(unsigned long upTo = 2 /* wxLOG_Warning */);
     ~LogCapture();
     std::vector<wxString> errors() const;
 
