@@ -157,15 +157,20 @@ bool syncFileAttributes(const wxString& filePath, DocumentDO& doc, wxSQLite3Data
     FileAttributes::readTagsAndComment(filePath, tags, comment);
     if (doc.getTags().empty() && doc.getDescription().empty())
         return adoptValues(filePath, tags, comment, doc, db, tagIds);
-    // Names the file carries that the folder has no tag for were never taken (more new tags
-    // than one file may bring): the row does not hold them, but the file keeps them.
+    // A file that brought more new tags than one file may (kMaxNewTagsPerFile) still carries
+    // the ones its row did not take: the row holds the cap's worth, all of them on the file, and
+    // the folder has no tag of the others' names. The file keeps those; otherwise the row wins.
     DocumentDO written = doc;
     wxString text = doc.getTags();
     const std::vector<wxString> held = attributeTagNames(text);
-    for (const wxString& name : attributeTagNames(tags.value_or(wxString()))) {
-        if (std::find(held.begin(), held.end(), name) != held.end() || tagIds.count(name) || tagNamed(name, db))
-            continue;
-        text += text.empty() ? name : "," + name;
+    const std::vector<wxString> carried = attributeTagNames(tags.value_or(wxString()));
+    auto carries = [&](const wxString& name) { return std::find(carried.begin(), carried.end(), name) != carried.end(); };
+    if (held.size() >= kMaxNewTagsPerFile && std::all_of(held.begin(), held.end(), carries)) {
+        for (const wxString& name : carried) {
+            if (std::find(held.begin(), held.end(), name) != held.end() || tagIds.count(name) || tagNamed(name, db))
+                continue;
+            text += "," + name;
+        }
     }
     written.setTags(text);
     if (!sameTagNames(tags.value_or(wxString()), text) || comment.value_or(wxString()) != doc.getDescription())

@@ -7,7 +7,8 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/*.deb)
-dpkg-deb --contents "$deb" | grep -q ' ./usr/share/doc/kestrelmoor/copyright$' || { echo "no copyright file"; exit 1; }
+contents=$(dpkg-deb --contents "$deb")
+grep -q ' ./usr/share/doc/kestrelmoor/copyright$' <<<"$contents" || { echo "no copyright file"; exit 1; }
 report=$(lintian --tag-display-limit 0 -I "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 echo "$report"
 if grep -q '^E: ' <<<"$report"; then
