@@ -205,6 +205,9 @@ TemporaryCopy::Result TemporaryCopy::write(const wxString& src, const wxString& 
                 err = errno;
             m_synced = !err;
         }
+        // Stop pressed while the copy was being synced still stops it: nothing is placed yet.
+        if (!err && work && work->cancelRequested())
+            err = ECANCELED;
     }
     ::close(in);
     if (!closeChecked(out) && !err)

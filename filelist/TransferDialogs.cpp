@@ -6,6 +6,7 @@
 #include "filelist/TransferProgress.h"
 #include "tagging/TagDialog.h"
 
+#include <wx/evtloop.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
@@ -77,6 +78,9 @@ bool TransferDialogs::progress(std::size_t done, std::size_t total)
         return true;
     TransferProgress* window = ProgressWindow();
     window->ShowProgress(done + 1 <= total ? done + 1 : total, total, wxString(), 0, 0, m_start);
+    // A launcher's import runs before the main loop: without a loop of its own, nothing would
+    // be handled (no repaint, no Stop).
+    wxEventLoopGuarantor loop;
     wxTheApp->Yield(true);
     if (!window->StopPressed())
         return true;
@@ -106,6 +110,9 @@ void TransferDialogs::waitForTransfer(TransferWork& work)
     };
     if (top)
         top->Bind(wxEVT_CLOSE_WINDOW, onClose);
+    // A launcher's import runs before the main loop: without a loop of its own, nothing would
+    // be handled (no repaint, no Stop).
+    wxEventLoopGuarantor loop;
     while (!work.waitFor(kAnswerEvery)) {
         if (m_window || std::chrono::steady_clock::now() - start >= s_showProgressAfter) {
             TransferProgress* window = ProgressWindow();
