@@ -45,41 +45,8 @@ pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>
     return rc == 0 ? pid : -1;
 }
 
-// The exit status once the process ended by itself; -1 when it died of a signal, -2 when it
-// was still running after `limit` (it is killed then).
-int waitFor(pid_t pid, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -2;
-}
 
-std::string output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
 
-// The first visible window whose title matches; empty after 30 s.
-std::string findWindow(const std::string& title)
-{
-    return output("timeout 30 xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
-}
 
 class ExitStatusTest : public testing::Test
 {
@@ -96,7 +63,7 @@ protected:
     std::string stderrText() { return ReadTextFile(wxString::FromUTF8(err)); }
     void keys(const std::string& window, const std::string& typed, const std::string& key)
     {
-        output("xdotool windowfocus --sync " + window + " && sleep 0.3" +
+        CommandOutput("xdotool windowfocus --sync " + window + " && sleep 0.3" +
                (typed.empty() ? "" : " && xdotool type --delay 30 '" + typed + "' && sleep 0.2") +
                " && xdotool key --clearmodifiers " + key);
     }
@@ -108,20 +75,20 @@ TEST_F(ExitStatusTest, AQuickNoteSavedEndsWithZeroAndOneClosedWithOneAndAMessage
         SCOPED_TRACE("saved");
         const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
         ASSERT_GT(pid, 0);
-        const std::string note = findWindow("^Add a Quick Note$");
+        const std::string note = FindWindowNamed("^Add a Quick Note$");
         ASSERT_FALSE(note.empty());
         keys(note, "saved by script", "Return");
-        EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 0) << stderrText();
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0) << stderrText();
         EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "saved by script.txt"));
     }
     {
         SCOPED_TRACE("closed");
         const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
         ASSERT_GT(pid, 0);
-        const std::string note = findWindow("^Add a Quick Note$");
+        const std::string note = FindWindowNamed("^Add a Quick Note$");
         ASSERT_FALSE(note.empty());
         keys(note, "", "Escape"); // an empty note closes at once
-        EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 1);
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 1);
         EXPECT_NE(stderrText().find("no quick note was saved"), std::string::npos) << stderrText();
     }
 }
@@ -132,10 +99,10 @@ TEST_F(ExitStatusTest, ALauncherImportIntoAFolderThatIsGoneFailsWithAMessage)
     ASSERT_TRUE(WriteTextFile(file, "x"));
     const pid_t pid = start({KESTRELMOOR_PATH, "999", s(file)}, env, err);
     ASSERT_GT(pid, 0);
-    const std::string box = findWindow("^Kestrelmoor$");
+    const std::string box = FindWindowNamed("^Kestrelmoor$");
     ASSERT_FALSE(box.empty()) << "the user is told too";
     keys(box, "", "Return");
-    EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 1);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 1);
     EXPECT_NE(stderrText().find("There is no Kestrelmoor folder with the id 999."), std::string::npos) << stderrText();
     EXPECT_EQ(ReadTextFile(file), "x") << "left where it was";
 }
@@ -153,10 +120,10 @@ TEST_F(ExitStatusTest, TerminationSignalsEndTheProgramAsExitDoes)
         }
         const pid_t pid = start({KESTRELMOOR_PATH}, env, err);
         ASSERT_GT(pid, 0);
-        ASSERT_FALSE(findWindow("^Kestrelmoor: Alpha$").empty());
+        ASSERT_FALSE(FindWindowNamed("^Kestrelmoor: Alpha$").empty());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(pid, signal);
-        EXPECT_EQ(waitFor(pid, std::chrono::seconds(30)), 0) << stderrText();
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0) << stderrText();
         const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
         EXPECT_GT(folder.getWidth(), 0) << "the window's geometry was stored on the way out";
         EXPECT_GT(folder.getHeight(), 0);
@@ -169,10 +136,10 @@ TEST_F(ExitStatusTest, ASignalEndsAnOpenDialogToo)
 {
     const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
     ASSERT_GT(pid, 0);
-    ASSERT_FALSE(findWindow("^Add a Quick Note$").empty());
+    ASSERT_FALSE(FindWindowNamed("^Add a Quick Note$").empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(pid, SIGTERM);
-    const int status = waitFor(pid, std::chrono::seconds(30));
+    const int status = WaitForExit(pid, std::chrono::seconds(30));
     EXPECT_GT(status, 0) << "ended by itself, not saved";
     EXPECT_NE(stderrText().find("ending on SIGTERM"), std::string::npos) << stderrText();
 }

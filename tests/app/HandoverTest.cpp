@@ -36,41 +36,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : -1;
 }
 
-// The process's exit status once it ended, or -1 when it was still running after `limit`
-// (it is killed then) or died of a signal.
-int waitFor(pid_t pid, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
-}
 
-std::string output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
 
-// The first visible window whose title matches the regular expression; empty after 30 s.
-std::string findWindow(const std::string& title)
-{
-    return output("timeout 30 xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
-}
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
 {
@@ -100,9 +67,9 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     struct Stop
     {
         pid_t pid;
-        ~Stop() { waitFor(pid, std::chrono::seconds(0)); }
+        ~Stop() { WaitForExit(pid, std::chrono::seconds(0)); }
     } stop{running};
-    const std::string window = findWindow("^Kestrelmoor: Alpha$");
+    const std::string window = FindWindowNamed("^Kestrelmoor: Alpha$");
     ASSERT_FALSE(window.empty()) << "the first start shows its main window";
 
     // Files dropped on Beta's launcher: that start ends at once, without a window of its own.
@@ -111,12 +78,12 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     ASSERT_TRUE(WriteTextFile(dropped, "from the second start"));
     const pid_t second = spawn({KESTRELMOOR_PATH, std::to_string(beta), s(dropped)}, env);
     ASSERT_GT(second, 0);
-    EXPECT_EQ(waitFor(second, std::chrono::seconds(30)), 0) << "the second start ends by itself, reporting success";
+    EXPECT_EQ(WaitForExit(second, std::chrono::seconds(30)), 0) << "the second start ends by itself, reporting success";
 
     // The running program asks for the file's tags (the second start is gone by now).
-    const std::string tagDialog = findWindow("^Tag this file$");
+    const std::string tagDialog = FindWindowNamed("^Tag this file$");
     ASSERT_FALSE(tagDialog.empty()) << "the running program imports the files";
-    output("xdotool windowfocus --sync " + tagDialog + " && sleep 0.3 && xdotool type --delay 30 'Handed'"
+    CommandOutput("xdotool windowfocus --sync " + tagDialog + " && sleep 0.3 && xdotool type --delay 30 'Handed'"
            " && sleep 0.3 && xdotool key --clearmodifiers Return");
     wxGetApp().SelectFolder(beta);
     const wxString imported = wxGetApp().GetCurrentFolderPath() + "handed over.txt";
@@ -133,13 +100,13 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
             }
         },
         std::chrono::seconds(10)));
-    EXPECT_EQ(output("xdotool getwindowname " + window), "Kestrelmoor: Beta");
+    EXPECT_EQ(CommandOutput("xdotool getwindowname " + window), "Kestrelmoor: Beta");
 
     // A start for the quick note only: the running program opens the dialog.
     const pid_t third = spawn({KESTRELMOOR_PATH, "--quick-note"}, env);
     ASSERT_GT(third, 0);
-    EXPECT_EQ(waitFor(third, std::chrono::seconds(30)), 0);
-    const std::string note = findWindow("^Add a Quick Note$");
+    EXPECT_EQ(WaitForExit(third, std::chrono::seconds(30)), 0);
+    const std::string note = FindWindowNamed("^Add a Quick Note$");
     EXPECT_FALSE(note.empty()) << "the running program shows the quick note dialog";
 }
 

@@ -14,6 +14,10 @@
 #include <sstream>
 #include <filesystem>
 #include <stdexcept>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <thread>
 
 TempDir::TempDir()
 {
@@ -131,3 +135,36 @@ std::unique_ptr<AppCore> TestWorkspace::release() { return std::move(m_owned); }
 wxString TestWorkspace::folderPath() const { return m_core->GetCurrentFolderPath(); }
 
 int TestWorkspace::addFolder(const wxString& name) { return m_core->AddFolder(name); }
+
+int WaitForExit(int pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -2;
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+std::string FindWindowNamed(const std::string& title)
+{
+    return CommandOutput("timeout 30 xdotool search --sync --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+}

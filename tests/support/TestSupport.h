@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ private:
 // Writes text into a file (creating or truncating it); false on failure.
 bool WriteTextFile(const wxString& path, const std::string& text);
 std::string ReadTextFile(const wxString& path);
+
+// For tests that run the real program: its exit status once it ended by itself, -1 when it died
+// of a signal, -2 when it was still running after `limit` (it is killed then).
+int WaitForExit(int pid, std::chrono::seconds limit);
+// What a shell command printed, without the trailing newline.
+std::string CommandOutput(const std::string& command);
+// The X id of the first visible window whose title matches the regular expression; empty after 30 s.
+std::string FindWindowNamed(const std::string& title);
 
 // Where the Trash (under $XDG_DATA_HOME, which the test mains point at a temp dir) keeps the
 // file that was at originalPath, found by its .trashinfo; empty when it holds none.
