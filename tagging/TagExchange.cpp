@@ -20,10 +20,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -475,10 +477,32 @@ wxString oneLine(wxString text)
 
 std::string exportTags(wxSQLite3Database& db)
 {
+    // Read here rather than through the data-access classes, which report a failed read and
+    // go on with the rows they have: an export must be complete or fail (wxSQLite3Exception).
+    // One read transaction, so that the three reads agree.
+    Transaction tx(db);
     std::map<int, wxString> tagNames;
-    for (const TagDO& tag : TagDAO::findByAll(db))
-        tagNames[tag.getId()] = tag.getName();
-    std::vector<DocumentDO> docs = DocumentDAOBase::findAllUnordered(db);
+    {
+        wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT id,name FROM tag");
+        while (rows.NextRow())
+            tagNames[rows.GetInt(0)] = rows.GetString(1);
+    }
+    std::unordered_map<int, std::vector<wxString>> tagsOf;
+    {
+        wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT tag_id,doc_id FROM tag_doc");
+        while (rows.NextRow()) {
+            auto tag = tagNames.find(rows.GetInt(0));
+            if (tag != tagNames.end()) // a link to a tag that is gone names nothing
+                tagsOf[rows.GetInt(1)].push_back(tag->second);
+        }
+    }
+    std::vector<DocumentDO> docs;
+    {
+        wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT id,name,description FROM document");
+        while (rows.NextRow())
+            docs.emplace_back(rows.GetInt(0), rows.GetString(1), rows.GetString(2), wxString());
+    }
+    tx.commit();
     std::sort(docs.begin(), docs.end(), [](const DocumentDO& a, const DocumentDO& b) { return a.getName() < b.getName(); });
 
     std::string out = "{\n  \"format\": \"";
@@ -486,12 +510,7 @@ std::string exportTags(wxSQLite3Database& db)
     out += "\",\n  \"version\": " + std::to_string(kTagExchangeVersion) + ",\n  \"files\": [";
     bool first = true;
     for (const DocumentDO& doc : docs) {
-        std::vector<wxString> names;
-        for (const TagDocDO& link : TagDocDAO::findByType(doc.getId(), db)) {
-            auto tag = tagNames.find(link.getTagId());
-            if (tag != tagNames.end())
-                names.push_back(tag->second);
-        }
+        std::vector<wxString>& names = tagsOf[doc.getId()];
         std::sort(names.begin(), names.end());
         out += first ? "\n    {\"name\": " : ",\n    {\"name\": ";
         first = false;
@@ -517,7 +536,8 @@ TagImportResult importTags(const std::string& json, const wxString& folderPath, 
     if (!readEntries(json, entries, result.error))
         return result;
 
-    std::vector<int> changed;
+    std::set<int> changed; // rows whose attributes are written afterwards
+    std::unordered_set<int> counted; // rows that took something from the tag file
     {
         Transaction tx(db, Transaction::Immediate);
         std::unordered_map<wxString, int> rowOf; // name -> document id
@@ -573,16 +593,16 @@ TagImportResult importTags(const std::string& json, const wxString& folderPath, 
             const bool described = doc.getDescription().empty() && !entry.description.empty();
             if (!linked && !described) {
                 if (isNew)
-                    changed.push_back(docId);
+                    changed.insert(docId);
                 continue;
             }
             if (described)
                 doc.setDescription(entry.description);
             doc.setTags(tagsText(docId, db));
             DocumentDAOBase::update(doc, db);
-            if (std::find(changed.begin(), changed.end(), docId) == changed.end())
-                changed.push_back(docId);
-            ++result.changedDocuments;
+            changed.insert(docId);
+            if (counted.insert(docId).second)
+                ++result.changedDocuments;
         }
         tx.commit();
     }

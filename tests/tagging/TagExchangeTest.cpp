@@ -4,10 +4,12 @@
 #include "tagging/TagExchange.h"
 
 #include "platform/PathBytes.h"
+#include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
+#include "tagging/AttributeMirror.h"
 #include "tagging/TagResults.h"
 #include "tests/support/TestSupport.h"
 
@@ -202,4 +204,29 @@ TEST_F(TagExchangeTest, MalformedOrForeignFilesStoreNothing)
     // A file that is not there, or a directory, is reported the same way.
     EXPECT_FALSE(importTagsFromFile(ws.folderPath(), StorageContext::folderDatabasePath(), ws.dir().file("none.json")).ok);
     EXPECT_FALSE(importTagsFromFile(ws.folderPath(), StorageContext::folderDatabasePath(), ws.dir().path()).ok);
+}
+
+// What an import adds reaches the files' attributes too, and a file without a row keeps what
+// its attributes carried, as a load would have given it.
+TEST_F(TagExchangeTest, ImportedTagsAreWrittenOntoTheFiles)
+{
+    const wxString probe = ws.folderPath() + "carried.txt";
+    std::ofstream(PathBytes::ToBytes(probe)) << "x";
+    if (FileAttributes::write(probe, FileAttributes::kTags, "fromfile") != FileAttributes::Outcome::Done)
+        GTEST_SKIP() << "the test directory keeps no user extended attributes";
+    addFile("tagged.txt", "", "old");
+
+    const TagImportResult result = import(header() + R"(
+        {"name": "carried.txt", "description": "d", "tags": ["json"]},
+        {"name": "tagged.txt", "tags": ["json"]}]})");
+    ASSERT_TRUE(result.ok) << s(result.error);
+    EXPECT_EQ(result.changedDocuments, 2);
+    const std::map<std::string, Row> expected = {{"carried.txt", {"d", "fromfile,json"}}, {"tagged.txt", {"", "json,old"}}};
+    EXPECT_EQ(rows(), expected);
+    for (const auto& [name, row] : expected) {
+        std::optional<wxString> tags, comment;
+        FileAttributes::readTagsAndComment(ws.folderPath() + name, tags, comment);
+        EXPECT_EQ(attributeTagNames(tags.value_or("")).size(), 2u) << name;
+        EXPECT_EQ(s(comment.value_or("")), row.description) << name;
+    }
 }
