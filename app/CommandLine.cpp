@@ -14,6 +14,18 @@ CommandLine CommandLine::Parse(const std::vector<wxString>& args)
             cmd.version = true;
         else if (a == "--quick-note")
             cmd.quickNote = true;
+        else if (a == "--export-tags" || a == "--import-tags") {
+            // Exactly a folder id and a file follow, whatever they look like.
+            cmd.tagFile = a == "--export-tags" ? TagFile::Export : TagFile::Import;
+            if (args.size() - i != 3) {
+                cmd.error = a + " needs a folder id and a file name, and nothing after them";
+                return cmd;
+            }
+            cmd.hasFolder = true;
+            cmd.folderArgument = args[i + 1];
+            cmd.tagFilePath = args[i + 2];
+            return cmd;
+        }
         else if (a == "--") {
             ++i;
             break;
@@ -51,6 +63,11 @@ CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
     for (const std::string& a : args)
         texts.push_back(PathBytes::FromBytes(a));
     CommandLine cmd = Parse(texts);
+    if (cmd.tagFile != TagFile::None) {
+        if (cmd.error.empty() && !PathBytes::RoundTrips(args.back()))
+            cmd.error = "the file name " + cmd.tagFilePath + " cannot be used";
+        return cmd;
+    }
     // Parse keeps the order, so the paths are the last arguments.
     const size_t first = args.size() - cmd.paths.size();
     std::vector<wxString> usable;
@@ -67,6 +84,8 @@ CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
 wxString CommandLine::Usage()
 {
     return "Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"
+           "       kestrelmoor --export-tags FOLDER-ID FILE.json\n"
+           "       kestrelmoor --import-tags FOLDER-ID FILE.json\n"
            "\n"
            "Organise files in managed folders with tags and descriptions.\n"
            "\n"
@@ -74,6 +93,10 @@ wxString CommandLine::Usage()
            "  FOLDER-ID FILE  move the files into that folder (copy them while Ctrl is held)\n"
            "                  and end without opening the main window\n"
            "  --quick-note    only write a quick note into the folder\n"
+           "  --export-tags   write the names, descriptions and tags of the folder's files\n"
+           "                  to FILE.json (for copies that lose the files' attributes)\n"
+           "  --import-tags   add the descriptions and tags of FILE.json to the files of\n"
+           "                  the same names in the folder; nothing is removed\n"
            "  --help          show this text\n"
            "  --version       show the version\n";
 }

@@ -12,6 +12,12 @@ struct CommandLine
     bool help = false;
     bool version = false;
     bool quickNote = false;           // --quick-note: only the quick-note dialog
+    // --export-tags / --import-tags FOLDER-ID FILE: the folder's tags as a JSON file; no window.
+    enum class TagFile { None, Export, Import };
+    TagFile tagFile = TagFile::None;
+    wxString tagFilePath;
+    // What is wrong with the arguments (one line), empty when nothing is.
+    wxString error;
     bool hasFolder = false;
     wxString folderArgument;          // read with strtol rules by the start-up
     std::vector<wxString> paths;      // files to import into that folder

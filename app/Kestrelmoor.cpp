@@ -11,6 +11,7 @@
 #include "filelist/TransferDialogs.h"
 #include "folders/FolderCommands.h"
 #include "tagging/QuickNoteDialog.h"
+#include "tagging/TagExchange.h"
 #include "platform/DisplaySession.h"
 #include "platform/InstanceBus.h"
 #include "platform/ModalDialogs.h"
@@ -254,12 +255,14 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     const bool preparedCore = m_core != nullptr;
     if (!m_core)
         m_core = std::make_unique<AppCore>(AppCore::DetectEnvironment());
-    // A core prepared by a test is not the program the user started: no hand-over then.
-    if (!preparedCore && HandOverToRunningProgram(cmd))
+    const bool tagFile = cmd.tagFile != CommandLine::TagFile::None;
+    // A core prepared by a test is not the program the user started: no hand-over then (nor
+    // for a tag file, which this start handles itself whether or not a window is open).
+    if (!preparedCore && !tagFile && HandOverToRunningProgram(cmd))
         return false;
     if (!InitPaths())
         return false;
-    if (!m_core->BaseDirectoryNotice().empty())
+    if (!m_core->BaseDirectoryNotice().empty() && !tagFile)
         wxMessageBox(m_core->BaseDirectoryNotice(), "Kestrelmoor", wxOK | wxICON_INFORMATION);
 
     createSearchProvider();
@@ -268,6 +271,13 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     RepairFolderShortcuts(m_core->GetDataDirectory());
 
     int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
+    if (tagFile) {
+        if (folderId == 0 || folderId != AppCore::ParseLeadingInt(cmd.folderArgument))
+            EndWithoutWindow(kStatusFailed, "Kestrelmoor: there is no folder with the id " + cmd.folderArgument + ".");
+        else
+            ExchangeTagsWithoutWindow(cmd, folderId);
+        return false;
+    }
     if ((!cmd.paths.empty() || !cmd.unusablePaths.empty()) && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {
         // Files dropped on the launcher of a folder that no longer exists: putting them into
         // some other folder would only hide them.
@@ -446,6 +456,37 @@ bool Kestrelmoor::InitPaths()
     ShowError(error);
     EndWithoutWindow(kStatusFailed, "Kestrelmoor cannot start: " + error);
     return false;
+}
+
+void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId)
+{
+    // Storage reports are lines on stderr here: a message box would hold a script up.
+    StorageContext::ReportsToStderr toStderr;
+    SelectFolder(folderId);
+    wxString problem = m_core->CurrentFolderProblem();
+    if (!problem.empty()) {
+        problem.Replace("\n", " ");
+        EndWithoutWindow(kStatusFailed, "Kestrelmoor: the folder is not available: " + problem);
+        return;
+    }
+    if (cmd.tagFile == CommandLine::TagFile::Export) {
+        wxString error;
+        if (exportTagsToFile(m_core->GetFolderDatabasePath(), cmd.tagFilePath, error))
+            EndWithoutWindow(0);
+        else
+            EndWithoutWindow(kStatusFailed, "Kestrelmoor: the tags were not exported: " + error);
+        return;
+    }
+    const TagImportResult result =
+        importTagsFromFile(m_core->GetCurrentFolderPath(), m_core->GetFolderDatabasePath(), cmd.tagFilePath);
+    if (!result.ok) {
+        EndWithoutWindow(kStatusFailed, "Kestrelmoor: the tags were not imported: " + result.error);
+        return;
+    }
+    std::printf("Kestrelmoor: tags imported; files changed: %d, entries without a file here: %d, "
+                "entries skipped (not a plain file name): %d\n",
+                result.changedDocuments, result.unmatchedNames, result.skippedNames);
+    EndWithoutWindow(0);
 }
 
 bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool move,

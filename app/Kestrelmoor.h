@@ -30,6 +30,9 @@ public:
     // The quick note of a start with N held; refused with a message, before the dialog,
     // when the folder directory is away. The new document's id, or 0.
     int QuickNoteWithoutWindow(int heldKey);
+    // --export-tags / --import-tags of a folder with a record: the JSON file written or read
+    // in, with the exit status and a line on stderr (no window, no dialog).
+    void ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId);
 
     bool InitPaths();
     void RegisterFolders();

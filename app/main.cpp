@@ -20,6 +20,10 @@ int main(int argc, char** argv)
         std::fputs(CommandLine::Usage().utf8_str().data(), stdout);
         return 0;
     }
+    if (!cmd.error.empty()) {
+        std::fprintf(stderr, "kestrelmoor: %s (see kestrelmoor --help)\n", cmd.error.utf8_str().data());
+        return 2;
+    }
     if (cmd.version) {
         std::printf("Kestrelmoor %s\n", AppCore::VersionText().utf8_str().data());
         return 0;

@@ -57,3 +57,35 @@ TEST(CommandLine, HandOverArgumentsKeepTheRequestAndMakePathsAbsolute)
     }
     EXPECT_EQ(CommandLine::Parse({"1", "x"}).ToHandOverArguments("/"), (std::vector<wxString>{"--", "1", "/x"}));
 }
+
+TEST(CommandLine, TagFileOptionsTakeExactlyAFolderAndAFile)
+{
+    using TagFile = CommandLine::TagFile;
+    struct Case {
+        std::vector<std::string> args;
+        TagFile tagFile;
+        const char* folder;
+        const char* file;
+        bool error;
+    } cases[] = {
+        {{"--export-tags", "3", "out.json"}, TagFile::Export, "3", "out.json", false},
+        {{"--import-tags", "3", "--help"}, TagFile::Import, "3", "--help", false},
+        {{"--import-tags", "3"}, TagFile::Import, "", "", true},
+        {{"--export-tags"}, TagFile::Export, "", "", true},
+        {{"--export-tags", "3", "a.json", "b.json"}, TagFile::Export, "", "", true},
+        // Bytes that are not UTF-8 name the file all the same.
+        {{"--export-tags", "3", "\xf4\x80\x80\xae\xff.json"}, TagFile::Export, "3", nullptr, false},
+        {{"3", "--export-tags"}, TagFile::None, "3", "", false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cmd = CommandLine::ParseBytes(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_TRUE(cmd.tagFile == c.tagFile);
+        EXPECT_EQ(!cmd.error.empty(), c.error);
+        if (c.file) {
+            EXPECT_EQ(cmd.folderArgument, c.folder);
+            EXPECT_EQ(cmd.tagFilePath, c.file);
+        }
+        EXPECT_TRUE(cmd.paths.empty() || c.tagFile == TagFile::None);
+    }
+}

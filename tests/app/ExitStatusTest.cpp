@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -105,6 +106,59 @@ TEST_F(ExitStatusTest, ALauncherImportIntoAFolderThatIsGoneFailsWithAMessage)
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 1);
     EXPECT_NE(stderrText().find("There is no Kestrelmoor folder with the id 999."), std::string::npos) << stderrText();
     EXPECT_EQ(ReadTextFile(file), "x") << "left where it was";
+}
+
+// Exporting and importing a folder's tags opens no window: 0 when done, otherwise 1 (2 for
+// arguments that do not fit) with one line on stderr.
+TEST_F(ExitStatusTest, TagFilesAreWrittenAndReadWithoutAWindow)
+{
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "x"));
+    AddDocumentRow("a.txt", "said \"hi\"");
+    const std::string id = std::to_string(ws.core().GetCurrentFolderId());
+    const std::string json = s(scratch.file("tags.json"));
+    auto run = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{KESTRELMOOR_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = start(argv, env, err);
+        return pid > 0 ? WaitForExit(pid, std::chrono::seconds(30)) : -3;
+    };
+
+    EXPECT_EQ(run({"--export-tags", id, json}), 0) << stderrText();
+    EXPECT_NE(ReadTextFile(wxString::FromUTF8(json)).find(R"({"name": "a.txt", "description": "said \"hi\"", "tags": []})"),
+              std::string::npos) << ReadTextFile(wxString::FromUTF8(json));
+
+    ASSERT_TRUE(WriteTextFile(wxString::FromUTF8(json),
+                              R"({"format": "kestrelmoor-tags", "version": 1, "files": [{"name": "a.txt", "tags": ["t"]}]})"));
+    EXPECT_EQ(run({"--import-tags", id, json}), 0) << stderrText();
+    EXPECT_EQ(s(FindDocumentRow("a.txt").getTags()), "t");
+
+    ASSERT_TRUE(WriteTextFile(scratch.file("broken.json"), "{ broken"));
+    struct Failure {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } failures[] = {
+        {{"--export-tags", "999", json}, 1, "there is no folder with the id 999"},
+        {{"--import-tags", id, s(scratch.file("missing.json"))}, 1, "cannot be read"},
+        {{"--import-tags", id, s(scratch.file("broken.json"))}, 1, "not valid JSON"},
+        {{"--export-tags", id, s(scratch.file("no/such/dir.json"))}, 1, "cannot be written"},
+        {{"--import-tags", id}, 2, "needs a folder id and a file name"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.args.back());
+        EXPECT_EQ(run(f.args), f.status);
+        const std::string text = stderrText();
+        EXPECT_NE(text.find(f.message), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+    EXPECT_EQ(s(FindDocumentRow("a.txt").getTags()), "t") << "a failed import stores nothing";
+
+    // A folder whose directory is away (an unmounted disk) is not written to.
+    const wxString folder = ws.folderPath().BeforeLast('/');
+    ASSERT_TRUE(wxRenameFile(folder, folder + ".away"));
+    EXPECT_EQ(run({"--import-tags", id, json}), 1);
+    EXPECT_NE(stderrText().find("the folder is not available"), std::string::npos) << stderrText();
+    ASSERT_TRUE(wxRenameFile(folder + ".away", folder));
 }
 
 // Log-out and shut-down send SIGTERM: the program ends through its own exit, so the window's
