@@ -13,6 +13,7 @@
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
+#include "tagging/TagResults.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -452,18 +453,7 @@ int tagIdFor(const wxString& name, wxSQLite3Database& db, std::unordered_map<wxS
     auto known = tagIds.find(name);
     if (known != tagIds.end())
         return known->second;
-    TagDO tag;
-    try {
-        tag = TagDAO::findByName(name, db);
-    } catch (const DBNotFound&) {
-        tag = TagDO(0, name);
-        TagDAO::insert(tag, db);
-    }
-    // Id 0: the lookup failed and has been reported; a link to no tag would be worse.
-    if (tag.getId() <= 0)
-        throw DBError("tag lookup failed");
-    tagIds[name] = tag.getId();
-    return tag.getId();
+    return tagIds[name] = tagIdForName(name, db);
 }
 
 wxString oneLine(wxString text)

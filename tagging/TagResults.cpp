@@ -65,6 +65,8 @@ void link(int tagId, int docId, wxSQLite3Database& db)
     }
 }
 
+} // namespace
+
 int tagIdForName(const wxString& name, wxSQLite3Database& db)
 {
     TagDO tag;
@@ -75,13 +77,11 @@ int tagIdForName(const wxString& name, wxSQLite3Database& db)
         TagDAO::insert(tag, db);
     }
     // Tag ids start at 1: id 0 means the lookup failed and has been reported. Linking it
-    // would leave a link to no tag, so give up and keep the document's old links.
+    // would leave a link to no tag, so give up: the caller's transaction keeps the old links.
     if (tag.getId() <= 0)
         throw DBError("tag lookup failed");
     return tag.getId();
 }
-
-} // namespace
 
 void applyTagResults(const TagDialogResults& results)
 {

@@ -15,6 +15,10 @@ constexpr size_t kMaxTagNameLength = 20;
 // "a," give no and one piece.
 std::vector<wxString> splitTagPieces(const wxString& text);
 
+// The id of the tag of that name, made when there is none (letter case matters). Throws
+// DBError when the lookup failed (it was reported): a link to no tag would be worse.
+int tagIdForName(const wxString& name, wxSQLite3Database& db);
+
 // Index of the first piece of the new-tags text that is too long, or -1 when all fit.
 int firstTooLongTagPiece(const wxString& newTags);
 
