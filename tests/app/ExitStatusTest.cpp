@@ -27,24 +27,6 @@ namespace {
 
 std::string s(const wxString& w) { return w.utf8_string(); }
 
-// The program with stderr into `errFile`.
-pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& errFile)
-{
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
 
 
 
@@ -74,7 +56,7 @@ TEST_F(ExitStatusTest, AQuickNoteSavedEndsWithZeroAndOneClosedWithOneAndAMessage
 {
     {
         SCOPED_TRACE("saved");
-        const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
+        const pid_t pid = SpawnProgram({KESTRELMOOR_PATH, "--quick-note"}, env, err);
         ASSERT_GT(pid, 0);
         const std::string note = FindWindowNamed("^Add a Quick Note$");
         ASSERT_FALSE(note.empty());
@@ -84,7 +66,7 @@ TEST_F(ExitStatusTest, AQuickNoteSavedEndsWithZeroAndOneClosedWithOneAndAMessage
     }
     {
         SCOPED_TRACE("closed");
-        const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
+        const pid_t pid = SpawnProgram({KESTRELMOOR_PATH, "--quick-note"}, env, err);
         ASSERT_GT(pid, 0);
         const std::string note = FindWindowNamed("^Add a Quick Note$");
         ASSERT_FALSE(note.empty());
@@ -98,7 +80,7 @@ TEST_F(ExitStatusTest, ALauncherImportIntoAFolderThatIsGoneFailsWithAMessage)
 {
     const wxString file = scratch.file("dropped.txt");
     ASSERT_TRUE(WriteTextFile(file, "x"));
-    const pid_t pid = start({KESTRELMOOR_PATH, "999", s(file)}, env, err);
+    const pid_t pid = SpawnProgram({KESTRELMOOR_PATH, "999", s(file)}, env, err);
     ASSERT_GT(pid, 0);
     const std::string box = FindWindowNamed("^Kestrelmoor$");
     ASSERT_FALSE(box.empty()) << "the user is told too";
@@ -119,7 +101,7 @@ TEST_F(ExitStatusTest, TagFilesAreWrittenAndReadWithoutAWindow)
     auto run = [&](const std::vector<std::string>& args) {
         std::vector<std::string> argv{KESTRELMOOR_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        const pid_t pid = start(argv, env, err);
+        const pid_t pid = SpawnProgram(argv, env, err);
         return pid > 0 ? WaitForExit(pid, std::chrono::seconds(30)) : -3;
     };
 
@@ -172,7 +154,7 @@ TEST_F(ExitStatusTest, TerminationSignalsEndTheProgramAsExitDoes)
             app.db().ExecuteUpdate(wxString::Format("UPDATE account SET width = 0, height = 0 WHERE id = %d",
                                                     wxGetApp().GetCurrentFolderId()));
         }
-        const pid_t pid = start({KESTRELMOOR_PATH}, env, err);
+        const pid_t pid = SpawnProgram({KESTRELMOOR_PATH}, env, err);
         ASSERT_GT(pid, 0);
         ASSERT_FALSE(FindWindowNamed("^Kestrelmoor: Alpha$").empty());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -188,7 +170,7 @@ TEST_F(ExitStatusTest, TerminationSignalsEndTheProgramAsExitDoes)
 // dialog and the program, saying that nothing was saved.
 TEST_F(ExitStatusTest, ASignalEndsAnOpenDialogToo)
 {
-    const pid_t pid = start({KESTRELMOOR_PATH, "--quick-note"}, env, err);
+    const pid_t pid = SpawnProgram({KESTRELMOOR_PATH, "--quick-note"}, env, err);
     ASSERT_GT(pid, 0);
     ASSERT_FALSE(FindWindowNamed("^Add a Quick Note$").empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -23,18 +23,6 @@ namespace {
 
 std::string s(const wxString& w) { return w.utf8_string(); }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-{
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : -1;
-}
 
 
 
@@ -62,7 +50,7 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
                          "XDG_CONFIG_HOME=" + s(ws.dir().file("config")),
                          "DBUS_SESSION_BUS_ADDRESS=" + s(bus.address())});
 
-    const pid_t running = spawn({KESTRELMOOR_PATH}, env);
+    const pid_t running = SpawnProgram({KESTRELMOOR_PATH}, env);
     ASSERT_GT(running, 0);
     struct Stop
     {
@@ -76,7 +64,7 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     TempDir outside;
     const wxString dropped = outside.file("handed over.txt");
     ASSERT_TRUE(WriteTextFile(dropped, "from the second start"));
-    const pid_t second = spawn({KESTRELMOOR_PATH, std::to_string(beta), s(dropped)}, env);
+    const pid_t second = SpawnProgram({KESTRELMOOR_PATH, std::to_string(beta), s(dropped)}, env);
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitForExit(second, std::chrono::seconds(30)), 0) << "the second start ends by itself, reporting success";
 
@@ -103,7 +91,7 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     EXPECT_EQ(CommandOutput("xdotool getwindowname " + window), "Kestrelmoor: Beta");
 
     // A start for the quick note only: the running program opens the dialog.
-    const pid_t third = spawn({KESTRELMOOR_PATH, "--quick-note"}, env);
+    const pid_t third = SpawnProgram({KESTRELMOOR_PATH, "--quick-note"}, env);
     ASSERT_GT(third, 0);
     EXPECT_EQ(WaitForExit(third, std::chrono::seconds(30)), 0);
     const std::string note = FindWindowNamed("^Add a Quick Note$");

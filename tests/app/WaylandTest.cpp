@@ -50,21 +50,8 @@ class Process
 {
 public:
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log)
+        : m_pid(SpawnProgram(argv, env, log, true))
     {
-        std::vector<char*> args, envp;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const std::string& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        if (posix_spawnp(&m_pid, args[0], &files, nullptr, args.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&files);
     }
     ~Process() { Kill(); }
     Process(const Process&) = delete;

@@ -39,17 +39,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             env.push_back(kv);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
-        return -1;
-    return pid;
+    return SpawnProgram(argv, env);
 }
 
 // Runs a command to its end and returns what it printed (empty when it failed).

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <cstdio>
 #include <sys/wait.h>
 #include <thread>
@@ -135,6 +137,29 @@ std::unique_ptr<AppCore> TestWorkspace::release() { return std::move(m_owned); }
 wxString TestWorkspace::folderPath() const { return m_core->GetCurrentFolderPath(); }
 
 int TestWorkspace::addFolder(const wxString& name) { return m_core->AddFolder(name); }
+
+int SpawnProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& logFile, bool outputToo)
+{
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (!logFile.empty()) {
+        posix_spawn_file_actions_addopen(&files, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+        if (outputToo)
+            posix_spawn_file_actions_adddup2(&files, 2, 1);
+    }
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &files, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+}
 
 int WaitForExit(int pid, std::chrono::seconds limit)
 {

@@ -32,6 +32,11 @@ private:
 bool WriteTextFile(const wxString& path, const std::string& text);
 std::string ReadTextFile(const wxString& path);
 
+// Starts a program (looked up in PATH when the name has no "/") with exactly `env`; its
+// standard error, and standard output when `outputToo`, go to `logFile` when one is given.
+// The process id, or -1.
+int SpawnProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& logFile = std::string(), bool outputToo = false);
 // For tests that run the real program: its exit status once it ended by itself, -1 when it died
 // of a signal, -2 when it was still running after `limit` (it is killed then).
 int WaitForExit(int pid, std::chrono::seconds limit);
