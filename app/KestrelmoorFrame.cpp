@@ -1,5 +1,6 @@
 #include "app/KestrelmoorFrame.h"
 
+#include "app/IndexerTags.h"
 #include "app/Kestrelmoor.h"
 #include "app/MainWindows.h"
 #include "app/PaneMediator.h"
@@ -142,6 +143,10 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
             top->FocusSearch();
     }, ID_FindFocus);
 
+    // Where the desktop indexer runs, it learns the folder's tags for other desktop tools.
+    m_indexerTags = std::make_unique<IndexerTags>();
+    m_indexerTags->setFolder(context.folderPath, context.folderDatabasePath);
+
     // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
     InstallFileExchange(this, listPanel, topPanel, detailWindow);
 
@@ -158,6 +163,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 KestrelmoorFrame::~KestrelmoorFrame()
 {
     SaveGeometry();
+    m_indexerTags.reset();
     m_mediator.reset();
     SetListPanel(nullptr);
     SetTagWindow(nullptr);
@@ -250,7 +256,9 @@ void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
 {
     SetTitle(wxGetApp().GetProductName() + ": " + displayName(name));
     wxGetApp().SelectFolder(folderId);
-    m_mediator->FolderSwitched(wxGetApp().GetFolderContext());
+    const FolderContext& context = wxGetApp().GetFolderContext();
+    m_mediator->FolderSwitched(context);
+    m_indexerTags->setFolder(context.folderPath, context.folderDatabasePath);
     Layout();
     Refresh();
     ReportUnavailableFolder();

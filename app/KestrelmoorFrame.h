@@ -7,6 +7,7 @@
 class wxSplitterWindow;
 class wxMenu;
 class PaneMediator;
+class IndexerTags;
 
 // The program's only top-level window: menus, status line, and the panes (top panel,
 // tag strip, and a splitter holding the file list and the detail pane). It alone knows the
@@ -80,6 +81,7 @@ private:
     int m_checkedFolderItem = -1;
     std::map<int, int> m_folderOfMenuId; // Folders menu entry id -> folder id
     std::unique_ptr<PaneMediator> m_mediator;
+    std::unique_ptr<IndexerTags> m_indexerTags;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,7 +1,7 @@
 #include "search/SearchTracker.h"
 
 #if KM_HAVE_TRACKER
-#include <libtracker-sparql/tracker-sparql.h>
+#include "search/TrackerLink.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,7 +14,7 @@
 #if KM_HAVE_TRACKER
 namespace {
 
-const char kMinerBusName[] = "org.freedesktop.Tracker3.Miner.Files";
+using namespace TrackerLink;
 
 // Names and contents both go through the index's full-text match; the folder is a URL prefix,
 // so files of subfolders count too. Text and prefix are bound values of a prepared
@@ -28,105 +28,6 @@ const char kSearchQuery[] =
     "FILTER(STRSTARTS(?url, ~prefix)) }";
 
 const char kPingQuery[] = "ASK { }";
-
-std::string toUtf8(const wxString& s)
-{
-    const wxScopedCharBuffer buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
-
-// A counted reference to a GObject, so that work handed to another thread keeps what it uses
-// alive for as long as it runs.
-template <class T>
-class Ref
-{
-public:
-    Ref() = default;
-    explicit Ref(T* adopted) : m_p(adopted) {}
-    Ref(const Ref& o) : m_p(o.m_p ? static_cast<T*>(g_object_ref(o.m_p)) : nullptr) {}
-    Ref(Ref&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
-    Ref& operator=(Ref o) noexcept
-    {
-        std::swap(m_p, o.m_p);
-        return *this;
-    }
-    ~Ref()
-    {
-        if (m_p)
-            g_object_unref(m_p);
-    }
-    static Ref share(T* p) { return Ref(p ? static_cast<T*>(g_object_ref(p)) : nullptr); }
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
-
-// The bus the file miner is looked for on; empty when there is none. The session bus is found
-// as GLib finds it, except that none is ever launched: without a session there is no indexer.
-std::string resolveBusAddress(const wxString& configured)
-{
-    if (!configured.empty())
-        return toUtf8(configured);
-    const char* env = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (env && *env)
-        return g_str_has_prefix(env, "autolaunch:") ? std::string() : std::string(env);
-    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) {
-        g_autofree char* socket = g_build_filename(runtime, "bus", nullptr);
-        if (g_file_test(socket, G_FILE_TEST_EXISTS)) {
-            g_autofree char* escaped = g_dbus_address_escape_value(socket);
-            return std::string("unix:path=") + escaped;
-        }
-    }
-    return std::string();
-}
-
-// A private bus connection and the SPARQL connection to the file miner over it, closed
-// together when the link goes.
-class MinerLink
-{
-public:
-    MinerLink(const std::string& busAddress, int timeoutMs, GCancellable* cancellable)
-    {
-        if (busAddress.empty())
-            return;
-        m_bus = Ref<GDBusConnection>(g_dbus_connection_new_for_address_sync(
-            busAddress.c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, cancellable, nullptr));
-        if (!m_bus)
-            return;
-        // Only a miner that already runs is asked: a query to its name would start one.
-        g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-            m_bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "NameHasOwner", g_variant_new("(s)", kMinerBusName), G_VARIANT_TYPE("(b)"),
-            G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, cancellable, nullptr);
-        gboolean running = FALSE;
-        if (reply)
-            g_variant_get(reply, "(b)", &running);
-        if (!running)
-            return;
-        m_sparql = Ref<TrackerSparqlConnection>(
-            tracker_sparql_connection_bus_new(kMinerBusName, nullptr, m_bus.get(), nullptr));
-    }
-    ~MinerLink()
-    {
-        m_sparql = Ref<TrackerSparqlConnection>();
-        if (m_bus)
-            g_dbus_connection_close_sync(m_bus.get(), nullptr, nullptr);
-    }
-    MinerLink(const MinerLink&) = delete;
-    MinerLink& operator=(const MinerLink&) = delete;
-
-    TrackerSparqlConnection* sparql() const { return m_sparql.get(); }
-
-private:
-    Ref<GDBusConnection> m_bus;
-    Ref<TrackerSparqlConnection> m_sparql;
-};
 
 // Where one call of the provider talks to: a store handed in, or else the file miner.
 struct Target

@@ -465,10 +465,10 @@ wxString oneLine(wxString text)
 
 } // namespace
 
-std::string exportTags(wxSQLite3Database& db)
+std::vector<FileTags> readFileTags(wxSQLite3Database& db)
 {
     // Read here rather than through the data-access classes, which report a failed read and
-    // go on with the rows they have: an export must be complete or fail (wxSQLite3Exception).
+    // go on with the rows they have: a reader here must get everything or an exception.
     // One read transaction, so that the three reads agree.
     Transaction tx(db);
     std::map<int, wxString> tagNames;
@@ -486,27 +486,34 @@ std::string exportTags(wxSQLite3Database& db)
                 tagsOf[rows.GetInt(1)].push_back(tag->second);
         }
     }
-    std::vector<DocumentDO> docs;
+    std::vector<FileTags> files;
     {
         wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT id,name,description FROM document");
-        while (rows.NextRow())
-            docs.emplace_back(rows.GetInt(0), rows.GetString(1), rows.GetString(2), wxString());
+        while (rows.NextRow()) {
+            std::vector<wxString>& names = tagsOf[rows.GetInt(0)];
+            std::sort(names.begin(), names.end());
+            files.push_back(FileTags{rows.GetString(1), rows.GetString(2), std::move(names)});
+        }
     }
     tx.commit();
-    std::sort(docs.begin(), docs.end(), [](const DocumentDO& a, const DocumentDO& b) { return a.getName() < b.getName(); });
+    std::sort(files.begin(), files.end(), [](const FileTags& a, const FileTags& b) { return a.name < b.name; });
+    return files;
+}
 
+std::string exportTags(wxSQLite3Database& db)
+{
+    const std::vector<FileTags> files = readFileTags(db);
     std::string out = "{\n  \"format\": \"";
     out += kFormatName;
     out += "\",\n  \"version\": " + std::to_string(kTagExchangeVersion) + ",\n  \"files\": [";
     bool first = true;
-    for (const DocumentDO& doc : docs) {
-        std::vector<wxString>& names = tagsOf[doc.getId()];
-        std::sort(names.begin(), names.end());
+    for (const FileTags& file : files) {
+        const std::vector<wxString>& names = file.tags;
         out += first ? "\n    {\"name\": " : ",\n    {\"name\": ";
         first = false;
-        appendString(out, doc.getName());
+        appendString(out, file.name);
         out += ", \"description\": ";
-        appendString(out, doc.getDescription());
+        appendString(out, file.description);
         out += ", \"tags\": [";
         for (size_t i = 0; i < names.size(); ++i) {
             if (i > 0)

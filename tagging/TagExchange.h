@@ -10,9 +10,22 @@
 #include <wx/wxsqlite3.h>
 
 #include <string>
+#include <vector>
 
 // The version that exportTags writes and the newest that importTags reads.
 constexpr int kTagExchangeVersion = 1;
+
+// One document of a folder database: its file's name, description and tag names (sorted).
+struct FileTags
+{
+    wxString name;
+    wxString description;
+    std::vector<wxString> tags;
+};
+
+// Every document of the folder database, sorted by name, read in one transaction; throws
+// wxSQLite3Exception rather than give part of them.
+std::vector<FileTags> readFileTags(wxSQLite3Database& db);
 
 // The JSON text (UTF-8) for every document of the folder database, sorted by name.
 std::string exportTags(wxSQLite3Database& db);

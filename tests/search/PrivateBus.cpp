@@ -101,3 +101,46 @@ ChildProcess::~ChildProcess()
 {
     stop(m_pid);
 }
+
+bool IndexingMiner::installed()
+{
+    g_autofree char* daemon = g_find_program_in_path("dbus-daemon");
+    return daemon && g_file_test(kProgram, G_FILE_TEST_IS_EXECUTABLE);
+}
+
+IndexingMiner::IndexingMiner(const wxString& home, const wxString& indexed)
+{
+    const std::string h = home.utf8_string();
+    for (const char* sub : {"/config/glib-2.0/settings", "/cache", "/data", "/tmp", "/bus"})
+        g_mkdir_with_parents((h + sub).c_str(), 0700);
+    {
+        std::ofstream out(h + "/config/glib-2.0/settings/keyfile");
+        out << "[org/freedesktop/tracker/miner/files]\n"
+               "index-recursive-directories=['" << indexed.utf8_string() << "']\n"
+               "index-single-directories=@as []\n"
+               "index-applications=false\n"
+               "initial-sleep=0\n";
+    }
+    const std::vector<std::string> env = EnvironmentWith({
+        "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_CACHE_HOME=" + h + "/cache",
+        "XDG_DATA_HOME=" + h + "/data", "TMPDIR=" + h + "/tmp", "GSETTINGS_BACKEND=keyfile",
+    });
+    m_bus = std::make_unique<PrivateBus>(home + "/bus", env, true);
+    if (m_bus->address().empty())
+        return;
+    std::vector<std::string> minerEnv = env;
+    minerEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_bus->address().utf8_string());
+    m_miner = std::make_unique<ChildProcess>(std::vector<std::string>{kProgram, "--initial-sleep=0"},
+                                             EnvironmentWith(minerEnv));
+}
+
+IndexingMiner::~IndexingMiner()
+{
+    m_miner.reset();
+    m_bus.reset();
+}
+
+wxString IndexingMiner::address() const
+{
+    return m_bus && m_miner && m_miner->started() ? m_bus->address() : wxString();
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,26 @@ private:
 
 // The current environment with the given NAME=value entries put over it.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
+
+// The desktop's real file miner (tracker-miner-fs-3) on a private bus, with its settings,
+// cache and data under `home`, indexing `indexed` and everything below it. The miner skips
+// everything under the temporary directory, so TMPDIR points into `home` for it.
+class IndexingMiner
+{
+public:
+    static constexpr const char* kProgram = "/usr/libexec/tracker-miner-fs-3";
+    // Whether the miner and dbus-daemon are installed.
+    static bool installed();
+
+    IndexingMiner(const wxString& home, const wxString& indexed);
+    ~IndexingMiner();
+    IndexingMiner(const IndexingMiner&) = delete;
+    IndexingMiner& operator=(const IndexingMiner&) = delete;
+
+    // Empty when the bus or the miner could not be started.
+    wxString address() const;
+
+private:
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<ChildProcess> m_miner;
+};

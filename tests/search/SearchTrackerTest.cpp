@@ -262,14 +262,10 @@ TEST_F(SearchTrackerBusTest, AHungMinerCostsNoMoreThanTheTimeout)
 // our query shape, URLs and bus handling agree with what the indexer really stores.
 TEST(SearchTrackerMinerTest, FindsWhatTheRealMinerIndexed)
 {
-    const char* miner = "/usr/libexec/tracker-miner-fs-3";
-    if (!g_file_test(miner, G_FILE_TEST_IS_EXECUTABLE) || !HaveProgram("dbus-daemon"))
+    if (!IndexingMiner::installed())
         GTEST_SKIP() << "tracker-miner-fs-3 or dbus-daemon is not installed";
 
     TempDir dir;
-    const std::string home = dir.path().utf8_string();
-    for (const char* sub : {"/config/glib-2.0/settings", "/cache", "/data", "/tmp", "/bus"})
-        ASSERT_TRUE(wxFileName::Mkdir(dir.path() + sub, 0700, wxPATH_MKDIR_FULL));
     const wxString indexed = dir.path() + "/Documents";
     const wxString folder = indexed + "/it's my folder #1/";
     ASSERT_TRUE(wxFileName::Mkdir(folder + "sub", 0700, wxPATH_MKDIR_FULL));
@@ -278,25 +274,10 @@ TEST(SearchTrackerMinerTest, FindsWhatTheRealMinerIndexed)
     ASSERT_TRUE(WriteTextFile(folder + "notes.txt", "quarterly budget figures\n"));
     ASSERT_TRUE(WriteTextFile(folder + "sub/deep.txt", "budget\n"));
     ASSERT_TRUE(WriteTextFile(indexed + "/elsewhere/budget.txt", "budget\n"));
-    ASSERT_TRUE(WriteTextFile(dir.path() + "/config/glib-2.0/settings/keyfile",
-                              "[org/freedesktop/tracker/miner/files]\n"
-                              "index-recursive-directories=['" + indexed.utf8_string() + "']\n"
-                              "index-single-directories=@as []\n"
-                              "index-applications=false\n"
-                              "initial-sleep=0\n"));
-    // The miner skips everything under the temporary directory, where this test lives.
-    const std::vector<std::string> env = EnvironmentWith({
-        "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
-        "XDG_DATA_HOME=" + home + "/data", "TMPDIR=" + home + "/tmp", "GSETTINGS_BACKEND=keyfile",
-    });
-    PrivateBus bus(dir.path() + "/bus", env, true);
-    ASSERT_FALSE(bus.address().empty());
-    std::vector<std::string> minerEnv = env;
-    minerEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address().utf8_string());
-    ChildProcess minerProcess({miner, "--initial-sleep=0"}, EnvironmentWith(minerEnv));
-    ASSERT_TRUE(minerProcess.started());
+    IndexingMiner miner(dir.path(), indexed);
+    ASSERT_FALSE(miner.address().empty());
 
-    SearchTracker tracker(bus.address(), 5000);
+    SearchTracker tracker(miner.address(), 5000);
     const SearchNames budget{"notes.txt", "deep.txt"};
     SearchResult found;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
