@@ -6,9 +6,12 @@
 #include <wx/wxsqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -46,47 +49,59 @@ std::optional<std::map<wxString, std::vector<wxString>>> readTags(const wxString
 
 } // namespace
 
-IndexerTags::IndexerTags() : m_tags(std::make_unique<TrackerTags>())
+struct IndexerTags::State
 {
-    m_thread = std::thread([this] { run(); });
+    TrackerTags tags;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    bool finished = false;
+    bool folderChanged = false;
+    std::string folderPath; // UTF-8, copied for the thread
+    std::string databasePath;
+
+    void run();
+};
+
+IndexerTags::IndexerTags() : m_state(std::make_shared<State>())
+{
+    std::thread([state = m_state] { state->run(); }).detach();
 }
 
 IndexerTags::~IndexerTags()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_tags->cancel();
-    m_wake.notify_all();
-    m_thread.join();
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->stop = true;
+    m_state->tags.cancel();
+    m_state->wake.notify_all();
+    m_state->wake.wait_for(lock, std::chrono::seconds(2), [this] { return m_state->finished; });
 }
 
 void IndexerTags::setFolder(const wxString& folderPath, const wxString& databasePath)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_folderPath = folderPath.utf8_string();
-        m_databasePath = databasePath.utf8_string();
-        m_folderChanged = true;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->folderPath = folderPath.utf8_string();
+        m_state->databasePath = databasePath.utf8_string();
+        m_state->folderChanged = true;
     }
-    m_wake.notify_all();
+    m_state->wake.notify_all();
 }
 
-void IndexerTags::run()
+void IndexerTags::State::run()
 {
     std::string folder, database;
     long long syncedStamp = 0; // the database as last told in full
     int retries = 0;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stop) {
-        m_wake.wait_for(lock, kLookEvery, [this] { return m_stop || m_folderChanged; });
-        if (m_stop)
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stop) {
+        wake.wait_for(lock, kLookEvery, [this] { return stop || folderChanged; });
+        if (stop)
             break;
-        if (m_folderChanged) {
-            folder = m_folderPath;
-            database = m_databasePath;
-            m_folderChanged = false;
+        if (folderChanged) {
+            folder = folderPath;
+            database = databasePath;
+            folderChanged = false;
             syncedStamp = 0;
             retries = 0;
         }
@@ -94,11 +109,11 @@ void IndexerTags::run()
             continue;
         lock.unlock();
         const long long stamp = changeStamp(database);
-        if (stamp != 0 && (stamp != syncedStamp || retries > 0) && m_tags->indexerRuns()) {
+        if (stamp != 0 && (stamp != syncedStamp || retries > 0) && tags.indexerRuns()) {
             if (stamp != syncedStamp)
                 retries = kRetries;
-            if (auto tags = readTags(wxString::FromUTF8(database))) {
-                switch (m_tags->syncFolder(wxString::FromUTF8(folder), *tags)) {
+            if (auto byName = readTags(wxString::FromUTF8(database))) {
+                switch (tags.syncFolder(wxString::FromUTF8(folder), *byName)) {
                 case TrackerTags::Outcome::Done:
                     syncedStamp = stamp;
                     retries = 0;
@@ -114,4 +129,6 @@ void IndexerTags::run()
         }
         lock.lock();
     }
+    finished = true;
+    wake.notify_all();
 }

@@ -6,18 +6,14 @@
 // other desktop tools, and the program works the same without one.
 #include <wx/string.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
-
-class TrackerTags;
 
 class IndexerTags
 {
 public:
     IndexerTags();
-    // Ends the thread, cancelling a call to the indexer in progress.
+    // Ends the thread, cancelling a call to the indexer in progress; a call that does not end
+    // within two seconds (a hung indexer) is left to end on its own.
     ~IndexerTags();
     IndexerTags(const IndexerTags&) = delete;
     IndexerTags& operator=(const IndexerTags&) = delete;
@@ -27,14 +23,6 @@ public:
     void setFolder(const wxString& folderPath, const wxString& databasePath);
 
 private:
-    void run();
-
-    std::unique_ptr<TrackerTags> m_tags;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    bool m_folderChanged = false;
-    std::string m_folderPath; // UTF-8, copied for the thread
-    std::string m_databasePath;
-    std::thread m_thread;
+    struct State;
+    std::shared_ptr<State> m_state;
 };
