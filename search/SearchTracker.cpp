@@ -300,6 +300,10 @@ void SearchTracker::searchInBackground(const wxString& text, const wxString& fol
     const int timeoutMs = m_impl->timeoutMs;
     try {
         std::thread([work = std::move(work), timeoutMs, cancel, answered]() mutable {
+            if (cancel->load()) { // superseded before it started
+                answered(std::nullopt);
+                return;
+            }
             answered(runBounded<SearchResult>(std::move(work), timeoutMs, cancel.get()).value_or(std::nullopt));
         }).detach();
     } catch (const std::system_error&) {
