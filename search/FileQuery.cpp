@@ -2,6 +2,8 @@
 
 #include "filelist/ListData.h"
 
+#include <wx/intl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,7 +88,7 @@ struct ParseError
 
 [[noreturn]] void fail(size_t column, const wxString& what)
 {
-    throw ParseError{wxString::Format("column %zu: %s", column, what)};
+    throw ParseError{wxString::Format(_("column %zu: %s"), column, what)};
 }
 
 bool isBlank(wxUniChar c)
@@ -129,7 +131,7 @@ public:
                 t.kind = Token::Phrase;
                 t.text = quoted();
                 if (t.text.Strip(wxString::both).empty())
-                    fail(t.column, "expected words between the quotes");
+                    fail(t.column, _("expected words between the quotes"));
             } else if (c == '-' && m_at + 1 < m_text.length() && !isBlank(m_text[m_at + 1])
                        && m_text[m_at + 1] != ')') {
                 t.kind = Token::Minus;
@@ -148,7 +150,7 @@ private:
         const size_t open = m_at;
         const size_t close = m_text.find('"', open + 1);
         if (close == wxString::npos)
-            fail(open + 1, "expected '\"' to close the quote");
+            fail(open + 1, _("expected '\"' to close the quote"));
         m_at = close + 1;
         return m_text.substr(open + 1, close - open - 1);
     }
@@ -226,7 +228,7 @@ public:
             return nullptr;
         auto root = orList();
         if (peek().kind == Token::Close)
-            fail(peek().column, "unexpected ')'");
+            fail(peek().column, _("unexpected ')'"));
         return root;
     }
 
@@ -242,12 +244,12 @@ private:
     std::unique_ptr<Node> orList()
     {
         if (peek().kind == Token::Or)
-            fail(peek().column, "expected a term before OR");
+            fail(peek().column, _("expected a term before OR"));
         auto left = andList();
         while (peek().kind == Token::Or) {
             take();
             if (endsList())
-                fail(peek().column, "expected a term after OR");
+                fail(peek().column, _("expected a term after OR"));
             auto node = std::make_unique<Node>();
             node->kind = Node::Or;
             node->children.push_back(std::move(left));
@@ -266,7 +268,7 @@ private:
             if (peek().kind == Token::And) {
                 take();
                 if (endsList() || peek().kind == Token::And)
-                    fail(peek().column, "expected a term after AND");
+                    fail(peek().column, _("expected a term after AND"));
             }
             node->children.push_back(unary());
         }
@@ -282,7 +284,7 @@ private:
         case Token::Not:
         case Token::Minus: {
             if (endsList() || peek().kind == Token::And)
-                fail(peek().column, t.kind == Token::Not ? "expected a term after NOT" : "expected a term after '-'");
+                fail(peek().column, t.kind == Token::Not ? _("expected a term after NOT") : _("expected a term after '-'"));
             auto node = std::make_unique<Node>();
             node->kind = Node::Not;
             node->children.push_back(unary());
@@ -290,20 +292,20 @@ private:
         }
         case Token::Open: {
             if (peek().kind == Token::Close)
-                fail(peek().column, "expected a term between the parentheses");
+                fail(peek().column, _("expected a term between the parentheses"));
             auto inner = orList();
             if (peek().kind != Token::Close)
-                fail(peek().column, "expected ')'");
+                fail(peek().column, _("expected ')'"));
             take();
             return inner;
         }
         case Token::Close:
-            fail(t.column, "unexpected ')'");
+            fail(t.column, _("unexpected ')'"));
         case Token::And:
-            fail(t.column, "expected a term before AND");
+            fail(t.column, _("expected a term before AND"));
         case Token::Or:
         case Token::End:
-            fail(t.column, "expected a term");
+            fail(t.column, _("expected a term"));
         case Token::Word:
         case Token::Phrase: {
             auto node = std::make_unique<Node>();
@@ -314,7 +316,7 @@ private:
         case Token::Field:
             return field(t);
         }
-        fail(t.column, "expected a term");
+        fail(t.column, _("expected a term"));
     }
 
     std::unique_ptr<Node> field(const Token& t)
@@ -327,10 +329,10 @@ private:
         const wxString value = t.text;
         if (t.field == "tag" || t.field == "type") {
             if (t.op != ":" && t.op != "=")
-                fail(t.valueColumn - t.op.length(), "expected ':' after " + t.field);
+                fail(t.valueColumn - t.op.length(), wxString::Format(_("expected ':' after %s"), t.field));
             const wxString name = value.Strip(wxString::both);
             if (name.empty())
-                fail(t.valueColumn, t.field == "tag" ? "expected a tag name after tag:" : "expected a type after type:");
+                fail(t.valueColumn, t.field == "tag" ? _("expected a tag name after tag:") : _("expected a type after type:"));
             if (t.field == "tag") {
                 node->kind = Node::Tag;
                 node->key = "," + foldedKey(name) + ",";
@@ -348,7 +350,7 @@ private:
         if (t.field == "size") {
             node->kind = Node::Size;
             if (!parseQuerySize(value, node->bytes))
-                fail(t.valueColumn, "expected a size such as 10M after size" + t.op);
+                fail(t.valueColumn, wxString::Format(_("expected a size such as 10M after size%s"), t.op));
             return node;
         }
         node->kind = Node::Modified;
@@ -356,7 +358,7 @@ private:
         const bool named = word == "today" || word == "yesterday" || word == "week" || word == "month";
         if (named) {
             if (node->compare != Node::Equal)
-                fail(t.valueColumn, "expected a date such as 2025-01-31 after modified" + t.op);
+                fail(t.valueColumn, wxString::Format(_("expected a date such as 2025-01-31 after modified%s"), t.op));
             node->span = word == "today" ? Node::Today : word == "yesterday" ? Node::Yesterday
                        : word == "week"  ? Node::Week
                                          : Node::Month;
@@ -366,7 +368,7 @@ private:
         wxString::const_iterator end;
         if (value.length() != 10 || !day.ParseFormat(value, "%Y-%m-%d", wxDateTime(1, wxDateTime::Jan, 2000), &end)
             || end != value.end())
-            fail(t.valueColumn, "expected a date such as 2025-01-31, today or week after modified" + t.op);
+            fail(t.valueColumn, wxString::Format(_("expected a date such as 2025-01-31, today or week after modified%s"), t.op));
         node->day = dayStart(day, 0);
         return node;
     }
