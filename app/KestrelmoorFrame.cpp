@@ -115,7 +115,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
     SetTagWindow(tagWindow);
     // From here on the panes' reports reach the frame, which refreshes the others.
-    m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow},
+    m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow, topPanel},
                                                 [this] { return m_previewShown; });
     Bind(wxEVT_BUTTON, [this, topPanel](wxCommandEvent& event) {
         if (event.GetEventObject() == topPanel->GetQuickNoteButton())

@@ -85,10 +85,17 @@ void FolderModel::setTypeDescriber(TypeDescriber describer)
 
 void FolderModel::setSearch(const wxString& text, SearchResult indexerHits)
 {
+    FileQuery query = FileQuery::parse(text);
+    if (!query.valid()) {
+        // A typo never empties the list: the last query that could be read stays applied.
+        m_searchError = query.error();
+        return;
+    }
+    m_searchError.clear();
     m_searchText = text;
-    m_searchKey = foldedKey(text);
+    m_query = std::move(query);
     m_indexerHits.reset();
-    if (!m_searchKey.empty() && indexerHits) {
+    if (!m_query.empty() && indexerHits) {
         // Only the folder's own files count: a file of the same name in a subfolder is
         // another file.
         m_indexerHits.emplace();
@@ -793,12 +800,12 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
 void FolderModel::rowsChanged()
 {
     m_longest.reset();
-    m_searchBlock.reset();
+    m_queryTable.reset();
 }
 
 void FolderModel::sortRows()
 {
-    m_searchBlock.reset(); // it follows the order of the rows
+    m_queryTable.reset(); // it follows the order of the rows
     // Sorting indexes and moving each row once is much cheaper than swapping rows of
     // strings around during the sort.
     std::vector<size_t> order(m_all.size());
@@ -861,15 +868,15 @@ void FolderModel::filterRows()
         return true;
     };
     const bool filtering = !mustHave.empty() || !mustLack.empty();
-    const bool searching = !m_searchKey.empty();
+    const bool searching = !m_query.empty();
     if (!tagged && !searching && !filtering) {
         m_shown.resize(m_all.size());
         for (size_t i = 0; i < m_all.size(); ++i)
             m_shown[i] = static_cast<std::uint32_t>(i);
         return;
     }
-    // Every row's name and description are looked at in one pass; the indexer's hits (files
-    // found by their content) add to those matches.
+    // The query runs over every row at once; the indexer's hits (files found by their
+    // content) count as matches of its words.
     const std::vector<char> matching = searching ? rowsMatchingSearch() : std::vector<char>();
     for (size_t i = 0; i < m_all.size(); ++i) {
         const ListData& row = m_all[i];
@@ -877,7 +884,7 @@ void FolderModel::filterRows()
             continue;
         if (filtering && !passesFilter(row.docId))
             continue;
-        if (searching && !matching[i] && !(m_indexerHits && m_indexerHits->count(row.name)))
+        if (searching && !matching[i])
             continue;
         m_shown.push_back(static_cast<std::uint32_t>(i));
     }
@@ -885,38 +892,21 @@ void FolderModel::filterRows()
 
 std::vector<char> FolderModel::rowsMatchingSearch() const
 {
-    std::vector<char> matching(m_all.size(), 0);
-    if (!m_searchBlock) {
-        SearchBlock& block = m_searchBlock.emplace();
-        size_t bytes = 0;
+    if (!m_queryTable) {
+        QueryTable& table = m_queryTable.emplace();
+        table.reserve(m_all.size());
         for (const ListData& row : m_all)
-            bytes += row.nameKey.size() + row.descriptionKey.size() + 2;
-        block.text.reserve(bytes);
-        block.rowEnds.reserve(m_all.size());
-        for (const ListData& row : m_all) {
-            block.text.append(row.nameKey).push_back('\0');
-            block.text.append(row.descriptionKey).push_back('\0');
-            block.rowEnds.push_back(static_cast<std::uint32_t>(block.text.size()));
-        }
+            table.addRow(row.nameKey, row.descriptionKey, row.tags, row.size, row.modified, row.kind);
+        for (const auto& kind : m_kindOfExtension)
+            table.setKind(kind.second, kind.first, m_kinds[static_cast<size_t>(kind.second)].typeText);
     }
-    const std::string& text = m_searchBlock->text;
-    const std::vector<std::uint32_t>& ends = m_searchBlock->rowEnds;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    size_t row = 0;
-    for (const char* from = begin; from < end && row < ends.size();) {
-        const void* hit = memmem(from, static_cast<size_t>(end - from), m_searchKey.data(), m_searchKey.size());
-        if (!hit)
-            break;
-        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - begin);
-        while (ends[row] <= at)
-            ++row;
-        matching[row] = 1;
-        // The rest of this row cannot make it match more.
-        from = begin + ends[row];
-        ++row;
+    std::vector<char> hits;
+    if (m_indexerHits) {
+        hits.resize(m_all.size());
+        for (size_t i = 0; i < m_all.size(); ++i)
+            hits[i] = m_indexerHits->count(m_all[i].name) != 0;
     }
-    return matching;
+    return m_query.match(*m_queryTable, hits);
 }
 
 int FolderModel::findRow(int docId) const

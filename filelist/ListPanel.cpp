@@ -11,12 +11,14 @@
 #include "filelist/MyListCtrl.h"
 #include "filelist/RenameDialog.h"
 #include "platform/Accessibility.h"
+#include "search/IndexerQueries.h"
 #include "search/Search.h"
 #include "search/SearchProvider.h"
 #include "tagging/DocumentEdits.h"
 #include "tagging/TagDialog.h"
 #include "storage/DocumentDO.h"
 
+#include <wx/app.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -53,7 +55,11 @@ wxEND_EVENT_TABLE()
 
 ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context)
     : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      m_frame(frame), m_model(std::make_unique<FolderModel>())
+      m_frame(frame), m_model(std::make_unique<FolderModel>()),
+      m_indexerQueries(std::make_unique<IndexerQueries>([](std::function<void()> work) {
+          if (wxTheApp)
+              wxTheApp->CallAfter(std::move(work));
+      }))
 {
     SetFolderContext(context);
 
@@ -405,6 +411,8 @@ void ListPanel::ClickColumn(int column)
 
 void ListPanel::SetSearchText(const wxString& text)
 {
+    // An answer still on its way is for an older text.
+    m_indexerQueries->cancel();
     if (text.empty()) {
         m_searchProvider = nullptr;
         m_model->setSearch(wxString());
@@ -415,14 +423,27 @@ void ListPanel::SetSearchText(const wxString& text)
     // since is used (or left) from the next search on.
     if (!m_model->searchActive())
         m_searchProvider = beginSearch();
-    SearchResult hits;
-    if (m_searchProvider && !m_searchProvider->matchesInMemory()) {
-        wxBusyCursor busy;
-        hits = m_searchProvider->search(text, m_model->folderPath());
-    }
-    // Without an answer from the indexer the rows in memory are searched.
-    m_model->setSearch(text, std::move(hits));
+    // The rows in memory are searched at once; a query that cannot be read leaves the list
+    // as it is (SearchError says why).
+    m_model->setSearch(text);
+    if (!m_model->searchError().empty())
+        return;
     Fill();
+    const wxString indexerText = m_model->searchQuery().indexerText();
+    if (!m_searchProvider || m_searchProvider->matchesInMemory() || indexerText.empty())
+        return;
+    // The indexer's hits (files found by their content) widen the list when they come.
+    m_indexerQueries->start(*m_searchProvider, indexerText, m_model->folderPath(), [this, text](SearchResult hits) {
+        if (!hits || hits->empty() || m_model->searchText() != text)
+            return;
+        m_model->setSearch(text, std::move(hits));
+        Fill(true);
+    });
+}
+
+wxString ListPanel::SearchError() const
+{
+    return m_model->searchError();
 }
 
 void ListPanel::RefreshAllRows()

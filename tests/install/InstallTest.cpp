@@ -50,7 +50,8 @@ TEST_F(Installed, EverythingLandsUnderThePrefixInsideDestdir)
     EXPECT_STREQ(KM_INSTALL_PREFIX, "/usr/local");
     const wxString id = KM_APP_ID;
     for (const wxString& file : {wxString("bin/kestrelmoor"), "share/applications/" + id + ".desktop",
-                                 "share/metainfo/" + id + ".metainfo.xml", wxString("share/man/man1/kestrelmoor.1.gz")})
+                                 "share/metainfo/" + id + ".metainfo.xml", wxString("share/man/man1/kestrelmoor.1.gz"),
+                                 wxString("share/bash-completion/completions/kestrelmoor")})
         EXPECT_TRUE(wxFileName::FileExists(Staged(file))) << Utf8(file);
 
     std::string out;
