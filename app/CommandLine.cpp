@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/PathBytes.h"
+#include <wx/translation.h>
 
 CommandLine CommandLine::Parse(const std::vector<wxString>& args)
 {
@@ -18,7 +19,7 @@ CommandLine CommandLine::Parse(const std::vector<wxString>& args)
             // Exactly a folder id and a file follow, whatever they look like.
             cmd.tagFile = a == "--export-tags" ? TagFile::Export : TagFile::Import;
             if (args.size() - i != 3) {
-                cmd.error = a + " needs a folder id and a file name, and nothing after them";
+                cmd.error = a + _(" needs a folder id and a file name, and nothing after them");
                 return cmd;
             }
             cmd.hasFolder = true;
@@ -65,7 +66,7 @@ CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
     CommandLine cmd = Parse(texts);
     if (cmd.tagFile != TagFile::None) {
         if (cmd.error.empty() && !PathBytes::RoundTrips(args.back()))
-            cmd.error = "the file name " + cmd.tagFilePath + " cannot be used";
+            cmd.error = _("the file name ") + cmd.tagFilePath + _(" cannot be used");
         return cmd;
     }
     // Parse keeps the order, so the paths are the last arguments.
@@ -83,7 +84,7 @@ CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
 
 wxString CommandLine::Usage()
 {
-    return "Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"
+    return _("Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"
            "       kestrelmoor --export-tags FOLDER-ID FILE.json\n"
            "       kestrelmoor --import-tags FOLDER-ID FILE.json\n"
            "\n"
@@ -98,5 +99,5 @@ wxString CommandLine::Usage()
            "  --import-tags   add the descriptions and tags of FILE.json to the files of\n"
            "                  the same names in the folder; nothing is removed\n"
            "  --help          show this text\n"
-           "  --version       show the version\n";
+           "  --version       show the version\n");
 }
