@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/PathBytes.h"
+#include <wx/translation.h>
 
 #include <wx/intl.h>
 
@@ -20,7 +21,7 @@ CommandLine CommandLine::Parse(const std::vector<wxString>& args)
             // Exactly a folder id and a file follow, whatever they look like.
             cmd.tagFile = a == "--export-tags" ? TagFile::Export : TagFile::Import;
             if (args.size() - i != 3) {
-                cmd.error = a + " needs a folder id and a file name, and nothing after them";
+                cmd.error = a + _(" needs a folder id and a file name, and nothing after them");
                 return cmd;
             }
             cmd.hasFolder = true;
@@ -109,7 +110,7 @@ CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
     }
     if (cmd.tagFile != TagFile::None) {
         if (cmd.error.empty() && !PathBytes::RoundTrips(args.back()))
-            cmd.error = "the file name " + cmd.tagFilePath + " cannot be used";
+            cmd.error = _("the file name ") + cmd.tagFilePath + _(" cannot be used");
         return cmd;
     }
     // Parse keeps the order, so the paths are the last arguments.
@@ -127,7 +128,7 @@ CommandLine CommandLine::ParseBytes(const std::vector<std::string>& args)
 
 wxString CommandLine::Usage()
 {
-    return "Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"
+    return _("Usage: kestrelmoor [--quick-note] [FOLDER-ID [FILE...]]\n"
            "       kestrelmoor --export-tags FOLDER-ID FILE.json\n"
            "       kestrelmoor --import-tags FOLDER-ID FILE.json\n"
            "       kestrelmoor --list [--null] FOLDER-ID [QUERY]\n"
@@ -155,5 +156,5 @@ wxString CommandLine::Usage()
            "  --tag, --untag  add the tag to the files of the folder, or take it off\n"
            "  --describe      set the description of the files of the folder\n"
            "  --help          show this text\n"
-           "  --version       show the version\n";
+           "  --version       show the version\n");
 }

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Kestrelmoor.h"
 #include "app/ScriptCommands.h"
+#include "app/Translations.h"
 #include "platform/PathBytes.h"
 
 #include <wx/init.h>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // File names are UTF-8 whatever the locale, for GLib (drops, launchers) as for us.
     ::setenv("G_FILENAME_ENCODING", "UTF-8", 0);
     PathBytes::UseUtf8FileNames();
+    Translations::UseUserLanguage();
     // --help and --version answer before the toolkit starts, so they work without a display.
     const CommandLine cmd = CommandLine::ParseBytes(std::vector<std::string>(argv + 1, argv + argc));
     if (cmd.help) {

@@ -3,6 +3,7 @@
 #include "filelist/FileCommands.h"
 #include "filelist/FolderChecks.h"
 #include "filelist/FolderScan.h"
+#include "filelist/LocaleFormats.h"
 #include "platform/DisplayName.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
@@ -19,6 +20,7 @@
 
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -768,14 +770,14 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
     int c = 0;
     switch (m_sortColumn) {
     case ColDescription:
-        c = compareListText(a.description, b.description);
+        c = LocaleFormats::compareNames(a.description, b.description);
         break;
     case ColSize:
         c = compareNumbers(a.size, b.size);
         break;
     case ColType:
         if (a.kind != b.kind)
-            c = compareListText(m_kinds[static_cast<size_t>(a.kind)].typeText,
+            c = LocaleFormats::compareNames(m_kinds[static_cast<size_t>(a.kind)].typeText,
                                 m_kinds[static_cast<size_t>(b.kind)].typeText);
         break;
     case ColDate: {
@@ -785,13 +787,13 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
         break;
     }
     case ColTags:
-        c = compareListText(a.tags, b.tags);
+        c = LocaleFormats::compareNames(a.tags, b.tags);
         break;
     default:
         break;
     }
     if (c == 0)
-        c = compareListText(a.name, b.name);
+        c = LocaleFormats::compareNames(a.name, b.name);
     if (c == 0)
         c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
     return c;
@@ -1074,8 +1076,8 @@ wxString formatListDate(const wxDateTime& dt)
 {
     if (!dt.IsValid())
         return wxString();
-    if (wxDateTime::GetCountry() != wxDateTime::USA)
-        return dt.Format("%c");
+    if (!LocaleFormats::usesMonthFirstDates())
+        return LocaleFormats::formatDateTime(dt);
 
     // The AM/PM texts follow the locale chosen at start-up; asking for them per row would
     // cost two strftime calls each time.
@@ -1103,13 +1105,13 @@ wxString formatListDate(const wxDateTime& dt)
 wxString formatListSize(std::uint64_t bytes)
 {
     if (bytes == 0)
-        return "0 bytes";
+        return _("0 bytes");
     char text[64];
     if (bytes < 1024) {
-        std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
-        return wxString::FromAscii(text);
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(bytes));
+        return wxString::Format(_("%s B"), text);
     }
-    static const char* const units[] = {"kB", "MB", "GB", "TB"};
+    static const char* const units[] = {wxTRANSLATE("kB"), wxTRANSLATE("MB"), wxTRANSLATE("GB"), wxTRANSLATE("TB")};
     double value = static_cast<double>(bytes) / 1024.0;
     int unit = 0;
     std::uint64_t limit = 1024ull * 1024ull;
@@ -1118,15 +1120,14 @@ wxString formatListSize(std::uint64_t bytes)
         ++unit;
         limit *= 1024ull;
     }
-    // The C library's number format, so the decimal mark is the locale's, as for any text
-    // made with printf.
-    std::snprintf(text, sizeof text, "%.*f %s", 1, value, units[unit]);
-    return wxString(text);
+    // The C library writes the point; the user's mark goes in its place.
+    std::snprintf(text, sizeof text, "%.*f", 1, value);
+    return LocaleFormats::withDecimalMark(text) + " " + wxGetTranslation(units[unit]);
 }
 
 wxString statusText(int fileCount)
 {
-    return wxString::Format(fileCount == 1 ? "%d file" : "%d files", fileCount);
+    return wxString::Format(wxPLURAL("%d file", "%d files", fileCount), fileCount);
 }
 
 int compareListText(const wxString& a, const wxString& b)

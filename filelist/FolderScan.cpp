@@ -2,6 +2,7 @@
 
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include <cerrno>
 #include <cstring>
@@ -53,7 +54,7 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
 {
     DIR* dir = ::opendir(folder.fn_str());
     if (!dir) {
-        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(errno));
+        error = wxString::Format(_("Cannot read the folder \"%s\": %s"), folder, wxSysErrorMsgStr(errno));
         return false;
     }
     const int fd = ::dirfd(dir);
@@ -96,7 +97,7 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
     }
     ::closedir(dir);
     if (readError) {
-        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(readError));
+        error = wxString::Format(_("Cannot read the folder \"%s\": %s"), folder, wxSysErrorMsgStr(readError));
         return false;
     }
     return true;

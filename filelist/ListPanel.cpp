@@ -37,7 +37,7 @@
 namespace {
 
 const char* const kColumnHeaders[FolderModel::ColumnCount] = {
-    "Name", "Description", "Size", "Type", "Date Modified", "Tags"};
+    wxTRANSLATE("Name"), wxTRANSLATE("Description"), wxTRANSLATE("Size"), wxTRANSLATE("Type"), wxTRANSLATE("Date Modified"), wxTRANSLATE("Tags")};
 
 } // namespace
 
@@ -69,7 +69,7 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
 
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {
         const int format = c == FolderModel::ColSize ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT;
-        m_listCtrl->InsertColumn(c, kColumnHeaders[c], format);
+        m_listCtrl->InsertColumn(c, wxGetTranslation(kColumnHeaders[c]), format);
     }
 
     // A screen reader reads the rows the list draws itself as a table of texts.
@@ -77,13 +77,13 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
     table.rowCount = [this] { return m_model->fileCount(); };
     table.columnCount = FolderModel::ColumnCount;
     table.cellText = [this](int row, int column) { return m_listCtrl->GetItemText(row, column); };
-    table.columnHeader = [](int column) { return wxString(kColumnHeaders[column]); };
+    table.columnHeader = [](int column) { return wxGetTranslation(kColumnHeaders[column]); };
     table.rowSelected = [this](int row) { return m_listCtrl->IsSelected(row); };
-    MakeAccessibleTable(m_listCtrl->GetTargetWindow(), "Files", std::move(table));
+    MakeAccessibleTable(m_listCtrl->GetTargetWindow(), _("Files"), std::move(table));
 
     // A folder without files says what can be done with it, where the rows would be.
     m_emptyHint = new wxStaticText(m_listCtrl->GetTargetWindow(), wxID_ANY,
-                                   "This folder is empty.\nDrop files here, or write a quick note.",
+                                   _("This folder is empty.\nDrop files here, or write a quick note."),
                                    wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "emptyHint");
     m_emptyHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     m_emptyHint->Hide();
@@ -181,7 +181,7 @@ void ListPanel::OnFolderChanged(const FolderChanges& changes)
         // folder monitor's call.
         const wxString message = unavailableFolderMessage(m_model->lastError());
         CallAfter([this, message] {
-            wxMessageBox(message, "Folder not available", wxOK | wxICON_WARNING, this);
+            wxMessageBox(message, _("Folder not available"), wxOK | wxICON_WARNING, this);
         });
     }
 }
@@ -348,7 +348,7 @@ void ListPanel::UpdateColumnWidths(bool)
     const int margin = 16;
     std::vector<int> content(FolderModel::ColumnCount);
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {
-        int width = m_listCtrl->GetTextExtent(kColumnHeaders[c]).x + margin + 20; // room for the arrow
+        int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
         if (!longest[c].empty()) {
             int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
             if (c == FolderModel::ColName)
@@ -360,7 +360,7 @@ void ListPanel::UpdateColumnWidths(bool)
     // The name column fills the list (long names are shortened with an ellipsis); widths the
     // user dragged stay as they were left.
     const int available = m_listCtrl->GetTargetWindow()->GetClientSize().x - 2;
-    const int minName = m_listCtrl->GetTextExtent(kColumnHeaders[FolderModel::ColName]).x + margin + 40;
+    const int minName = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[FolderModel::ColName])).x + margin + 40;
     const std::vector<int> widths =
         FitColumnWidths(content, m_layout.userWidths, FolderModel::ColName, available, minName);
     for (int c = 0; c < FolderModel::ColumnCount; ++c)
@@ -589,7 +589,7 @@ void ListPanel::PropertiesOfSelection()
     // Said before the file is looked up, which a lock would end quietly.
     const wxString blocked = tagEditingBlocked();
     if (!blocked.empty()) {
-        wxMessageBox(blocked, "Properties", wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(blocked, _("Properties"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     if (!several && !findDocument(m_currentDocId))

@@ -24,16 +24,16 @@ TopPanel::TopPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     // Without a web server there is no forum to point at.
     const wxString& server = webServer;
     if (!server.empty()) {
-        m_forumLink = new wxHyperlinkCtrl(this, wxID_ANY, "issues,bugs,new features?", server + "/forum/",
+        m_forumLink = new wxHyperlinkCtrl(this, wxID_ANY, _("issues,bugs,new features?"), server + "/forum/",
                                           wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
         sizer->Add(m_forumLink, 0, wxALIGN_CENTER_VERTICAL, 0);
     }
     sizer->AddStretchSpacer(1);
-    m_quickNoteButton = new wxButton(this, ID_QuickNote, "Quick Note", wxDefaultPosition, wxDefaultSize, 0,
+    m_quickNoteButton = new wxButton(this, ID_QuickNote, _("Quick Note"), wxDefaultPosition, wxDefaultSize, 0,
                                      wxDefaultValidator, "button");
     sizer->Add(m_quickNoteButton, 0, wxALIGN_CENTER_VERTICAL, 0);
     sizer->Add(10, 10);
-    m_previewButton = new wxButton(this, ID_Preview, "Show Preview", wxDefaultPosition, wxDefaultSize, 0,
+    m_previewButton = new wxButton(this, ID_Preview, _("Show Preview"), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, "button");
     sizer->Add(m_previewButton, 0, wxALIGN_CENTER_VERTICAL, 0);
     sizer->Add(30, 30);

@@ -59,6 +59,18 @@ TEST_F(Installed, EverythingLandsUnderThePrefixInsideDestdir)
     EXPECT_EQ(out, "Kestrelmoor 1.01\n");
 }
 
+// The installed program finds its catalogs under share/locale beside its bin directory.
+TEST_F(Installed, TheInstalledProgramSpeaksTheUsersLanguage)
+{
+    for (const char* lang : {"de", "fr"})
+        EXPECT_TRUE(wxFileName::FileExists(Staged(wxString::Format("share/locale/%s/LC_MESSAGES/kestrelmoor.mo", lang))))
+            << lang;
+    std::string out;
+    EXPECT_EQ(RunProgram({"env", "LANG=de_DE.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=",
+                          Utf8(Staged("bin/kestrelmoor")), "--help"}, &out), 0) << out;
+    EXPECT_NE(out.find("Aufruf: kestrelmoor"), std::string::npos) << out;
+}
+
 TEST_F(Installed, DesktopEntryAndAppStreamMetadataValidate)
 {
     const std::string entry = Utf8(Staged("share/applications/" KM_APP_ID ".desktop"));
@@ -75,6 +87,8 @@ TEST_F(Installed, DesktopEntryAndAppStreamMetadataValidate)
     EXPECT_NE(xml.find("<id>" KM_APP_ID "</id>"), std::string::npos);
     EXPECT_NE(xml.find("<launchable type=\"desktop-id\">" KM_APP_ID ".desktop</launchable>"), std::string::npos);
     EXPECT_NE(xml.find("<release version=\"1.01\""), std::string::npos);
+    for (const char* lang : {"<lang>de</lang>", "<lang>fr</lang>"})
+        EXPECT_NE(xml.find(lang), std::string::npos) << lang;
 }
 
 // Every size a desktop asks for, each a picture of exactly that size, plus the scalable one.
