@@ -199,15 +199,10 @@ private:
 class FolderModel::BatchRows : public FolderReconcile::RowSink
 {
 public:
-    explicit BatchRows(FolderModel& model) : m_model(model)
-    {
-        m_rowOfDoc.reserve(model.m_all.size());
-        for (size_t i = 0; i < model.m_all.size(); ++i)
-            m_rowOfDoc.emplace(model.m_all[i].docId, i);
-    }
+    explicit BatchRows(FolderModel& model) : m_model(model) {}
     void listed(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs) override
     {
-        m_changes.push_back(Change{m_rowOfDoc.count(doc.getId()) ? Change::Update : Change::Add, doc, size, modifiedMs});
+        m_changes.push_back(Change{Change::List, doc, size, modifiedMs});
     }
     void renamed(const DocumentDO& doc) override { m_changes.push_back(Change{Change::Rename, doc, 0, 0}); }
     void dropped(const DocumentDO& doc) override
@@ -217,9 +212,13 @@ public:
     }
     std::vector<std::pair<int, wxString>> rowsNamed(const std::unordered_set<wxString>& names) override
     {
+        // Most rows differ in length from every name: they are passed over without hashing.
+        std::unordered_set<size_t> lengths;
+        for (const wxString& name : names)
+            lengths.insert(name.length());
         std::vector<std::pair<int, wxString>> found;
         for (const ListData& row : m_model.m_all)
-            if (!m_dropped.count(row.docId) && names.count(row.name))
+            if (lengths.count(row.name.length()) && !m_dropped.count(row.docId) && names.count(row.name))
                 found.emplace_back(row.docId, row.name);
         return found;
     }
@@ -230,13 +229,12 @@ public:
 private:
     struct Change
     {
-        enum Op { Drop, Rename, Add, Update } op;
+        enum Op { Drop, Rename, List } op;
         DocumentDO doc;
         std::uint64_t size = 0;
         wxLongLong modifiedMs;
     };
     FolderModel& m_model;
-    std::unordered_map<int, size_t> m_rowOfDoc;
     std::vector<Change> m_changes;
     std::unordered_set<int> m_dropped;
 };
@@ -244,29 +242,44 @@ private:
 bool FolderModel::BatchRows::apply(FolderChanges& report)
 {
     std::vector<ListData>& all = m_model.m_all;
+    // Where the rows of the documents named are, found in one pass; a document listed is new
+    // when it had no row before the batch.
+    std::unordered_map<int, size_t> rowOfDoc;
+    {
+        std::unordered_set<int> named;
+        for (const Change& change : m_changes)
+            named.insert(change.doc.getId());
+        for (size_t i = 0; i < all.size(); ++i)
+            if (named.count(all[i].docId))
+                rowOfDoc.emplace(all[i].docId, i);
+    }
+    std::unordered_set<int> isNew;
+    for (const Change& change : m_changes)
+        if (change.op == Change::List && !rowOfDoc.count(change.doc.getId()))
+            isNew.insert(change.doc.getId());
     // Per row, whether it has to find its place again (every new row does).
     std::vector<char> moved(all.size(), 0);
     bool changed = false;
     std::unordered_set<int> changedIds;
     for (const Change& change : m_changes) {
-        auto row = m_rowOfDoc.find(change.doc.getId());
-        if (change.op == Change::Add) {
-            if (row != m_rowOfDoc.end())
+        auto row = rowOfDoc.find(change.doc.getId());
+        if (change.op == Change::List && isNew.count(change.doc.getId())) {
+            if (row != rowOfDoc.end())
                 continue;
             m_model.addRow(change.doc, change.size, change.modifiedMs);
             moved.push_back(1);
-            m_rowOfDoc.emplace(change.doc.getId(), all.size() - 1);
+            rowOfDoc.emplace(change.doc.getId(), all.size() - 1);
             report.added.push_back(change.doc.getId());
             changed = true;
             continue;
         }
-        if (row == m_rowOfDoc.end())
+        if (row == rowOfDoc.end())
             continue;
         ListData& data = all[row->second];
         switch (change.op) {
         case Change::Drop:
             data.docId = -1; // swept when the rows are placed
-            m_rowOfDoc.erase(row);
+            rowOfDoc.erase(row);
             report.removed.push_back(change.doc.getId());
             changedIds.erase(change.doc.getId());
             changed = true;
