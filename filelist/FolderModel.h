@@ -223,6 +223,9 @@ private:
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
     void sortRows();
+    // After a batch: drops the rows marked gone (document id < 0) and puts the ones marked in
+    // `moved` (by index) where the sort wants them, leaving the others in order.
+    void placeRows(const std::vector<char>& moved);
     void filterRows();
     void indexTags(wxSQLite3Database& db);
     void relinkTags(int docId, wxSQLite3Database& db);
@@ -242,6 +245,10 @@ private:
     // Every file's row, in sort order; the shown ones by index.
     std::vector<ListData> m_all;
     std::vector<std::uint32_t> m_shown;
+    // Rows were changed in place since the last sort, so their order may be off.
+    bool m_unsorted = false;
+    class LoadRows;
+    class BatchRows;
     mutable std::optional<std::array<wxString, ColumnCount>> m_longest; // reset when rows change
     // What a query looks at, every row's facts in row order in a few blocks of memory, so
     // that a keystroke does not visit tens of thousands of separately allocated strings.

@@ -31,6 +31,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -266,17 +267,34 @@ void ListPanel::Fill(bool keepSelection, int focusDocId)
     m_listCtrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_listCtrl->SetItemCount(m_model->fileCount());
 
-    std::unordered_map<int, long> itemOf;
+    // Where each document is now. Document ids are mostly small numbers, so a table indexed
+    // by id is made in one pass without hashing (a big folder refills on every outside
+    // change); ids spread far apart go in a map.
+    std::vector<long> itemOf;
+    std::unordered_map<int, long> itemOfSparse;
     if (keepSelection || focusDocId != 0) {
-        itemOf.reserve(m_itemDocIds.size());
-        for (size_t i = 0; i < m_itemDocIds.size(); ++i)
-            itemOf.emplace(m_itemDocIds[i], static_cast<long>(i));
+        int maxId = 0;
+        for (int id : m_itemDocIds)
+            maxId = std::max(maxId, id);
+        if (static_cast<size_t>(maxId) <= 4 * m_itemDocIds.size() + 65536) {
+            itemOf.assign(static_cast<size_t>(maxId) + 1, -1L);
+            for (size_t i = 0; i < m_itemDocIds.size(); ++i)
+                if (m_itemDocIds[i] > 0)
+                    itemOf[static_cast<size_t>(m_itemDocIds[i])] = static_cast<long>(i);
+        } else {
+            itemOfSparse.reserve(m_itemDocIds.size());
+            for (size_t i = 0; i < m_itemDocIds.size(); ++i)
+                itemOfSparse.emplace(m_itemDocIds[i], static_cast<long>(i));
+        }
     }
     auto item = [&](int docId) {
-        if (docId == 0)
+        if (docId <= 0)
             return -1L;
-        auto found = itemOf.find(docId);
-        return found == itemOf.end() ? -1L : found->second;
+        if (!itemOfSparse.empty()) {
+            auto found = itemOfSparse.find(docId);
+            return found == itemOfSparse.end() ? -1L : found->second;
+        }
+        return static_cast<size_t>(docId) < itemOf.size() ? itemOf[static_cast<size_t>(docId)] : -1L;
     };
     if (keepSelection) {
         for (int id : selected)
