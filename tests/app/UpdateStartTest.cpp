@@ -1,6 +1,7 @@
-// The self-update as the user meets it in the real program: the window comes up while the
-// update server is still answering, and a verified update found by one run is put in place
-// and started by the next start, never by closing a window under the user.
+// What the real program's start does not wait for: the window comes up while the update
+// server is still answering, a verified update found by one run is put in place and started
+// by the next start (never by closing a window under the user), and the web engine is loaded
+// only with the first preview.
 #include "app/Kestrelmoor.h"
 #include "storage/Connection.h"
 #include "storage/PrefDAO.h"
@@ -150,4 +151,37 @@ TEST_F(UpdateStartTest, AStagedUpdateIsSwappedInAtTheNextStart)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ReadTextFile(progDir + "/ran.txt"), "[--][" + folderId + "]") << stderrText();
     EXPECT_TRUE(server.requests().empty());
+}
+
+namespace {
+
+std::string mapsOf(pid_t pid)
+{
+    return ReadTextFile(wxString::Format("/proc/%d/maps", static_cast<int>(pid)));
+}
+
+} // namespace
+
+// The web engine is a module loaded when the preview is first shown: a start that shows no
+// preview maps none of it, and Ctrl+W brings it in from beside the program.
+TEST_F(UpdateStartTest, TheWebEngineIsLoadedOnlyWithTheFirstPreview)
+{
+    const pid_t pid = SpawnProgram({KESTRELMOOR_PATH, folderId}, env, err);
+    ASSERT_GT(pid, 0);
+    const std::string window = FindWindowNamed("^Kestrelmoor: Alpha$");
+    ASSERT_FALSE(window.empty()) << stderrText();
+    const std::string before = mapsOf(pid);
+    EXPECT_EQ(before.find("kestrelmoor-preview.so"), std::string::npos);
+    EXPECT_EQ(before.find("libwebkit2gtk"), std::string::npos);
+
+    CommandOutput("xdotool windowfocus --sync " + window + " && sleep 0.2 && xdotool key --clearmodifiers ctrl+w");
+    std::string after;
+    for (int i = 0; i < 200 && after.find("libwebkit2gtk") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        after = mapsOf(pid);
+    }
+    EXPECT_NE(after.find("kestrelmoor-preview.so"), std::string::npos) << stderrText();
+    EXPECT_NE(after.find("libwebkit2gtk"), std::string::npos);
+    quit(window);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(10)), 0) << stderrText();
 }
