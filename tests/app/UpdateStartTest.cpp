@@ -95,11 +95,12 @@ protected:
 
 } // namespace
 
-// The version file comes a byte every two seconds: the window is up and answers long before
-// the check's deadline, and Ctrl+Q ends the program at once, the check with it.
+// The version file comes a byte every four seconds, past the check's 15-second deadline: the
+// window is up and answers long before that, and Ctrl+Q ends the program at once, the check
+// with it.
 TEST_F(UpdateStartTest, TheWindowAnswersWhileTheServerTrickles)
 {
-    server.set("/update/version.txt", TestHttpServer::Response{200, "102\n", -1, {}, 2000});
+    server.set("/update/version.txt", TestHttpServer::Response{200, "102\n", -1, {}, 4000});
     const auto start = Clock::now();
     const pid_t pid = SpawnProgram({s(program), folderId}, env, err);
     ASSERT_GT(pid, 0);
