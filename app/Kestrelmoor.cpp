@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/KestrelmoorFrame.h"
 #include "app/MainWindows.h"
+#include "app/BackgroundUpdate.h"
 #include "app/Updater.h"
 #include "detail/DetailWindow.h"
 #include "filelist/ListPanel.h"
@@ -30,11 +31,11 @@
 #include "storage/Version.h"
 #include "platform/PathBytes.h"
 
-#include <wx/busyinfo.h>
 #include <wx/filefn.h>
 #include <wx/modalhook.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/wxsqlite3.h>
@@ -262,6 +263,14 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         return false;
     if (!InitPaths())
         return false;
+    if (!tagFile) {
+        // Up to the first window app.dat is read a dozen times: one open serves them all.
+        try {
+            m_startAppDb = std::make_unique<Connection::Keep>(GetAppDatabasePath());
+        } catch (const wxSQLite3Exception&) {
+            // Each read opens it as ever, and says what is wrong.
+        }
+    }
     if (!m_core->BaseDirectoryNotice().empty() && !tagFile)
         wxMessageBox(m_core->BaseDirectoryNotice(), "Kestrelmoor", wxOK | wxICON_INFORMATION);
 
@@ -296,6 +305,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     SelectFolder(folderId);
 
     if (!cmd.paths.empty() || !cmd.unusablePaths.empty()) {
+        m_startAppDb.reset();
         // Files dropped on a folder's launcher: moved in (copied while Ctrl is held); no main
         // window.
         if (ImportFromLauncher(cmd.paths, !DisplaySession::IsKeyHeld(WXK_CONTROL), cmd.unusablePaths))
@@ -310,6 +320,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     // terminal cannot easily hold a key, and Wayland never tells a program about N).
     const bool nHeld = DisplaySession::IsKeyHeld('N');
     if (cmd.quickNote || nHeld) {
+        m_startAppDb.reset();
         if (QuickNoteWithoutWindow(nHeld ? 'N' : 0) != 0)
             EndWithoutWindow(0);
         else
@@ -318,7 +329,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     }
 
     if (CheckForUpdate()) {
-        EndWithoutWindow(0); // the new program has been started in this one's place
+        EndWithoutWindow(0); // the staged program has been started in this one's place
         return false;
     }
 
@@ -335,6 +346,11 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
             std::fprintf(stderr, "Kestrelmoor: later starts will open their own window: %s\n", error.utf8_str().data());
     }
     ShowMainWindow();
+    // The check goes on behind the window; the window never waits for the network.
+    CallAfter([this] {
+        StartUpdateCheck();
+        m_startAppDb.reset();
+    });
     return true;
 }
 
@@ -526,7 +542,7 @@ bool Kestrelmoor::SelectFolder(int folderId) { return m_core->SelectFolder(folde
 
 void Kestrelmoor::LoadPreviewExclusions() { m_core->LoadPreviewExclusions(); }
 
-bool Kestrelmoor::CheckForUpdate()
+Updater::Settings Kestrelmoor::UpdateSettings(const std::vector<wxString>& arguments) const
 {
     Updater::Settings settings;
     {
@@ -539,17 +555,58 @@ bool Kestrelmoor::CheckForUpdate()
     settings.appDatabasePath = GetAppDatabasePath();
     settings.today = wxDateTime::Today();
     settings.productName = m_productName;
-    // The new program opens what this run was asked to open.
-    for (int i = 1; i < argc; ++i)
-        settings.arguments.push_back(argv[i]);
+    settings.arguments = arguments;
+    return settings;
+}
 
-    std::unique_ptr<wxBusyInfo> busy;
-    Updater updater(settings, [&busy](const wxString& text) {
-        busy.reset();
-        if (!text.empty())
-            busy = std::make_unique<wxBusyInfo>(text);
-    });
-    return updater.CheckForUpdate();
+bool Kestrelmoor::CheckForUpdate()
+{
+    // Most starts have nothing staged: a look at one file name, and no database.
+    Updater::Settings where;
+    where.programDirectory = GetProgramDirectory();
+    if (!Updater(where).HasStagedUpdate())
+        return false;
+    // The new program opens what this run was asked to open (the toolkit's own argv holds
+    // only the program's name).
+    std::vector<wxString> arguments;
+    if (GivenCommandLine())
+        arguments = GivenCommandLine()->ToHandOverArguments(wxGetCwd());
+    Updater updater(UpdateSettings(arguments));
+    return updater.InstallStaged();
+}
+
+bool Kestrelmoor::StartUpdateCheck()
+{
+    if (m_updateCheck)
+        return false;
+    BackgroundUpdate::Callbacks callbacks;
+    callbacks.busy = [](const wxString& text) {
+        if (KestrelmoorFrame* frame = GetMainFrame())
+            frame->ShowUpdateNotice(text.empty() ? wxString() : _("A new version of Kestrelmoor is being downloaded."),
+                                    false);
+    };
+    callbacks.staged = [] {
+        if (KestrelmoorFrame* frame = GetMainFrame())
+            frame->ShowUpdateNotice(_("A new version of Kestrelmoor is ready. It will be used from the next start."),
+                                    true);
+    };
+    m_updateCheck = std::make_unique<BackgroundUpdate>(UpdateSettings({}), *this, callbacks);
+    if (m_updateCheck->Start())
+        return true;
+    m_updateCheck.reset();
+    return false;
+}
+
+void Kestrelmoor::RestartForUpdate()
+{
+    KestrelmoorFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    m_installUpdateAtExit = true;
+    // A question on the way out (a transfer still running) may keep the window: then nothing
+    // restarts either.
+    if (!frame->Close(false))
+        m_installUpdateAtExit = false;
 }
 
 int Kestrelmoor::GetVersionNumber() const { return versionNumber; }
@@ -604,9 +661,19 @@ void Kestrelmoor::ShowFolderAsItIs()
 int Kestrelmoor::OnExit()
 {
     m_storageRetry.Stop();
+    m_startAppDb.reset();
+    // An unfinished check stops here and leaves nothing behind.
+    m_updateCheck.reset();
     FlushWaitingWrites();
     m_signals.reset();
     deleteSearchProvider();
+    if (m_installUpdateAtExit) {
+        m_installUpdateAtExit = false;
+        // The new program must find no running one to hand its start over to.
+        m_instanceBus.reset();
+        Updater updater(UpdateSettings({"--", wxString::Format("%d", GetCurrentFolderId())}));
+        updater.InstallStaged();
+    }
     return wxApp::OnExit();
 }
 

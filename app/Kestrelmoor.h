@@ -1,5 +1,7 @@
 #pragma once
 #include "app/AppCore.h"
+#include "app/Updater.h"
+#include "storage/Connection.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -8,6 +10,7 @@
 #include <vector>
 
 struct CommandLine;
+class BackgroundUpdate;
 class InstanceBus;
 struct InstanceRequest;
 class TerminationSignals;
@@ -38,7 +41,17 @@ public:
     void RegisterFolders();
     bool SelectFolder(int folderId);
     void LoadPreviewExclusions();
+    // Installs an update that an earlier run staged and starts it in this one's place: true
+    // when it did (this start then ends). The day's check itself runs in the background
+    // once the window is up (StartUpdateCheck).
     bool CheckForUpdate();
+    // Starts the day's update check on a worker, when one is due; the window shows what it
+    // finds. False when none was started.
+    bool StartUpdateCheck();
+    // The user agreed to use a staged update now: the window closes as on File > Exit (a
+    // question it asks may keep it open), and the new program starts with the current folder.
+    void RestartForUpdate();
+    BackgroundUpdate* GetUpdateCheck() const { return m_updateCheck.get(); }
 
     wxString GetAppDatabasePath() const { return m_core->GetAppDatabasePath(); }
     wxString GetFolderDatabasePath() const { return m_core->GetFolderDatabasePath(); }
@@ -108,6 +121,8 @@ private:
     void FlushWaitingWrites();
     // The second step of EndOnSignal, once the dialogs have returned.
     void FinishEndOnSignal();
+    // The update settings of this run; arguments are what the new program is started with.
+    Updater::Settings UpdateSettings(const std::vector<wxString>& arguments) const;
 
     std::unique_ptr<AppCore> m_core;
     wxString m_productName = "Kestrelmoor";
@@ -118,6 +133,10 @@ private:
     wxTimer m_storageRetry;
     std::unique_ptr<TerminationSignals> m_signals;
     int m_endingSignal = 0;
+    std::unique_ptr<BackgroundUpdate> m_updateCheck;
+    // app.dat held open from the start-up's first read to the first window.
+    std::unique_ptr<Connection::Keep> m_startAppDb;
+    bool m_installUpdateAtExit = false;
     bool m_reportingAtEnd = false; // the end's own report may still be shown
 };
 

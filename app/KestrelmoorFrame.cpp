@@ -27,6 +27,8 @@
 
 #include <wx/accel.h>
 #include <wx/button.h>
+#include <wx/infobar.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -93,6 +95,11 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* topPanel = new TopPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 30), wxGetApp().Core().GetWebServer());
     SetTopPanel(topPanel);
     outer->Add(topPanel, 0, wxEXPAND, 0);
+    // Hidden until the update check has something to say.
+    m_updateNotice = new wxInfoBar(this, wxID_ANY);
+    m_updateNotice->SetName("updateNotice");
+    outer->Add(m_updateNotice, 0, wxEXPAND, 0);
+    m_updateNotice->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { wxGetApp().RestartForUpdate(); }, ID_RestartForUpdate);
     outer->Add(inner, 1, wxEXPAND, 0);
 
     // The tag strip and the rest share a sash, so a long tag name can be given room.
@@ -170,6 +177,21 @@ KestrelmoorFrame::~KestrelmoorFrame()
     SetDetailWindow(nullptr);
     SetTopPanel(nullptr);
     SetMainFrame(nullptr);
+}
+
+void KestrelmoorFrame::ShowUpdateNotice(const wxString& text, bool offerRestart)
+{
+    if (text.empty()) {
+        if (m_updateNotice->IsShown())
+            m_updateNotice->Dismiss();
+        return;
+    }
+    const bool hasButton = m_updateNotice->HasButtonId(ID_RestartForUpdate);
+    if (hasButton && !offerRestart)
+        m_updateNotice->RemoveButton(ID_RestartForUpdate);
+    if (offerRestart && !hasButton)
+        m_updateNotice->AddButton(ID_RestartForUpdate, _("&Restart Now"));
+    m_updateNotice->ShowMessage(text, wxICON_INFORMATION);
 }
 
 void KestrelmoorFrame::SaveGeometry()

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+class wxInfoBar;
 class wxSplitterWindow;
 class wxMenu;
 class PaneMediator;
@@ -30,6 +31,7 @@ public:
         ID_Exit = 5001,
         ID_About = 5014,
         ID_FindFocus = 5100, // Ctrl+F: no menu entry
+        ID_RestartForUpdate = 5101, // the update notice's button
     };
 
     KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -51,6 +53,10 @@ public:
     // After the preview exclusions changed: the detail pane previews by the new ones.
     void PreviewExclusionsChanged();
     PaneMediator& GetMediator() const { return *m_mediator; }
+    // A line about the self-update above the panes, with a "Restart Now" button when
+    // offerRestart; an empty text takes it away. The window never closes by itself for it.
+    void ShowUpdateNotice(const wxString& text, bool offerRestart);
+    wxInfoBar* GetUpdateNotice() const { return m_updateNotice; }
 
     wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
     int GetCheckedFolderItem() const { return m_checkedFolderItem; }
@@ -74,6 +80,7 @@ private:
     void OpenWebPage(const wxString& path);
     void SaveGeometry();
 
+    wxInfoBar* m_updateNotice = nullptr;
     wxSplitterWindow* m_tagSplitter = nullptr; // the tag strip | m_splitter
     wxSplitterWindow* m_splitter = nullptr;
     bool m_previewShown = false;

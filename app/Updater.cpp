@@ -120,6 +120,11 @@ wxString Updater::OldProgramPath() const
     return m_settings.programDirectory + m_settings.programName + "_old";
 }
 
+wxString Updater::PartialProgramPath() const
+{
+    return NewProgramPath() + ".part";
+}
+
 wxString Updater::ArchivePath() const
 {
     return m_settings.programDirectory + m_settings.programName + ".zip";
@@ -165,7 +170,7 @@ wxDateTime Updater::Today() const
 
 bool Updater::PastDeadline() const
 {
-    return std::chrono::steady_clock::now() >= m_deadline;
+    return Cancelled() || std::chrono::steady_clock::now() >= m_deadline;
 }
 
 uint64_t Updater::SizeCap() const
@@ -177,10 +182,13 @@ uint64_t Updater::SizeCap() const
     return std::max<uint64_t>(4 * program, MinimumSizeCap);
 }
 
-bool Updater::CheckForUpdate()
+bool Updater::Cancelled() const
 {
-    m_deadline = std::chrono::steady_clock::now() + m_settings.deadline;
+    return m_cancel && m_cancel->load();
+}
 
+bool Updater::CheckDue()
+{
     // Work out where updates come from before touching anything. What makes the download
     // trustworthy is the signature; https only keeps what is asked for private.
     wxString server = m_settings.webServer;
@@ -222,26 +230,43 @@ bool Updater::CheckForUpdate()
     try {
         Connection conn(m_settings.appDatabasePath);
         const wxDateTime lastChecked = PrefDAO::getDate(kLastChecked, yesterday, true, conn.db());
-        if (!lastChecked.IsEarlierThan(today))
-            return false;
+        return lastChecked.IsEarlierThan(today);
     } catch (const wxSQLite3Exception&) {
         return false;
     } catch (const DBError&) {
         return false;
     }
+}
 
-    // Leftovers of the last update, and of an attempt that never got as far as installing.
+Updater::FetchResult Updater::Fetch(const std::atomic<bool>* cancel, const std::function<void()>& versionRead)
+{
+    m_deadline = std::chrono::steady_clock::now() + m_settings.deadline;
+    m_cancel = cancel;
+    if (m_baseUrl.empty())
+        return FetchResult::Unreachable;
+
+    // Leftovers of the last update, and of an attempt that never got as far as staging. A
+    // staged program is gone by now: the start installs it before any check.
     removeIfExists(OldProgramPath());
     removeIfExists(ArchivePath());
     removeIfExists(NewProgramPath());
+    removeIfExists(PartialProgramPath());
 
     long latest = 0;
     if (!ReadLatestVersion(latest))
-        return false;
-    // Remembered before anything is installed, so that the new program, which starts while
-    // this one is still ending, does not check again the same day.
-    RememberToday();
-    return latest > versionNumber && DownloadAndInstall();
+        return Cancelled() ? FetchResult::Cancelled : FetchResult::Unreachable;
+    if (versionRead)
+        versionRead();
+    if (latest <= versionNumber)
+        return FetchResult::NothingNew;
+    if (DownloadAndStage())
+        return FetchResult::Staged;
+    return Cancelled() ? FetchResult::Cancelled : FetchResult::Failed;
+}
+
+bool Updater::CheckForUpdate()
+{
+    return CheckDue() && Fetch(nullptr, [this] { RememberToday(); }) == FetchResult::Staged;
 }
 
 bool Updater::ReadLatestVersion(long& version)
@@ -250,6 +275,7 @@ bool Updater::ReadLatestVersion(long& version)
     request.url = m_baseUrl + kVersionPath;
     request.userAgent = m_settings.productName.utf8_string();
     request.deadline = m_deadline;
+    request.cancel = m_cancel;
     request.maxBytes = kVersionMaxBytes;
     request.keepStart = true;
     std::string text;
@@ -274,21 +300,25 @@ void Updater::RememberToday()
     }
 }
 
-bool Updater::DownloadAndInstall()
+bool Updater::DownloadAndStage()
 {
     BusyGuard busy(m_busy, wxGetTranslation(BusyText));
     bool ok;
     {
         // A broken download is not the user's concern: the toolkit's complaints about a
-        // damaged archive would otherwise pop up as error boxes.
+        // damaged archive would otherwise pop up as error boxes (and this may run on a worker,
+        // where the toolkit's log must not be used at all).
         wxLogNull quiet;
         ok = DownloadArchive() && ExtractArchive();
     }
-    ok = ok && InstallNewProgram();
+    // Only a verified program gets the name the next start looks for, in one step.
+    const wxString partial = PartialProgramPath();
+    ok = ok && VerifyNewProgram(partial) && wxFileName(partial).SetPermissions(0755)
+         && ::rename(partial.fn_str(), NewProgramPath().fn_str()) == 0;
     if (!ok) {
         // Nothing of a refused or broken attempt stays behind.
         removeIfExists(ArchivePath());
-        removeIfExists(NewProgramPath());
+        removeIfExists(partial);
     }
     return ok;
 }
@@ -305,6 +335,7 @@ bool Updater::DownloadArchive()
     request.headers = {"Accept: text/*"};
     request.userAgent = m_settings.productName.utf8_string();
     request.deadline = m_deadline;
+    request.cancel = m_cancel;
     request.maxBytes = SizeCap();
     std::FILE* file = out.get();
     const auto result = UpdaterHttp::Get(request, [file](const char* data, size_t size) {
@@ -316,7 +347,7 @@ bool Updater::DownloadArchive()
 
 bool Updater::ExtractArchive()
 {
-    const wxString newPath = NewProgramPath();
+    const wxString newPath = PartialProgramPath();
     // Whatever an earlier attempt left behind must never be mistaken for this download.
     removeIfExists(newPath);
 
@@ -359,20 +390,34 @@ bool Updater::ExtractArchive()
     return true;
 }
 
-bool Updater::InstallNewProgram()
+bool Updater::VerifyNewProgram(const wxString& path) const
 {
+    // The signature binds the executable to its version: an older release, or this very
+    // one, signed by the maker long ago, is not installed again.
+    uint64_t signedVersion = 0;
+    return Signature::IsPublicKey(m_settings.publicKey)
+           && Signature::VerifyFile(path, m_settings.publicKey, &signedVersion)
+           && signedVersion > static_cast<uint64_t>(versionNumber);
+}
+
+bool Updater::HasStagedUpdate() const
+{
+    return !m_settings.programDirectory.empty() && wxFileExists(NewProgramPath());
+}
+
+bool Updater::InstallStaged()
+{
+    if (!HasStagedUpdate())
+        return false;
     const wxString program = ProgramPath();
     const wxString newPath = NewProgramPath();
     const wxString oldPath = OldProgramPath();
 
-    // The signature binds the executable to its version: an older release, or this very
-    // one, signed by the maker long ago, is not installed again.
-    uint64_t signedVersion = 0;
-    if (!Signature::VerifyFile(newPath, m_settings.publicKey, &signedVersion)
-        || signedVersion <= static_cast<uint64_t>(versionNumber))
+    // Checked again here: the file may have been changed or cut short since it was staged.
+    if (!wxFileExists(program) || !VerifyNewProgram(newPath) || !wxFileName(newPath).SetPermissions(0755)) {
+        removeIfExists(newPath);
         return false;
-    if (!wxFileName(newPath).SetPermissions(0755))
-        return false;
+    }
 
     // Keep the running program under its name until the new one replaces it in one step: a
     // hard link gives the previous version its "_old" name without moving it. Where links are

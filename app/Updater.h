@@ -2,6 +2,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -11,14 +12,18 @@ class wxSQLite3Database;
 
 // The once-a-day self-update. At the first start of a day it asks the maker's web server for
 // the newest version number; when that is above `versionNumber` it downloads the archive with
-// the new executable, installs it in place of the running program only if it carries a valid
-// signature of the maker's key for a version above the running one, starts it with the
-// arguments this run had, and tells the caller to end.
+// the new executable and keeps it beside the program ("staged") only if it carries a valid
+// signature of the maker's key for a version above the running one. A staged program takes
+// the running one's place at the next start (InstallStaged), or when the user agrees to
+// restart now, and is started with the arguments of that run.
 //
-// The whole check, from the version request to the installed file, ends by one deadline, and
+// The whole check, from the version request to the staged file, ends by one deadline, and
 // the download and every unpacked entry stay under a size cap, so a slow, endless or
-// malicious server can neither hold up the start-up nor fill the disk. Whatever a failed or
+// malicious server can neither hold anything up nor fill the disk. Whatever a failed or
 // refused attempt wrote is removed.
+//
+// The network part (Fetch) touches no database and no window, so it runs on a worker while
+// the window is up; CheckDue and RememberToday use app.dat and belong to the GUI thread.
 //
 // Everything it needs is handed in, so that it runs the same against the real server and
 // against a test server on 127.0.0.1 with a copy of a program directory.
@@ -56,7 +61,7 @@ public:
     };
 
     // Shows the text while the archive downloads; called again with an empty text to take it
-    // away. May be empty.
+    // away. May be empty. Called on the thread that runs Fetch.
     using BusyMessage = std::function<void(const wxString& text)>;
     // Starts the installed program (full path) with the arguments without waiting for it;
     // false when it could not be started. Empty means StartDetached.
@@ -66,8 +71,36 @@ public:
 
     Updater(Settings settings, BusyMessage busy = {}, StartProgram start = {});
 
-    // True when a new executable has been installed and started: the caller then ends the
-    // program. False in every other case, start-up goes on; failures stay silent.
+    // Whether a check is to be made now: a usable server and key, a program that this check
+    // could replace, and no check yet today (app.dat's "lastChecked"). GUI thread.
+    bool CheckDue();
+
+    enum class FetchResult
+    {
+        Unreachable, // the version file could not be read: the next start asks again
+        NothingNew,  // the version read is not above ours
+        Failed,      // a newer version, but its download, archive or signature failed
+        Staged,      // a verified newer program waits at NewProgramPath()
+        Cancelled,
+    };
+    // The network part of a due check: removes what earlier updates left behind, reads the
+    // version (then calls versionRead, on this thread), and downloads, unpacks, verifies and
+    // stages a newer program. Setting *cancel stops it within about a second, leaving nothing
+    // behind. Safe on a worker thread: no database, no window.
+    FetchResult Fetch(const std::atomic<bool>* cancel = nullptr, const std::function<void()>& versionRead = {});
+
+    // Stores today as the day of the last check (after the version file was read).
+    void RememberToday();
+
+    // Whether a staged program waits to be installed.
+    bool HasStagedUpdate() const;
+    // Puts a staged program in place of the running one and starts it with the arguments,
+    // after verifying its signature once more: true when it was installed (the caller then
+    // ends). A staged file that does not verify is removed and false returned.
+    bool InstallStaged();
+
+    // CheckDue, Fetch and RememberToday in one go on the calling thread: true when an update
+    // has been staged.
     bool CheckForUpdate();
 
     // The full paths of the files the update works with, all in the program directory.
@@ -94,12 +127,14 @@ public:
 private:
     wxDateTime Today() const;
     bool ReadLatestVersion(long& version);
-    void RememberToday();
-    bool DownloadAndInstall();
+    bool DownloadAndStage();
     bool DownloadArchive();
     bool ExtractArchive();
-    bool InstallNewProgram();
+    bool VerifyNewProgram(const wxString& path) const;
     bool PastDeadline() const;
+    bool Cancelled() const;
+    // The unpacked program while it is written and verified, before it is staged.
+    wxString PartialProgramPath() const;
 
     Settings m_settings;
     BusyMessage m_busy;
@@ -107,4 +142,5 @@ private:
     // "scheme://host[:port][/path]" without a trailing "/", from the web server setting.
     std::string m_baseUrl;
     std::chrono::steady_clock::time_point m_deadline;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

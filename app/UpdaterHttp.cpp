@@ -69,6 +69,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+// Called by curl about once a second even while nothing arrives, and on every piece that does.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* t = static_cast<Transfer*>(user);
+    return t->request->cancel && t->request->cancel->load() ? 1 : 0;
+}
+
 std::string lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -122,6 +129,8 @@ UpdaterHttp::Result UpdaterHttp::Get(const Request& request, const Sink& sink)
 
     std::string url = request.url;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        if (request.cancel && request.cancel->load())
+            return Result::Failed;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(request.deadline - Clock::now());
         if (left.count() <= 0)
             return Result::Failed;
@@ -151,6 +160,11 @@ UpdaterHttp::Result UpdaterHttp::Get(const Request& request, const Sink& sink)
             curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        if (request.cancel) {
+            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        }
 
         const CURLcode rc = curl_easy_perform(c);
         long status = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@ public:
         std::string userAgent;
         // Everything, redirects included, ends by then.
         Clock::time_point deadline;
+        // Set from another thread, stops the transfer within about a second (Failed).
+        const std::atomic<bool>* cancel = nullptr;
         // A body longer than this is refused (TooLarge) and the transfer stops there...
         uint64_t maxBytes = 0;
         // ...unless only its start is wanted: then the first maxBytes are kept and it is Ok.

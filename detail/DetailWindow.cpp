@@ -6,7 +6,7 @@
 #include "platform/Accessibility.h"
 #include "platform/FileIcons.h"
 #include "platform/FileTypes.h"
-#include "platform/WebViewSetup.h"
+#include "platform/PreviewEngine.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 
@@ -71,8 +71,8 @@ void DetailWindow::CreateBrowserWhenShown()
     if (m_browserTried || !IsShownOnScreen())
         return;
     m_browserTried = true;
-    m_browser = wxWebView::New(this, kBrowserId, "about:blank", wxDefaultPosition, wxDefaultSize,
-                               wxWebViewBackendDefault, 0, "panel");
+    // The engine is loaded now, on first use, not with the program.
+    m_browser = CreatePreviewWebView(this, kBrowserId, "panel");
     if (!m_browser)
         return; // no browser engine: the details still work
     std::weak_ptr<bool> alive = m_alive;
@@ -83,8 +83,6 @@ void DetailWindow::CreateBrowserWhenShown()
         if (ok)
             ShowPreview(m_preview);  // a file asked for meanwhile
     });
-    // The toolkit turns every new window down itself; a link the user clicked that asked
-    // for one still opens, in the user's browser.
     // A file the engine cannot show would leave the previous file's page on screen.
     SetPreviewUnsupportedHandler(m_browser, [this, alive](const wxString&) {
         if (alive.expired())
@@ -95,8 +93,6 @@ void DetailWindow::CreateBrowserWhenShown()
                 ShowPlaceholder(m_preview.path);
         });
     });
-    m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
-                    [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
     SetAccessibleName(m_browser, _("Preview"), AccessibleRole::DocumentWeb);
     if (m_browserMade)
         m_browserMade(m_browser);

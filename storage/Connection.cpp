@@ -2,27 +2,86 @@
 
 #include "storage/StorageContext.h"
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 const int kDefaultBusyTimeout = 1500;
 // Long enough to ride out another program's short write, short enough not to be felt.
 const int kShortBusyTimeout = 100;
 int g_busyTimeout = kDefaultBusyTimeout;
+
+// The connection a Keep holds open, and the thread that may use it.
+struct Kept
+{
+    wxString path;
+    wxSQLite3Database* db = nullptr;
+    std::thread::id thread;
+};
+
+std::vector<Kept>& kept()
+{
+    static std::vector<Kept> list;
+    return list;
+}
+
+std::mutex& keptMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+wxSQLite3Database* keptFor(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(keptMutex());
+    for (const Kept& k : kept())
+        if (k.path == path && k.thread == std::this_thread::get_id())
+            return k.db;
+    return nullptr;
+}
+
 } // namespace
 
 Connection::Connection(const wxString& path, Open open) : m_path(path)
 {
-    m_db.Open(path, wxString(),
-              open == CreateIfMissing ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
-    m_db.SetBusyTimeout(StorageContext::recentlyBusy(path) ? kShortBusyTimeout : g_busyTimeout);
+    m_db = keptFor(path);
+    if (m_db)
+        return;
+    m_own = std::make_unique<wxSQLite3Database>();
+    m_db = m_own.get();
+    m_db->Open(path, wxString(),
+               open == CreateIfMissing ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
+    m_db->SetBusyTimeout(StorageContext::recentlyBusy(path) ? kShortBusyTimeout : g_busyTimeout);
 }
 
 Connection::~Connection()
 {
     // Closing rolls back any transaction still open; a destructor must not throw.
     try {
-        m_db.Close();
+        if (m_own)
+            m_own->Close();
+        else if (!m_db->GetAutoCommit())
+            m_db->Rollback();
     } catch (const wxSQLite3Exception&) {
     }
+}
+
+Connection::Keep::Keep(const wxString& path) : m_connection(std::make_unique<Connection>(path, MustExist))
+{
+    std::lock_guard<std::mutex> lock(keptMutex());
+    kept().push_back({path, m_connection->m_db, std::this_thread::get_id()});
+}
+
+Connection::Keep::~Keep()
+{
+    std::lock_guard<std::mutex> lock(keptMutex());
+    auto& list = kept();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->db == m_connection->m_db) {
+            list.erase(it);
+            break;
+        }
 }
 
 int Connection::busyTimeout() { return g_busyTimeout; }

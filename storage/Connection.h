@@ -2,6 +2,8 @@
 #include <wx/string.h>
 #include <wx/wxsqlite3.h>
 
+#include <memory>
+
 // An open SQLite connection that lives exactly as long as this object. A failure to open
 // throws wxSQLite3Exception.
 //
@@ -22,7 +24,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    wxSQLite3Database& db() { return m_db; }
+    wxSQLite3Database& db() { return *m_db; }
     const wxString& path() const { return m_path; }
 
     // Waits for another program's lock, in milliseconds.
@@ -31,7 +33,25 @@ public:
     // For tests and benchmarks that measure the waits; <= 0 restores the default.
     static void setBusyTimeout(int milliseconds);
 
+    // While one lives, every Connection to its file made on the same thread uses its one
+    // open connection instead of opening the file again: the start-up reads app.dat about a
+    // dozen times. A Connection that ends with a transaction still open rolls it back, as
+    // closing would. Not nested for one file.
+    class Keep
+    {
+    public:
+        // Opens the file (which must exist); throws wxSQLite3Exception as a Connection does.
+        explicit Keep(const wxString& path);
+        ~Keep();
+        Keep(const Keep&) = delete;
+        Keep& operator=(const Keep&) = delete;
+
+    private:
+        std::unique_ptr<Connection> m_connection;
+    };
+
 private:
-    wxSQLite3Database m_db;
+    std::unique_ptr<wxSQLite3Database> m_own; // null while a Keep's connection is used
+    wxSQLite3Database* m_db = nullptr;
     wxString m_path;
 };

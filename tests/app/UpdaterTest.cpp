@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 #include <wx/zipstrm.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -150,15 +151,23 @@ protected:
         return s;
     }
 
-    bool check(const Updater::Settings& s)
+    Updater updater(const Updater::Settings& s)
     {
-        Updater updater(
+        return Updater(
             s, [this](const wxString& text) { busy.push_back(text); },
             [this](const wxString& path, const std::vector<wxString>& args) {
                 started.push_back(path);
                 return !startFails && Updater::StartDetached(path, args);
             });
-        return updater.CheckForUpdate();
+    }
+    // A run's check, and the next start's install of what it staged: true when a new
+    // program was installed and started.
+    bool check(const Updater::Settings& s)
+    {
+        if (!updater(s).CheckForUpdate())
+            return false;
+        EXPECT_TRUE(started.empty()) << "nothing starts before the next start";
+        return updater(s).InstallStaged();
     }
     bool check(const wxDateTime& today = day(10)) { return check(settings(today)); }
 
@@ -222,10 +231,18 @@ TEST_F(UpdaterTest, NewerVersionIsDownloadedVerifiedSwappedAndStarted)
     server.set(kVersionPath, "102\n");
     server.set(kArchivePath, zipOf({{"kestrelmoor", newProgram}}));
 
-    // The new program opens what the old one was asked to open.
+    // The check stages the verified program beside the running one and changes nothing else.
     Updater::Settings s = settings(day(10));
+    EXPECT_TRUE(updater(s).CheckForUpdate());
+    EXPECT_EQ(ReadTextFile(program()), kRunningProgram);
+    EXPECT_EQ(ReadTextFile(inProg("kestrelmoor_new")), newProgram);
+    EXPECT_FALSE(wxFileExists(inProg("kestrelmoor_new.part")));
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(updater(s).HasStagedUpdate());
+
+    // The next start swaps it in; the new program opens what that start was asked to open.
     s.arguments = {"7", "two words", "--quick-note"};
-    EXPECT_TRUE(check(s));
+    EXPECT_TRUE(updater(s).InstallStaged());
 
     EXPECT_EQ(ReadTextFile(program()), newProgram);
     EXPECT_EQ(ReadTextFile(inProg("kestrelmoor_old")), kRunningProgram);
@@ -628,6 +645,74 @@ TEST_F(UpdaterTest, ProxyFromTheEnvironmentIsUsed)
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].path, "http://updates.invalid/update/version.txt");
     EXPECT_EQ(lastChecked(), "03/10/24");
+}
+
+// What is staged is checked again when it is installed: a file changed or cut short since
+// then, or a stale one of a release not above ours, is removed and the running program stays.
+TEST_F(UpdaterTest, StagedProgramIsVerifiedAgainAtTheNextStart)
+{
+    const std::string good = signedWith(kNewProgram, "maker.key");
+    struct Case
+    {
+        const char* name;
+        std::string staged;
+    };
+    const Case cases[] = {
+        {"altered", std::string(good).replace(good.find("started"), 7, "STARTED")},
+        {"cut short", good.substr(0, good.size() - 20)},
+        {"unsigned", kNewProgram},
+        {"the running release", signedWith(kNewProgram, "maker.key", 101)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTextFile(inProg("kestrelmoor_new"), c.staged);
+        EXPECT_FALSE(updater(settings()).InstallStaged());
+        expectNothingInstalled();
+    }
+    // Nothing staged: nothing to do, and nothing is asked of the server.
+    EXPECT_FALSE(updater(settings()).HasStagedUpdate());
+    EXPECT_FALSE(updater(settings()).InstallStaged());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// The check on a worker is stopped from outside within about a second, whatever the server
+// is doing, and leaves nothing behind; the day is not remembered when the version never came.
+TEST_F(UpdaterTest, CancelledCheckEndsPromptlyAndLeavesNothing)
+{
+    const std::string goodZip = zipOf({{"kestrelmoor", signedWith(kNewProgram, "maker.key")}});
+    struct Case
+    {
+        const char* name;
+        TestHttpServer::Response version;
+        TestHttpServer::Response archive;
+    };
+    const Case cases[] = {
+        {"while the version trickles", {200, "102\n", -1, {}, 2000}, {200, goodZip, -1}},
+        {"while the archive trickles", {200, "102\n", -1}, {200, goodZip, -1, {}, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLastChecked("03/09/24");
+        server.set(kVersionPath, c.version);
+        server.set(kArchivePath, c.archive);
+        Updater u = updater(settings());
+        ASSERT_TRUE(u.CheckDue());
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> versionRead{false};
+        Updater::FetchResult result = Updater::FetchResult::Staged;
+        std::thread worker([&] { result = u.Fetch(&cancel, [&] { versionRead = true; }); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const auto start = std::chrono::steady_clock::now();
+        cancel = true;
+        worker.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_EQ(result, Updater::FetchResult::Cancelled);
+        expectNothingInstalled();
+        EXPECT_FALSE(wxFileExists(inProg("kestrelmoor.zip")));
+        EXPECT_FALSE(wxFileExists(inProg("kestrelmoor_new.part")));
+        // Fetch leaves app.dat to its caller.
+        EXPECT_EQ(lastChecked(), "03/09/24");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Installing into a staging directory (DESTDIR) gives a program that runs and desktop files
 // that the desktop's validators accept: application entry, AppStream metadata, icons, man page.
+#include "platform/PreviewModuleFile.h"
 #include "tests/folders/ProcessRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -8,6 +9,11 @@
 #include <wx/filename.h>
 
 #include <string>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -69,6 +75,26 @@ TEST_F(Installed, TheInstalledProgramSpeaksTheUsersLanguage)
     EXPECT_EQ(RunProgram({"env", "LANG=de_DE.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=",
                           Utf8(Staged("bin/kestrelmoor")), "--help"}, &out), 0) << out;
     EXPECT_NE(out.find("Aufruf: kestrelmoor"), std::string::npos) << out;
+}
+
+// The installed program finds its preview module (loaded only when a preview is shown), and
+// the module loads with everything it needs.
+TEST_F(Installed, ThePreviewModuleIsFoundBesideTheInstalledProgram)
+{
+    const wxString module = FindPreviewModule(Staged("bin"));
+    ASSERT_FALSE(module.empty());
+    EXPECT_EQ(wxFileName(module).GetPath(), wxFileName(Staged("lib/kestrelmoor/x")).GetPath());
+    // In a child process: the toolkit's window libraries it brings are not for this one.
+    const auto load = [&module] {
+        void* handle = dlopen(module.fn_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            std::fprintf(stderr, "%s\n", dlerror());
+        std::_Exit(handle && dlsym(handle, "kestrelmoor_preview_module") ? 0 : 1);
+    };
+    EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
+    // In the build tree it lies beside the program.
+    EXPECT_EQ(FindPreviewModule(KM_BINARY_DIR), wxString(KM_BINARY_DIR "/kestrelmoor-preview.so"));
+    EXPECT_EQ(FindPreviewModule(Staged("share/man")), wxString());
 }
 
 TEST_F(Installed, DesktopEntryAndAppStreamMetadataValidate)

@@ -9,6 +9,8 @@ cpack --config "$build_dir/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 |
 deb=$(ls "$out"/*.deb)
 contents=$(dpkg-deb --contents "$deb")
 grep -q ' ./usr/share/doc/kestrelmoor/copyright$' <<<"$contents" || { echo "no copyright file"; exit 1; }
+# The preview module where the program looks for it: ../lib/kestrelmoor from /usr/bin.
+grep -q ' ./usr/lib/kestrelmoor/kestrelmoor-preview.so$' <<<"$contents" || { echo "no preview module"; exit 1; }
 report=$(lintian --tag-display-limit 0 -I "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 echo "$report"
 if grep -q '^E: ' <<<"$report"; then

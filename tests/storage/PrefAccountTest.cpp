@@ -11,7 +11,11 @@
 #include "storage/Transaction.h"
 #include "tests/storage/StorageFixture.h"
 
+#include <string>
+#include <thread>
 #include <type_traits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -337,4 +341,57 @@ TEST_F(AppTest, SavepointUndoesOnlyItsOwnStatementsUnlessReleased)
         db().Rollback();
     }
     EXPECT_TRUE(db().GetAutoCommit());
+}
+
+namespace {
+
+// How many file descriptors of this process have the file open.
+int openCount(const wxString& path)
+{
+    int n = 0;
+    char target[4096];
+    for (int fd = 0; fd < 1024; ++fd) {
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t len = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (len > 0 && std::string(target, len) == path.utf8_string())
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// While a Keep holds app.dat open, the data layer's reads and writes use that one connection
+// instead of opening the file each time; a transaction a borrowed connection leaves open is
+// rolled back; another thread still opens its own.
+TEST_F(AppTest, KeptConnectionServesEveryOpenOnItsThread)
+{
+    conn.reset();
+    ASSERT_EQ(openCount(appPath()), 0);
+    {
+        Connection::Keep keep(appPath());
+        EXPECT_EQ(openCount(appPath()), 1);
+        {
+            Connection c(appPath());
+            EXPECT_EQ(openCount(appPath()), 1);
+            PrefDAO::setValue("k", "v", c.db());
+            c.db().Begin();
+            PrefDAO::setValue("k", "left in a transaction", c.db());
+        }
+        Connection again(appPath());
+        EXPECT_EQ(PrefDAO::findByPrimaryKey("k", again.db()).getValue(), "v");
+        EXPECT_EQ(AccountDAOBase::findAll().size(), 0u);
+        EXPECT_EQ(openCount(appPath()), 1);
+
+        int seenByOtherThread = 0;
+        std::thread other([&] {
+            Connection c(appPath());
+            seenByOtherThread = openCount(appPath());
+        });
+        other.join();
+        EXPECT_EQ(seenByOtherThread, 2);
+    }
+    EXPECT_EQ(openCount(appPath()), 0);
+    Connection after(appPath());
+    EXPECT_EQ(PrefDAO::findByPrimaryKey("k", after.db()).getValue(), "v");
 }

@@ -3,6 +3,7 @@
 #include "app/Kestrelmoor.h"
 #include "tests/support/GuiTestSupport.h"
 #include "platform/PathBytes.h"
+#include "platform/PreviewEngine.h"
 
 #include <wx/debug.h>
 #include <wx/image.h>
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
     }
     wxInitAllImageHandlers();
     PathBytes::UseUtf8FileNames(); // as the program's start-up does
+    // The test programs live apart from the program, beside which it is looked for.
+    SetPreviewModulePath(KM_PREVIEW_MODULE_PATH);
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
     UnexpectedDialogGuard guard;
