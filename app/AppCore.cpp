@@ -73,12 +73,12 @@ bool AppCore::InitPaths(wxString* error)
     const wxString& dataDir = m_env.dataDirectory;
     wxLogNull quiet; // failures are reported below in one message of our own
     if (!wxFileName::DirExists(dataDir) && !wxFileName::Mkdir(dataDir, 0700, wxPATH_MKDIR_FULL)) {
-        *error = wxString::Format("Kestrelmoor cannot create its data directory\n%s\n%s",
+        *error = wxString::Format(_("Kestrelmoor cannot create its data directory\n%s\n%s"),
                                   dataDir, wxString(std::strerror(errno)));
         return false;
     }
     if (!wxFileName::IsDirWritable(dataDir)) {
-        *error = wxString::Format("Kestrelmoor cannot write to its data directory\n%s", dataDir);
+        *error = wxString::Format(_("Kestrelmoor cannot write to its data directory\n%s"), dataDir);
         return false;
     }
 
@@ -101,7 +101,7 @@ bool AppCore::InitPaths(wxString* error)
         return false;
     } catch (const DBError& e) {
         // Raising the version row failed (read-only, full disk).
-        *error = wxString::Format("Kestrelmoor cannot update its database \"%s\".\n\n%s", m_appDatabasePath,
+        *error = wxString::Format(_("Kestrelmoor cannot update its database \"%s\".\n\n%s"), m_appDatabasePath,
                                   e.getMessage());
         return false;
     }
@@ -136,12 +136,12 @@ wxString AppCore::AppDatabaseError(const wxSQLite3Exception& e) const
 {
     const DatabaseTrouble trouble = classifyFailure(e, m_appDatabasePath);
     if (trouble == DatabaseTrouble::Busy)
-        return wxString::Format("The database \"%s\" is locked by another program, so Kestrelmoor cannot "
+        return wxString::Format(_("The database \"%s\" is locked by another program, so Kestrelmoor cannot "
                                 "start.\n\nClose the other program (or wait until it has finished) and start "
-                                "Kestrelmoor again.",
+                                "Kestrelmoor again."),
                                 m_appDatabasePath);
     if (trouble == DatabaseTrouble::None)
-        return wxString::Format("Kestrelmoor cannot open its database \"%s\".\n\n%s", m_appDatabasePath,
+        return wxString::Format(_("Kestrelmoor cannot open its database \"%s\".\n\n%s"), m_appDatabasePath,
                                 e.GetMessage());
     return describeTrouble(trouble, m_appDatabasePath, e.GetMessage());
 }
@@ -176,7 +176,7 @@ bool AppCore::CreateBaseDirectory(wxString* error)
     m_baseDirectory = dir + "/";
     StoreBaseDirectory();
     if (!ok)
-        *error = wxString::Format("Kestrelmoor cannot create the directory for its folders\n%s", dir);
+        *error = wxString::Format(_("Kestrelmoor cannot create the directory for its folders\n%s"), dir);
     return ok;
 }
 
@@ -304,8 +304,8 @@ bool AppCore::FollowMovedBaseDirectory()
         return false;
     m_baseDirectory = candidate + "/";
     StoreBaseDirectory();
-    m_baseDirectoryNotice = wxString::Format("Your Kestrelmoor folders were kept in\n%s\nwhich is not in your "
-                                             "documents directory. They are now taken from\n%s",
+    m_baseDirectoryNotice = wxString::Format(_("Your Kestrelmoor folders were kept in\n%s\nwhich is not in your "
+                                             "documents directory. They are now taken from\n%s"),
                                              stored, candidate);
     return true;
 }

@@ -16,6 +16,14 @@ struct CommandLine
     enum class TagFile { None, Export, Import };
     TagFile tagFile = TagFile::None;
     wxString tagFilePath;
+    // Commands for scripts, on a folder's files; no window, no display needed:
+    // --list [--null] FOLDER-ID [QUERY...], --tags FOLDER-ID, --tag / --untag FOLDER-ID TAG FILE...,
+    // --describe FOLDER-ID TEXT FILE...
+    enum class Script { None, List, Tags, Tag, Untag, Describe };
+    Script script = Script::None;
+    bool nullSeparated = false;       // --null: --list ends each path with a NUL, not a newline
+    wxString query;                   // --list: the query (its words joined by blanks)
+    wxString scriptText;              // --tag, --untag: the tag; --describe: the description
     // What is wrong with the arguments (one line), empty when nothing is.
     wxString error;
     bool hasFolder = false;

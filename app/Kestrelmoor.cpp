@@ -70,7 +70,7 @@ wxString DescribeCurrentException(bool* reported)
     } catch (const std::exception& e) {
         return wxString::FromUTF8(e.what());
     } catch (...) {
-        return "An unexpected error occurred.";
+        return _("An unexpected error occurred.");
     }
 }
 
@@ -158,8 +158,8 @@ bool Kestrelmoor::OnInit()
     } catch (...) {
         bool reported = false;
         const wxString text = DescribeCurrentException(&reported);
-        ShowError("Kestrelmoor cannot start:\n" + text);
-        EndWithoutWindow(kStatusFailed, "Kestrelmoor cannot start: " + text);
+        ShowError(_("Kestrelmoor cannot start:\n") + text);
+        EndWithoutWindow(kStatusFailed, _("Kestrelmoor cannot start: ") + text);
     }
     return false;
 }
@@ -193,8 +193,8 @@ void Kestrelmoor::FlushWaitingWrites()
     std::fprintf(stderr, "Kestrelmoor: these databases stayed locked, so the last changes to them were not saved: %s\n",
                  files.utf8_str().data());
     m_reportingAtEnd = true;
-    ShowError("These databases stayed locked by another program, so your last changes to them "
-              "could not be saved:\n\n" + files);
+    ShowError(_("These databases stayed locked by another program, so your last changes to them "
+              "could not be saved:\n\n") + files);
     m_reportingAtEnd = false;
 }
 
@@ -237,7 +237,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     StorageContext::setReporter([this](const wxString& text, const wxString& caption) {
         const bool unavailable = caption == StorageContext::kUnavailableCaption;
         const bool inUse = caption == StorageContext::kInUseCaption;
-        wxMessageBox(text, caption, wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
+        wxMessageBox(text, wxGetTranslation(caption), wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
         if (unavailable && GetMainFrame())
             CallAfter(&Kestrelmoor::ShowFolderAsItIs);
     });
@@ -273,7 +273,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     int folderId = m_core->ChooseFolderId(cmd.hasFolder ? &cmd.folderArgument : nullptr);
     if (tagFile) {
         if (folderId == 0 || folderId != AppCore::ParseLeadingInt(cmd.folderArgument))
-            EndWithoutWindow(kStatusFailed, "Kestrelmoor: there is no folder with the id " + cmd.folderArgument + ".");
+            EndWithoutWindow(kStatusFailed, _("Kestrelmoor: there is no folder with the id ") + cmd.folderArgument + ".");
         else
             ExchangeTagsWithoutWindow(cmd, folderId);
         return false;
@@ -281,8 +281,8 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     if ((!cmd.paths.empty() || !cmd.unusablePaths.empty()) && folderId != AppCore::ParseLeadingInt(cmd.folderArgument)) {
         // Files dropped on the launcher of a folder that no longer exists: putting them into
         // some other folder would only hide them.
-        const wxString text = wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
-                                               "The files were left where they are.", cmd.folderArgument);
+        const wxString text = wxString::Format(_("There is no Kestrelmoor folder with the id %s.\n"
+                                               "The files were left where they are."), cmd.folderArgument);
         ShowError(text);
         EndWithoutWindow(kStatusFailed, "Kestrelmoor: " + text);
         return false;
@@ -290,7 +290,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
     if (folderId == 0)
         folderId = CreateFirstFolder();
     if (folderId == 0) {
-        EndWithoutWindow(kStatusFailed, "Kestrelmoor: no folder was created, so there is nothing to open.");
+        EndWithoutWindow(kStatusFailed, _("Kestrelmoor: no folder was created, so there is nothing to open."));
         return false;
     }
     SelectFolder(folderId);
@@ -301,8 +301,8 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         if (ImportFromLauncher(cmd.paths, !DisplaySession::IsKeyHeld(WXK_CONTROL), cmd.unusablePaths))
             EndWithoutWindow(0);
         else
-            EndWithoutWindow(kStatusFailed, "Kestrelmoor: not every file was brought into the folder "
-                                            "(the messages shown said why).");
+            EndWithoutWindow(kStatusFailed, _("Kestrelmoor: not every file was brought into the folder "
+                                            "(the messages shown said why)."));
         return false;
     }
 
@@ -313,7 +313,7 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
         if (QuickNoteWithoutWindow(nHeld ? 'N' : 0) != 0)
             EndWithoutWindow(0);
         else
-            EndWithoutWindow(kStatusFailed, "Kestrelmoor: no quick note was saved.");
+            EndWithoutWindow(kStatusFailed, _("Kestrelmoor: no quick note was saved."));
         return false;
     }
 
@@ -372,8 +372,8 @@ bool Kestrelmoor::HandOverToRunningProgram(const CommandLine& cmd)
             for (const wxString& path : cmd.unusablePaths)
                 questions.error(unusablePathMessage(path));
             questions.ShowErrors();
-            EndWithoutWindow(kStatusFailed, "Kestrelmoor: some of the files could not be handed to the running "
-                                            "program (the messages shown said why).");
+            EndWithoutWindow(kStatusFailed, _("Kestrelmoor: some of the files could not be handed to the running "
+                                            "program (the messages shown said why)."));
         } else {
             EndWithoutWindow(0);
         }
@@ -424,8 +424,8 @@ void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
         if (folderId != wanted) {
             PresentWindow(frame, option(kOptionStartupId), option(kOptionActivationToken));
             if (!cmd.paths.empty())
-                ShowError(wxString::Format("There is no Kestrelmoor folder with the id %s.\n"
-                                           "The files were left where they are.", cmd.folderArgument));
+                ShowError(wxString::Format(_("There is no Kestrelmoor folder with the id %s.\n"
+                                           "The files were left where they are."), cmd.folderArgument));
             return;
         }
         if (folderId != GetCurrentFolderId()) {
@@ -454,7 +454,7 @@ bool Kestrelmoor::InitPaths()
     if (m_core->InitPaths(&error))
         return true;
     ShowError(error);
-    EndWithoutWindow(kStatusFailed, "Kestrelmoor cannot start: " + error);
+    EndWithoutWindow(kStatusFailed, _("Kestrelmoor cannot start: ") + error);
     return false;
 }
 
@@ -466,7 +466,7 @@ void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId
     wxString problem = m_core->CurrentFolderProblem();
     if (!problem.empty()) {
         problem.Replace("\n", " ");
-        EndWithoutWindow(kStatusFailed, "Kestrelmoor: the folder is not available: " + problem);
+        EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the folder is not available: ") + problem);
         return;
     }
     if (cmd.tagFile == CommandLine::TagFile::Export) {
@@ -474,13 +474,13 @@ void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId
         if (exportTagsToFile(m_core->GetFolderDatabasePath(), cmd.tagFilePath, error))
             EndWithoutWindow(0);
         else
-            EndWithoutWindow(kStatusFailed, "Kestrelmoor: the tags were not exported: " + error);
+            EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the tags were not exported: ") + error);
         return;
     }
     const TagImportResult result =
         importTagsFromFile(m_core->GetCurrentFolderPath(), m_core->GetFolderDatabasePath(), cmd.tagFilePath);
     if (!result.ok) {
-        EndWithoutWindow(kStatusFailed, "Kestrelmoor: the tags were not imported: " + result.error);
+        EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the tags were not imported: ") + result.error);
         return;
     }
     std::printf("Kestrelmoor: tags imported; files changed: %d, entries without a file here: %d, "
@@ -494,7 +494,7 @@ bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool mo
 {
     const wxString problem = CurrentFolderProblem();
     if (!problem.empty()) {
-        ShowError(problem + "\n\nNothing was imported; the files were left where they are.");
+        ShowError(problem + _("\n\nNothing was imported; the files were left where they are."));
         std::fprintf(stderr, "Kestrelmoor: %s\n", problem.utf8_str().data());
         return false;
     }
@@ -513,7 +513,7 @@ int Kestrelmoor::QuickNoteWithoutWindow(int heldKey)
     const wxString problem = CurrentFolderProblem();
     if (!problem.empty()) {
         // Said before the dialog opens, so that no note is typed in vain.
-        ShowError(problem + "\n\nA quick note cannot be saved there.");
+        ShowError(problem + _("\n\nA quick note cannot be saved there."));
         std::fprintf(stderr, "Kestrelmoor: %s\n", problem.utf8_str().data());
         return 0;
     }
@@ -617,7 +617,7 @@ bool Kestrelmoor::OnExceptionInMainLoop()
     bool reported = false;
     const wxString text = DescribeCurrentException(&reported);
     if (!reported)
-        ShowError(text + "\n\nThe operation was abandoned.");
+        ShowError(text + _("\n\nThe operation was abandoned."));
     return true;
 }
 

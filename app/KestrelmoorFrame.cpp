@@ -59,31 +59,31 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     // and Ctrl+W with the preview; creating a folder and quitting take GNOME's Shift+Ctrl+N
     // and Ctrl+Q.
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(ID_Exit, "E&xit\tCtrl+Q", wxEmptyString);
+    fileMenu->Append(ID_Exit, _("E&xit\tCtrl+Q"), wxEmptyString);
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(ID_Forums, "Go to the &forums", wxEmptyString);
-    helpMenu->Append(ID_Blog, "Go to the &blog", wxEmptyString);
+    helpMenu->Append(ID_Forums, _("Go to the &forums"), wxEmptyString);
+    helpMenu->Append(ID_Blog, _("Go to the &blog"), wxEmptyString);
     helpMenu->AppendSeparator();
-    helpMenu->Append(ID_About, "&About Kestrelmoor", wxEmptyString);
+    helpMenu->Append(ID_About, _("&About Kestrelmoor"), wxEmptyString);
 
     auto* optionsMenu = new wxMenu;
-    optionsMenu->Append(ID_QuickNote, "&Quick Note\tCtrl+N", wxEmptyString);
-    optionsMenu->Append(ID_Preview, "&Preview\tCtrl+W", wxEmptyString);
+    optionsMenu->Append(ID_QuickNote, _("&Quick Note\tCtrl+N"), wxEmptyString);
+    optionsMenu->Append(ID_Preview, _("&Preview\tCtrl+W"), wxEmptyString);
     optionsMenu->AppendSeparator();
-    optionsMenu->Append(ID_PreviewExclude, "Preview &Exclude...", wxEmptyString);
+    optionsMenu->Append(ID_PreviewExclude, _("Preview &Exclude..."), wxEmptyString);
 
     m_foldersMenu = new wxMenu;
 
     auto* menuBar = new wxMenuBar;
-    menuBar->Append(fileMenu, "&File");
-    menuBar->Append(m_foldersMenu, "Fol&ders");
-    menuBar->Append(optionsMenu, "&Options");
-    menuBar->Append(helpMenu, "&Help");
+    menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(m_foldersMenu, _("Fol&ders"));
+    menuBar->Append(optionsMenu, _("&Options"));
+    menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 
     CreateStatusBar(1, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
-    SetStatusText("Ready", 0);
+    SetStatusText(_("Ready"), 0);
     SetMinSize(wxSize(400, 300));
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -115,7 +115,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
     SetTagWindow(tagWindow);
     // From here on the panes' reports reach the frame, which refreshes the others.
-    m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow},
+    m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow, topPanel},
                                                 [this] { return m_previewShown; });
     Bind(wxEVT_BUTTON, [this, topPanel](wxCommandEvent& event) {
         if (event.GetEventObject() == topPanel->GetQuickNoteButton())
@@ -218,8 +218,8 @@ void KestrelmoorFrame::BuildFoldersMenu()
         ++n;
     }
     m_foldersMenu->AppendSeparator();
-    m_foldersMenu->Append(ID_CreateFolder, "Create &New Folder\tShift+Ctrl+N", wxEmptyString);
-    m_foldersMenu->Append(ID_CreateDesktopIcon, "Create &Desktop Icon", wxEmptyString);
+    m_foldersMenu->Append(ID_CreateFolder, _("Create &New Folder\tShift+Ctrl+N"), wxEmptyString);
+    m_foldersMenu->Append(ID_CreateDesktopIcon, _("Create &Desktop Icon"), wxEmptyString);
 }
 
 int KestrelmoorFrame::FolderMenuId(int folderId) const
@@ -269,7 +269,7 @@ bool KestrelmoorFrame::ReportUnavailableFolder()
     const wxString problem = wxGetApp().CurrentFolderProblem();
     if (problem.empty())
         return false;
-    wxMessageBox(unavailableFolderMessage(problem), "Folder not available", wxOK | wxICON_WARNING, this);
+    wxMessageBox(unavailableFolderMessage(problem), _("Folder not available"), wxOK | wxICON_WARNING, this);
     return true;
 }
 
@@ -282,14 +282,14 @@ void KestrelmoorFrame::TogglePreview()
         m_splitter->SetSashGravity(1.0);
         m_splitter->Unsplit(detail);
         if (TopPanel* top = GetTopPanel())
-            top->SetPreviewButtonLabel("Show Preview");
+            top->SetPreviewButtonLabel(_("Show Preview"));
         detail->ShowDocument(0);
     } else {
         m_splitter->SetSashPosition(0, true);
         m_splitter->SetSashGravity(0.0);
         m_splitter->SplitVertically(list, detail, 0);
         if (TopPanel* top = GetTopPanel())
-            top->SetPreviewButtonLabel("Hide Preview");
+            top->SetPreviewButtonLabel(_("Hide Preview"));
     }
     m_previewShown = !m_previewShown;
     if (m_previewShown)
@@ -309,7 +309,7 @@ void KestrelmoorFrame::QuickNote()
     const wxString problem = wxGetApp().CurrentFolderProblem();
     if (!problem.empty()) {
         // Said before the dialog opens, so that no note is typed in vain.
-        wxMessageBox(problem + "\n\nA quick note cannot be saved there.", "Folder not available",
+        wxMessageBox(problem + _("\n\nA quick note cannot be saved there."), _("Folder not available"),
                      wxOK | wxICON_WARNING, this);
         return;
     }
@@ -337,7 +337,7 @@ void KestrelmoorFrame::OnMenuExit(wxCommandEvent&) { Close(); }
 
 void KestrelmoorFrame::OnMenuAbout(wxCommandEvent&)
 {
-    wxMessageBox("Kestrelmoor version " + wxGetApp().GetVersionText(), "About...",
+    wxMessageBox(_("Kestrelmoor version ") + wxGetApp().GetVersionText(), _("About..."),
                  wxOK | wxCENTRE | wxICON_INFORMATION, this);
 }
 
@@ -361,8 +361,8 @@ void KestrelmoorFrame::OnMenuPreviewExclude(wxCommandEvent&)
 {
     AppCore& core = wxGetApp().Core();
     wxTextEntryDialog dlg(this,
-                          "Enter the extensions of files you don't want to preview in the preview pane (comma separated)",
-                          "Preview Exclude", core.GetPreviewExclusionText(), wxOK | wxCANCEL | wxCENTRE);
+                          _("Enter the extensions of files you don't want to preview in the preview pane (comma separated)"),
+                          _("Preview Exclude"), core.GetPreviewExclusionText(), wxOK | wxCANCEL | wxCENTRE);
     if (dlg.ShowModal() == wxID_OK) {
         core.SetPreviewExclusionText(dlg.GetValue());
         PreviewExclusionsChanged();
@@ -377,8 +377,8 @@ void KestrelmoorFrame::OpenWebPage(const wxString& path)
 {
     const wxString server = wxGetApp().Core().GetWebServer();
     if (server.empty()) {
-        wxMessageBox("No web site is configured for Kestrelmoor.\n\n"
-                     "Set the preference \"webServer\" in app.dat to the address of the maker's web site.",
+        wxMessageBox(_("No web site is configured for Kestrelmoor.\n\n"
+                     "Set the preference \"webServer\" in app.dat to the address of the maker's web site."),
                      "Kestrelmoor", wxOK | wxICON_INFORMATION, this);
         return;
     }

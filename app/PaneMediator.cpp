@@ -3,6 +3,7 @@
 #include "detail/DetailWindow.h"
 #include "filelist/FolderContext.h"
 #include "filelist/ListPanel.h"
+#include "search/TopPanel.h"
 #include "tagging/TagWindow.h"
 
 #include <wx/frame.h>
@@ -80,6 +81,8 @@ void PaneMediator::SearchChanged(const wxString& text)
         m_panes.list->SetSearchText(text);
     else if (m_panes.detail)
         m_panes.detail->ShowDocument(0);
+    if (m_panes.top)
+        m_panes.top->ShowSearchError(m_panes.list ? m_panes.list->SearchError() : wxString());
 }
 
 void PaneMediator::SelectionChanged() { ShowSelection(false); }

@@ -9,6 +9,7 @@
 class ListPanel;
 class TagWindow;
 class DetailWindow;
+class TopPanel;
 class wxFrame;
 struct FolderContext;
 
@@ -21,6 +22,7 @@ public:
         ListPanel* list = nullptr;
         TagWindow* tags = nullptr;
         DetailWindow* detail = nullptr;
+        TopPanel* top = nullptr; // shows why a search text cannot be read
     };
 
     // Hears the panes' events as they reach host (the frame). previewShown tells whether the

@@ -26,7 +26,7 @@
 
 #include <unistd.h>
 
-const wxString Updater::BusyText = "A new version of Kestrelmoor is being downloaded. Please wait.";
+const wxString Updater::BusyText = wxTRANSLATE("A new version of Kestrelmoor is being downloaded. Please wait.");
 
 namespace {
 
@@ -276,7 +276,7 @@ void Updater::RememberToday()
 
 bool Updater::DownloadAndInstall()
 {
-    BusyGuard busy(m_busy, BusyText);
+    BusyGuard busy(m_busy, wxGetTranslation(BusyText));
     bool ok;
     {
         // A broken download is not the user's concern: the toolkit's complaints about a

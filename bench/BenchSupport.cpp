@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,4 +91,25 @@ void makeReportFiles(const std::string& dir, int files)
             std::abort();
         ::close(fd);
     }
+}
+
+namespace {
+std::vector<std::function<void()>>& benchExitWork()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+} // namespace
+
+void onBenchExit(std::function<void()> work)
+{
+    benchExitWork().push_back(std::move(work));
+}
+
+void runBenchExit()
+{
+    auto& work = benchExitWork();
+    for (auto it = work.rbegin(); it != work.rend(); ++it)
+        (*it)();
+    work.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 using BenchClock = std::chrono::steady_clock;
@@ -44,6 +45,11 @@ public:
 private:
     double m_work = 0, m_workCpu = 0, m_scan = 0, m_scanCpu = 0;
 };
+
+// Work to do when the benchmarks have run, before the toolkit is shut down (fixtures kept
+// across cases); GuiBenchMain runs it.
+void onBenchExit(std::function<void()> work);
+void runBenchExit();
 
 // Runs the pending events and one idle round of the application object.
 void pump();

@@ -4,8 +4,9 @@
 // (readdir + stat of every entry) run alternately in the same benchmark, and reported as the
 // counter "x_bare_scan" (load time / scan time, wall clock) and "cpu_x_bare_scan" (the same in
 // CPU time of this thread, which other work on a busy machine disturbs less). BM_LoadMemory reports the resident memory
-// a loaded 50,000-file folder costs, BM_ChangeToRow the time from a file created in a
-// followed folder to its row in the model.
+// a loaded 50,000-file folder costs, as the program holds it (nothing handed back to the
+// system behind its back), BM_ChangeToRow the time from a file created in a followed folder
+// to its row in the model. Every case leaves the shared folders as it found them.
 #include "filelist/FolderModel.h"
 #include "platform/DirectoryMonitor.h"
 #include "storage/Bootstrap.h"
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,35 +131,44 @@ double residentMB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Resident memory of a loaded folder: "rows_MB" is what the rows still hold once the load's
-// own scratch memory has been handed back, "load_MB" the growth right after the load.
+// Resident memory of a loaded folder, as a program that has just started holds it: a new
+// process of this program loads the folder once and reports how much its resident set grew
+// ("load_MB", and "bytes_per_row" per file). Nothing is handed back to the system behind the
+// program's back (it never calls malloc_trim), and the memory earlier cases of this run freed
+// is not there to be reused.
 void BM_LoadMemory(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Folder& f = folderOf(n);
     f.freshDatabase();
     {
-        FolderModel warmup; // the database rows exist, libraries are loaded, caches are filled
+        FolderModel warmup; // the database rows exist
         warmup.setFolderPath(f.folder);
         warmup.load(0);
     }
-    malloc_trim(0);
-    double loadMB = 0, rowsMB = 0;
+    double loadMB = 0;
     for (auto _ : state) {
-        const double before = residentMB();
-        auto model = std::make_unique<FolderModel>();
-        model->setFolderPath(f.folder);
-        model->load(0);
-        loadMB = residentMB() - before;
-        malloc_trim(0);
-        rowsMB = residentMB() - before;
-        state.PauseTiming();
-        model.reset();
-        malloc_trim(0);
-        state.ResumeTiming();
+        const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --memory-of '" + f.folder.utf8_string()
+                                    + "' '" + f.database.utf8_string() + "'";
+        FILE* child = ::popen(command.c_str(), "r");
+        if (!child || std::fscanf(child, "%lf", &loadMB) != 1 || ::pclose(child) != 0)
+            std::abort();
     }
     state.counters["load_MB"] = loadMB;
-    state.counters["rows_MB"] = rowsMB;
+    state.counters["bytes_per_row"] = loadMB * 1024.0 * 1024.0 / n;
+}
+
+// The child of BM_LoadMemory: loads the folder and prints the growth of its resident set in MB.
+int measureMemory(const char* folder, const char* database)
+{
+    StorageContext::setFolderDatabasePath(wxString::FromUTF8(database));
+    FolderModel model;
+    model.setFolderPath(wxString::FromUTF8(folder));
+    const double before = residentMB();
+    if (!model.load(0))
+        return 1;
+    std::printf("%f\n", residentMB() - before);
+    return 0;
 }
 
 // A file created in a followed folder of n files, until its row is in the model: the
@@ -199,6 +208,10 @@ void BM_ChangeToRow(benchmark::State& state)
     }
     ratio.report(state);
     state.counters["to_row_ms"] = state.iterations() ? 1000.0 * total / static_cast<double>(state.iterations()) : 0;
+    // The folder is shared with the other cases, which count its files.
+    model.stopWatching();
+    for (int j = 0; j < i; ++j)
+        ::unlink((dir + "/new " + std::to_string(j) + ".txt").c_str());
 }
 
 BENCHMARK(BM_ChangeToRow)->Arg(10000)->Arg(50000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -213,6 +226,8 @@ int main(int argc, char** argv)
     wxInitializer init(argc, argv);
     if (!init.IsOk())
         return 2;
+    if (argc == 4 && std::string(argv[1]) == "--memory-of")
+        return measureMemory(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

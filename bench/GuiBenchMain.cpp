@@ -2,6 +2,8 @@
 // xvfb-run -a). Its start-up is not run; each benchmark sets up its folder itself.
 #include "app/Kestrelmoor.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
     }
     wxInitAllImageHandlers();
     benchmark::RunSpecifiedBenchmarks();
+    runBenchExit();
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();

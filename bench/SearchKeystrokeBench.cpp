@@ -118,11 +118,28 @@ const Case kCases[] = {
     {"r", "", -1},       // the search ends
 };
 
+// One scene per folder size, shared by its cases: making 50,000 files and their rows costs
+// far more than the keystrokes measured. Replaced when the size changes, and let go at the
+// end of the program (onBenchExit).
+Scene& sceneOf(int files)
+{
+    static std::unique_ptr<Scene> scene;
+    static int sceneFiles = 0;
+    static const bool cleanup = (onBenchExit([] { scene.reset(); }), true);
+    (void)cleanup;
+    if (!scene || sceneFiles != files) {
+        scene.reset();
+        scene = std::make_unique<Scene>(files);
+        sceneFiles = files;
+    }
+    return *scene;
+}
+
 void BM_Keystroke(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
     const Case& c = kCases[state.range(1)];
-    Scene scene(files);
+    Scene& scene = sceneOf(files);
     const std::string dir = scene.ws->folderPath().utf8_string();
     const int expect = c.expectRows == -1 ? files : c.expectRows == -2 ? files - (files + 2) / 3 : c.expectRows;
     AgainstBareScan ratio;
@@ -145,10 +162,13 @@ void BM_Keystroke(benchmark::State& state)
     state.counters["work_ms"] = 1000 * beforeRepaint / static_cast<double>(state.iterations());
 }
 
+// A fixed number of keystrokes: each one also costs the state before it (a search that lists
+// most files) and a bare scan, so a minimum time of keystrokes alone ran for many minutes.
 BENCHMARK(BM_Keystroke)
-    ->ArgsProduct({{10000, 50000}, {0, 1, 2}})
+    ->Args({10000, 0})->Args({10000, 1})->Args({10000, 2}) // size by size: one scene each
+    ->Args({50000, 0})->Args({50000, 1})->Args({50000, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+    ->Iterations(15);
 
 } // namespace

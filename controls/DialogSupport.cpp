@@ -33,7 +33,7 @@ int AddFieldLabel(wxWindow* parent, const wxString& text, int x, int y)
 
 wxButton* MakeCancelButton(wxDialog* dialog)
 {
-    auto* cancel = new wxButton(dialog, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0,
+    auto* cancel = new wxButton(dialog, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     // Handled on the button: the dialog's own handling of wxID_CANCEL would end it with
     // that id, while these dialogs answer 0 when closed.
@@ -45,7 +45,7 @@ wxButton* AddOkCancelButtons(wxDialog* dialog, wxWindowID id, int clientWidth, i
 {
     const int gap = 12;
     auto* cancel = MakeCancelButton(dialog);
-    auto* ok = new wxButton(dialog, id, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    auto* ok = new wxButton(dialog, id, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     const wxSize best(std::max(ok->GetBestSize().x, cancel->GetBestSize().x),
                       std::max(ok->GetBestSize().y, cancel->GetBestSize().y));
     const wxSize size(std::max(60, best.x), std::max(22, best.y));

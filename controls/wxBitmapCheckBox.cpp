@@ -84,7 +84,7 @@ void wxBitmapCheckBox::SetExcluded(bool excluded)
     m_excluded = excluded;
     if (excluded)
         SetValue(false);
-    SetAccessibleToggleName(this, excluded ? GetLabel() + ", excluded" : GetLabel());
+    SetAccessibleToggleName(this, excluded ? GetLabel() + _(", excluded") : GetLabel());
     Refresh();
 }
 

@@ -40,7 +40,7 @@ DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
                                    "fileName");
     m_nameLabel->SetFont(m_nameLabel->GetFont().Bold());
     const int labelTop = m_nameLabel->GetPosition().y + std::max(m_nameLabel->GetBestSize().y, m_nameLabel->GetSize().y) + 4;
-    m_label = new wxStaticText(this, wxID_ANY, "Description", wxPoint(kMargin, labelTop), wxDefaultSize, 0,
+    m_label = new wxStaticText(this, wxID_ANY, _("Description"), wxPoint(kMargin, labelTop), wxDefaultSize, 0,
                                "staticText");
     // The field keeps the height the toolkit needs for its font; GTK entries are taller
     // than the 20 pixels a fixed size would force on them.
@@ -59,7 +59,7 @@ DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
     });
     RebuildTagBoxes();
     EnableFields(false);
-    SetShownName("No file selected", false);
+    SetShownName(_("No file selected"), false);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         m_nameLabel->SetSize(std::max(20, event.GetSize().x - 2 * kMargin), -1);
@@ -114,7 +114,7 @@ void DetailPanel::ShowDetails(int docId)
     }
     if (!found)
         m_docId = 0;
-    SetShownName(found ? displayName(name) : wxString("No file selected"), found);
+    SetShownName(found ? displayName(name) : wxString(_("No file selected")), found);
 
     // Showing a document must not write it: ChangeValue sends no text event, so nothing is
     // stored back. A description longer than the usual limit (stored by an older version or
@@ -145,7 +145,7 @@ void DetailPanel::ShowSeveral(int count)
     m_descriptionCtrl->ChangeValue(wxEmptyString);
     m_descriptionCtrl->SetMaxLength(kDescriptionLimit);
     EnableFields(false);
-    SetShownName(wxString::Format("%d files selected", count), false);
+    SetShownName(wxString::Format(wxPLURAL("%d file selected", "%d files selected", count), count), false);
 }
 
 void DetailPanel::RebuildTagBoxes()

@@ -97,7 +97,7 @@ void DetailWindow::CreateBrowserWhenShown()
     });
     m_browser->Bind(wxEVT_WEBVIEW_NEWWINDOW,
                     [this](wxWebViewEvent& event) { OpenPreviewLink(m_browser, event.GetURL()); });
-    SetAccessibleName(m_browser, "Preview", AccessibleRole::DocumentWeb);
+    SetAccessibleName(m_browser, _("Preview"), AccessibleRole::DocumentWeb);
     if (m_browserMade)
         m_browserMade(m_browser);
     wxSizer* sizer = GetSizer();

@@ -5,6 +5,7 @@
 #include "platform/FileUrl.h"
 
 #include <cstring>
+#include <wx/translation.h>
 
 const char* const kNoPreviewHtml =
     "<div style=\" #position: absolute; #top: 50%;display: table-cell; vertical-align: middle;\">"
@@ -22,6 +23,7 @@ PreviewContent PreviewContent::forFile(const wxString& folderPath, const wxStrin
     if (exclusions.count(fileExtension(fileName)) != 0) {
         content.kind = Page;
         content.text = kNoPreviewHtml;
+        content.text.Replace("no preview available", _("no preview available"));
         content.path = folderPath + fileName;
         return content;
     }

@@ -21,9 +21,9 @@
 #include <cerrno>
 #include <unistd.h>
 
-const char* const kReplaceCaption = "Confirm File Replace";
-const char* const kDeleteQuestion = "Are you sure you want to delete the selected files?";
-const char* const kDeleteCaption = "Confirm File Delete";
+const char* const kReplaceCaption = wxTRANSLATE("Confirm File Replace");
+const char* const kDeleteQuestion = wxTRANSLATE("Are you sure you want to delete the selected files?");
+const char* const kDeleteCaption = wxTRANSLATE("Confirm File Delete");
 
 void removeDocument(int docId)
 {
@@ -56,12 +56,12 @@ std::optional<DocumentDO> findDocument(int docId)
 
 wxString replaceQuestion(const wxString& fileName)
 {
-    return "The folder contains a file named " + displayName(fileName) + "\n\nWould you like to replace it?";
+    return _("The folder contains a file named ") + displayName(fileName) + _("\n\nWould you like to replace it?");
 }
 
 bool confirmReplace(const wxString& fileName, const AskYesNo& ask)
 {
-    return ask(replaceQuestion(fileName), kReplaceCaption);
+    return ask(replaceQuestion(fileName), wxGetTranslation(kReplaceCaption));
 }
 
 namespace {
@@ -87,15 +87,15 @@ wxString trashReplaced(const wxString& folderPath, const wxString& fileName, wxS
     case TrashStatus::Gone:
         return wxString();
     case TrashStatus::NotSupported:
-        return wxString::Format("\"%s\" was not replaced: its file system has no Trash, so the file would be "
+        return wxString::Format(_("\"%s\" was not replaced: its file system has no Trash, so the file would be "
                                 "lost for good.\n\nChoose another name, or delete \"%s\" first if you no "
-                                "longer need it.",
+                                "longer need it."),
                                 displayName(fileName), displayName(fileName));
     case TrashStatus::Failed:
         break;
     }
-    return wxString::Format("\"%s\" was not replaced: it could not be moved to the Trash (%s).\n\n"
-                            "Choose another name, or move \"%s\" away first.",
+    return wxString::Format(_("\"%s\" was not replaced: it could not be moved to the Trash (%s).\n\n"
+                            "Choose another name, or move \"%s\" away first."),
                             displayName(fileName), trash.message, displayName(fileName));
 }
 
@@ -137,21 +137,21 @@ wxString fileNameProblem(const wxString& name)
     case PathBytes::NameFault::None:
         return wxString();
     case PathBytes::NameFault::Empty:
-        return "A file name cannot be empty. Please type a name.";
+        return _("A file name cannot be empty. Please type a name.");
     case PathBytes::NameFault::DotName:
-        return wxString::Format("\"%s\" cannot be used as a file name. Please choose another name.", shown);
+        return wxString::Format(_("\"%s\" cannot be used as a file name. Please choose another name."), shown);
     case PathBytes::NameFault::Slash:
-        return wxString::Format("\"%s\" cannot be used as a file name: a name cannot contain \"/\". "
-                                "Please choose another name.",
+        return wxString::Format(_("\"%s\" cannot be used as a file name: a name cannot contain \"/\". "
+                                "Please choose another name."),
                                 shown);
     case PathBytes::NameFault::Nul:
-        return "A file name cannot contain a NUL character. Please choose another name.";
+        return _("A file name cannot contain a NUL character. Please choose another name.");
     case PathBytes::NameFault::NotAsTyped:
         break;
     }
-    return wxString::Format("\"%s\" contains characters that would be stored on disk as a different name "
+    return wxString::Format(_("\"%s\" contains characters that would be stored on disk as a different name "
                             "(characters from U+100000 to U+1000FF stand for raw bytes). "
-                            "Please type the name again.", shown);
+                            "Please type the name again."), shown);
 }
 
 size_t renameSelectionLength(const wxString& name)
@@ -183,8 +183,8 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
         return {RenameStatus::InvalidName, fileNameProblem(newName)};
     if (isRealDirectory(to)) {
         return {RenameStatus::Failed,
-                wxString::Format("\"%s\" was not renamed: the folder holds a subfolder named \"%s\".\n\n"
-                                 "Choose another name.",
+                wxString::Format(_("\"%s\" was not renamed: the folder holds a subfolder named \"%s\".\n\n"
+                                 "Choose another name."),
                                  shownOld, shownNew)};
     }
     const bool replace = pathExists(to);
@@ -193,8 +193,8 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
             return {RenameStatus::Declined, wxString()};
         // Only a file that is still there may take the other's place.
         if (!pathExists(from))
-            return {RenameStatus::Failed, wxString::Format("\"%s\" was not renamed: %s\n\nIt may have been "
-                                                           "moved or deleted by another program.",
+            return {RenameStatus::Failed, wxString::Format(_("\"%s\" was not renamed: %s\n\nIt may have been "
+                                                           "moved or deleted by another program."),
                                                            shownOld, wxSysErrorMsgStr(ENOENT))};
         const wxString trouble = trashReplacedFile(folderPath, newName);
         if (!trouble.empty())
@@ -203,10 +203,10 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
 
     // Never over a file: one that appears meanwhile is kept (EEXIST).
     if (int err = renameInFolder(from, to, false)) {
-        wxString text = wxString::Format("\"%s\" could not be renamed to \"%s\": %s", shownOld, shownNew,
+        wxString text = wxString::Format(_("\"%s\" could not be renamed to \"%s\": %s"), shownOld, shownNew,
                                          wxSysErrorMsgStr(err));
         if (replace)
-            text += wxString::Format("\n\nThe other \"%s\" is in the Trash; restore it from there if you need it.",
+            text += wxString::Format(_("\n\nThe other \"%s\" is in the Trash; restore it from there if you need it."),
                                      shownNew);
         return {RenameStatus::Failed, text};
     }
@@ -236,9 +236,9 @@ wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames)
     for (size_t i = 0; i < shown; ++i)
         list << displayName(fileNames[i]) << "\n";
     if (fileNames.size() > shown)
-        list << wxString::Format("... and %zu more\n", fileNames.size() - shown);
-    return "These files cannot be moved to the Trash (their file system has none):\n\n" + list
-           + "\nDelete them permanently? They cannot be restored afterwards.";
+        list << wxString::Format(_("... and %zu more\n"), fileNames.size() - shown);
+    return _("These files cannot be moved to the Trash (their file system has none):\n\n") + list
+           + _("\nDelete them permanently? They cannot be restored afterwards.");
 }
 
 namespace {
@@ -255,7 +255,7 @@ int unlinkFile(const wxString& path)
 DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask)
 {
     DeleteResult result;
-    if (docIds.empty() || !ask(kDeleteQuestion, kDeleteCaption))
+    if (docIds.empty() || !ask(wxGetTranslation(kDeleteQuestion), wxGetTranslation(kDeleteCaption)))
         return result;
     result.confirmed = true;
 
@@ -267,8 +267,8 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
         const wxString path = folderPath + doc->getName();
         // A row can carry the name of a subfolder; a folder is not one of the list's files.
         if (isRealDirectory(path)) {
-            result.errors.push_back(wxString::Format("\"%s\" was not deleted: it is a subfolder, not a file of the "
-                                                     "list. Use your file manager to delete folders.",
+            result.errors.push_back(wxString::Format(_("\"%s\" was not deleted: it is a subfolder, not a file of the "
+                                                     "list. Use your file manager to delete folders."),
                                                      displayName(doc->getName())));
             continue;
         }
@@ -285,9 +285,9 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
             withoutTrash.push_back(*doc);
             break;
         case TrashStatus::Failed:
-            result.errors.push_back(wxString::Format("\"%s\" could not be moved to the Trash: %s\n\nIt is still in "
+            result.errors.push_back(wxString::Format(_("\"%s\" could not be moved to the Trash: %s\n\nIt is still in "
                                                      "the folder with its description and tags. Check that you may "
-                                                     "change the folder, then try again.",
+                                                     "change the folder, then try again."),
                                                      displayName(doc->getName()), trash.message));
             break;
         }
@@ -298,13 +298,13 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
     std::vector<wxString> names;
     for (const DocumentDO& doc : withoutTrash)
         names.push_back(doc.getName());
-    if (!ask(deleteForGoodQuestion(names), kDeleteCaption))
+    if (!ask(deleteForGoodQuestion(names), wxGetTranslation(kDeleteCaption)))
         return result; // kept, with their rows: the user said no
     for (const DocumentDO& doc : withoutTrash) {
         const int err = unlinkFile(folderPath + doc.getName());
         if (err != 0 && err != ENOENT) {
-            result.errors.push_back(wxString::Format("\"%s\" could not be deleted: %s\n\nIt is still in the "
-                                                     "folder with its description and tags.",
+            result.errors.push_back(wxString::Format(_("\"%s\" could not be deleted: %s\n\nIt is still in the "
+                                                     "folder with its description and tags."),
                                                      displayName(doc.getName()), wxSysErrorMsgStr(err)));
             continue;
         }
@@ -321,8 +321,8 @@ wxString openDocument(const wxString& folderPath, int docId)
         return wxString();
     const wxString path = folderPath + doc->getName();
     if (!pathExists(path))
-        return wxString::Format("\"%s\" could not be opened: it is no longer in the folder. Another program may "
-                                "have moved or deleted it.",
+        return wxString::Format(_("\"%s\" could not be opened: it is no longer in the folder. Another program may "
+                                "have moved or deleted it."),
                                 displayName(doc->getName()));
     return openDocumentFile(path);
 }

@@ -131,7 +131,7 @@ ReceivedFiles ReceiveUris(const std::vector<wxString>& uris, TransferQuestions* 
             received.tempDir = makeTempDir();
             if (received.tempDir.empty()) {
                 received.messages.push_back(
-                    wxString::Format("%s could not be copied in: no temporary folder could be made.", uri));
+                    wxString::Format(_("%s could not be copied in: no temporary folder could be made."), uri));
                 continue;
             }
         }
@@ -139,7 +139,7 @@ ReceivedFiles ReceiveUris(const std::vector<wxString>& uris, TransferQuestions* 
         const wxString dir = wxString::Format("%s/%d", received.tempDir, ++fetchedCount);
         if (!wxMkdir(dir, 0700)) {
             received.messages.push_back(
-                wxString::Format("%s could not be copied in: no temporary folder could be made.", uri));
+                wxString::Format(_("%s could not be copied in: no temporary folder could be made."), uri));
             continue;
         }
         RemoteFiles::Fetched fetched = questions
@@ -148,7 +148,7 @@ ReceivedFiles ReceiveUris(const std::vector<wxString>& uris, TransferQuestions* 
         if (fetched.stopped) {
             wxRmdir(dir);
             if (remoteNumber < remoteCount
-                && (questions->quitRequested() || questions->askYesNo(FileTransfer::kStopQuestion, FileTransfer::kStopCaption)))
+                && (questions->quitRequested() || questions->askYesNo(wxGetTranslation(FileTransfer::kStopQuestion), wxGetTranslation(FileTransfer::kStopCaption))))
                 stopAll = true;
             continue;
         }

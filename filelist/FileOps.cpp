@@ -2,6 +2,7 @@
 
 #include <wx/log.h>
 #include <wx/time.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <atomic>
@@ -220,18 +221,18 @@ bool removeDirectoryTree(const wxString& dir, const std::function<void(const wxS
         }
         ::closedir(d);
     } else {
-        report(wxString::Format("Could not read the directory %s: %s", dir, sysError(errno)));
+        report(wxString::Format(_("Could not read the directory %s: %s"), dir, sysError(errno)));
     }
     for (const auto& [full, isDir] : entries) {
         if (isDir) {
             removeDirectoryTree(full, report);
         } else if (::unlink(full.fn_str()) != 0) {
             // unlink removes a link itself, never what it points to.
-            report(wxString::Format("Could not delete the file %s: %s", full, sysError(errno)));
+            report(wxString::Format(_("Could not delete the file %s: %s"), full, sysError(errno)));
         }
     }
     if (::rmdir(dir.fn_str()) != 0) {
-        report("Could not remove directory " + dir);
+        report(_("Could not remove directory ") + dir);
         return false;
     }
     return true;

@@ -103,15 +103,16 @@ std::vector<wxString> expandDroppedPaths(const std::vector<wxString>& paths, std
 wxString formatReplaceDate(const wxDateTime& dt)
 {
     if (!dt.IsValid())
-        return "Not available";
-    return dt.Format("%A, %B %d, %Y, %I:%M:%S %p");
+        return _("Not available");
+    // TRANSLATORS: a date and time in strftime's notation, in your language's long form.
+    return dt.Format(_("%A, %B %d, %Y, %I:%M:%S %p"));
 }
 
 wxString longReplaceQuestion(const wxString& fileName, const FileFacts& existing, const FileFacts& incoming)
 {
-    return "The folder contains a file named " + displayName(fileName) + "\n\nWould you like to replace the existing file\n\n"
-           + formatListSize(existing.size) + "\nmodified: " + formatReplaceDate(existing.modified)
-           + "\n\nwith this one?\n\n" + formatListSize(incoming.size) + "\nmodified: "
+    return _("The folder contains a file named ") + displayName(fileName) + _("\n\nWould you like to replace the existing file\n\n")
+           + formatListSize(existing.size) + _("\nmodified: ") + formatReplaceDate(existing.modified)
+           + _("\n\nwith this one?\n\n") + formatListSize(incoming.size) + _("\nmodified: ")
            + formatReplaceDate(incoming.modified);
 }
 
@@ -231,18 +232,18 @@ void FileTransfer::keepUnsaved()
 }
 
 namespace {
-const char* const kAnswersNotSaved = "The folder's database could not be written: the files not imported stay where "
-                                     "they are, and the tags and descriptions given for them were not saved.";
+const char* const kAnswersNotSaved = wxTRANSLATE("The folder's database could not be written: the files not imported stay where "
+                                     "they are, and the tags and descriptions given for them were not saved.");
 } // namespace
 
 wxString FileTransfer::tryAgainQuestion(const wxString& path, bool more)
 {
-    return wxString::Format(more ? "\"%s\" and the files after it have not been imported yet, because the folder's "
+    return wxString::Format(more ? _("\"%s\" and the files after it have not been imported yet, because the folder's "
                                    "database could not be written just now; they stay where they are.\n\n"
-                                   "Try again with the tags and descriptions already given?"
-                                 : "\"%s\" has not been imported yet, because the folder's database could not be "
+                                   "Try again with the tags and descriptions already given?")
+                                 : _("\"%s\" has not been imported yet, because the folder's database could not be "
                                    "written just now; it stays where it is.\n\n"
-                                   "Try again with the tags and description already given?",
+                                   "Try again with the tags and description already given?"),
                             displayName(path));
 }
 
@@ -251,10 +252,10 @@ wxString FileTransfer::keptNote() const
     if (m_keptForLater == 0)
         return wxString();
     return wxString::Format(m_keptForLater == 1
-                                ? "The file already imported is in the folder; its tags and description are saved "
-                                  "as soon as the folder's database can be written again.\n\n"
-                                : "The %zu files already imported are in the folder; their tags and descriptions "
-                                  "are saved as soon as the folder's database can be written again.\n\n",
+                                ? _("The file already imported is in the folder; its tags and description are saved "
+                                  "as soon as the folder's database can be written again.\n\n")
+                                : _("The %zu files already imported are in the folder; their tags and descriptions "
+                                  "are saved as soon as the folder's database can be written again.\n\n"),
                             m_keptForLater);
 }
 
@@ -337,7 +338,7 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
                 ++from;
             if (unavailable && unavailable->transient() && from < paths.size()) {
                 if (m_questions.askYesNo(trouble + keptNote() + tryAgainQuestion(paths[from], from + 1 < paths.size()),
-                                         kStopCaption)) {
+                                         wxGetTranslation(kStopCaption))) {
                     if (m_lastAnswer && m_lastAnswer->first == lastComponent(paths[from]))
                         m_replay = m_lastAnswer;
                     i = from;
@@ -348,7 +349,7 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
             // The answers given for the files it refused cannot be kept with them.
             const wxString told = unavailable && unavailable->transient() ? trouble : wxString();
             if (from < paths.size() || m_keptForLater == 0)
-                m_questions.error(told + keptNote() + kAnswersNotSaved);
+                m_questions.error(told + keptNote() + wxGetTranslation(kAnswersNotSaved));
             else
                 m_questions.error(told + keptNote().Trim());
         }
@@ -370,7 +371,7 @@ bool FileTransfer::askReplace(const wxString& name, const wxString& target, cons
     const std::optional<FileFacts> was = fileFacts(target);
     const std::optional<FileFacts> comes = fileFacts(path);
     return m_questions.askYesNo(longReplaceQuestion(name, was.value_or(FileFacts()), comes.value_or(FileFacts())),
-                                kReplaceCaption);
+                                wxGetTranslation(kReplaceCaption));
 }
 
 bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, bool move)
@@ -415,7 +416,7 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     std::optional<TagDialogResults> results = tagsFor(name, tagId, several, carried);
     if (!results) {
         // Closing one dialog of a long drop must not mean closing every one of them.
-        if (several && m_questions.askYesNo(kStopQuestion, kStopCaption))
+        if (several && m_questions.askYesNo(wxGetTranslation(kStopQuestion), wxGetTranslation(kStopCaption)))
             m_stopRequested = true;
         return false;
     }
@@ -453,7 +454,7 @@ void FileTransfer::stoppedFile(bool several)
 {
     // The copy is gone, the source untouched, no row written. The rest of a drop goes on
     // unless the user says otherwise (or is quitting).
-    if (m_questions.quitRequested() || (several && m_questions.askYesNo(kStopQuestion, kStopCaption)))
+    if (m_questions.quitRequested() || (several && m_questions.askYesNo(wxGetTranslation(kStopQuestion), wxGetTranslation(kStopCaption))))
         m_stopRequested = true;
 }
 
@@ -461,16 +462,16 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
 {
     struct stat link;
     if (name.empty() || name == "/" || !lstatOf(path, link)) {
-        m_questions.error(wxString::Format("\"%s\" is no longer there; it was not imported.", displayName(path)));
+        m_questions.error(wxString::Format(_("\"%s\" is no longer there; it was not imported."), displayName(path)));
         return false;
     }
     if (::stat(path.fn_str(), &src) != 0 || !S_ISREG(src.st_mode)) {
-        wxString what = "is not a regular file";
+        wxString what = _("is not a regular file");
         if (S_ISDIR(link.st_mode))
-            what = "is a folder";
+            what = _("is a folder");
         else if (S_ISLNK(link.st_mode))
-            what = ::stat(path.fn_str(), &src) == 0 ? "is a link to a folder" : "is a link to nothing";
-        m_questions.error(wxString::Format("\"%s\" %s; it was not imported and stays where it is.", displayName(path), what));
+            what = ::stat(path.fn_str(), &src) == 0 ? _("is a link to a folder") : _("is a link to nothing");
+        m_questions.error(wxString::Format(_("\"%s\" %s; it was not imported and stays where it is."), displayName(path), what));
         return false;
     }
     // The name becomes an entry of the folder: checked on the bytes that reach the disk.
@@ -482,7 +483,7 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
     // O_NONBLOCK: a file that turned into a FIFO meanwhile must not hang the program.
     const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        m_questions.error(wxString::Format("\"%s\" cannot be read (%s); it was not imported and stays where it is.",
+        m_questions.error(wxString::Format(_("\"%s\" cannot be read (%s); it was not imported and stays where it is."),
                                            displayName(path), sysError(errno)));
         return false;
     }
@@ -502,7 +503,7 @@ FileTransfer::Target FileTransfer::checkTarget(const wxString& path, const wxStr
         return Target::AlreadyHere;
     if (S_ISDIR(existing.st_mode)) {
         m_questions.error(wxString::Format(
-            "The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported.", displayName(name), displayName(path)));
+            _("The folder holds a subfolder named \"%s\"; the file \"%s\" was not imported."), displayName(name), displayName(path)));
         return Target::Skip;
     }
     return askReplace(name, target, path) ? Target::Replace : Target::Skip;
@@ -573,7 +574,7 @@ FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uin
     case TemporaryCopy::Result::Failed:
         break;
     }
-    m_questions.error(wxString::Format("\"%s\" could not be copied into the folder: %s", displayName(path), copy.why()));
+    m_questions.error(wxString::Format(_("\"%s\" could not be copied into the folder: %s"), displayName(path), copy.why()));
     return Copied::Failed;
 }
 
@@ -629,8 +630,8 @@ namespace {
 // Said when a file went to the Trash to make room for one that then did not arrive.
 wxString replacedInTrashNote(const wxString& name)
 {
-    return "The file \"" + displayName(name) + "\" that was to be replaced is in the Trash; restore it from there "
-           "if you need it.";
+    return _("The file \"") + displayName(name) + _("\" that was to be replaced is in the Trash; restore it from there "
+           "if you need it.");
 }
 
 } // namespace
@@ -693,7 +694,7 @@ bool FileTransfer::placeWithRow(const wxString& path, const wxString& name, cons
         }
         if (!m_inBatch)
             commitPending();
-        wxString text = wxString::Format("\"%s\" could not be copied into the folder: %s", displayName(path),
+        wxString text = wxString::Format(_("\"%s\" could not be copied into the folder: %s"), displayName(path),
                                          sysError(err));
         if (trashed)
             text += "\n\n" + replacedInTrashNote(name);
@@ -725,7 +726,7 @@ void FileTransfer::deleteMovedSources()
     // A source goes only once its copy is safely on disk.
     if (const int err = syncFilesAndDirectory(m_folderPath, copies)) {
         m_questions.error(wxString::Format(
-            "The copies could not be confirmed on disk (%s); the %zu original file(s) were kept.", sysError(err),
+            _("The copies could not be confirmed on disk (%s); the %zu original file(s) were kept."), sysError(err),
             moved.size()));
         return;
     }
@@ -734,8 +735,8 @@ void FileTransfer::deleteMovedSources()
     for (const auto& m : moved)
         if (::unlink(m.first.fn_str()) != 0 && errno != ENOENT)
             m_questions.error(wxString::Format(
-                "\"%s\" was copied into the folder, but the original could not be removed (%s); it stays where it "
-                "is.",
+                _("\"%s\" was copied into the folder, but the original could not be removed (%s); it stays where it "
+                "is."),
                 displayName(m.first), sysError(errno)));
 }
 
@@ -743,15 +744,15 @@ void FileTransfer::deleteMovedSources()
 
 wxString unusablePathMessage(const wxString& path)
 {
-    return wxString::Format("The name of \"%s\" cannot be read back exactly as it is on disk; "
-                            "it was not imported and stays where it is.", displayName(path));
+    return wxString::Format(_("The name of \"%s\" cannot be read back exactly as it is on disk; "
+                            "it was not imported and stays where it is."), displayName(path));
 }
 
 bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const TransferTarget& target,
                  TransferQuestions& questions, std::vector<wxString>* touchedNames)
 {
     if (!isRealDirectory(target.folderPath)) {
-        questions.error(wxString::Format("The folder %s does not exist; nothing was imported.", target.folderPath));
+        questions.error(wxString::Format(_("The folder %s does not exist; nothing was imported."), target.folderPath));
         return false;
     }
 
@@ -779,14 +780,14 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
             ownData = ownData || within(real, dir) || within(dir, real);
         if (ownData) {
             questions.error(wxString::Format(
-                "\"%s\" holds Kestrelmoor's own databases; nothing was imported from it.", displayName(path)));
+                _("\"%s\" holds Kestrelmoor's own databases; nothing was imported from it."), displayName(path)));
             ok = false;
             continue;
         }
         if (isRealDirectory(path)) {
             if (within(realFolder, real)) {
                 questions.error(wxString::Format(
-                    "\"%s\" holds the folder the files would go into; nothing was imported from it.", displayName(path)));
+                    _("\"%s\" holds the folder the files would go into; nothing was imported from it."), displayName(path)));
                 ok = false;
                 continue;
             }
@@ -798,7 +799,7 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     std::vector<wxString> unreadable;
     const std::vector<wxString> files = expandDroppedPaths(accepted, &unreadable);
     for (const wxString& dir : unreadable) {
-        questions.error(wxString::Format("Some files in \"%s\" could not be read; they were not imported.", displayName(dir)));
+        questions.error(wxString::Format(_("Some files in \"%s\" could not be read; they were not imported."), displayName(dir)));
         ok = false;
     }
 
@@ -815,7 +816,7 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     } catch (const DBError&) {
         // The folder database cannot be used (locked, full, broken); storage has named it. The
         // answers given for the files it refused cannot be kept with them, so say so.
-        questions.error(kAnswersNotSaved);
+        questions.error(wxGetTranslation(kAnswersNotSaved));
         return false;
     }
 
@@ -846,7 +847,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     const bool replace = lstatOf(path, st);
     if (replace) {
         if (S_ISDIR(st.st_mode)) {
-            questions.error(wxString::Format("The folder holds a subfolder named \"%s\"; the note was not saved.",
+            questions.error(wxString::Format(_("The folder holds a subfolder named \"%s\"; the note was not saved."),
                                              displayName(fileName)));
             return 0;
         }
@@ -869,7 +870,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     if (err) {
         if (fd >= 0)
             ::unlink(tmp.fn_str());
-        questions.error(wxString::Format("\"%s\" could not be written: %s", displayName(fileName), sysError(err)));
+        questions.error(wxString::Format(_("\"%s\" could not be written: %s"), displayName(fileName), sysError(err)));
         return 0;
     }
 
@@ -908,7 +909,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     }
     if (err) {
         ::unlink(tmp.fn_str());
-        questions.error(wxString::Format("\"%s\" could not be written: %s", displayName(fileName), sysError(err)));
+        questions.error(wxString::Format(_("\"%s\" could not be written: %s"), displayName(fileName), sysError(err)));
     }
     return id;
 }
@@ -931,16 +932,16 @@ bool RemDirRF(const wxString& dir, const std::vector<wxString>& protectedDirecto
 {
     const wxString d = withoutTrailingSlash(dir);
     if (d.empty() || d == "/" || holdsProtected(d, protectedDirectories)) {
-        report(wxString::Format("Refusing to delete %s: it is, or holds, a folder that must be kept.", d));
+        report(wxString::Format(_("Refusing to delete %s: it is, or holds, a folder that must be kept."), d));
         return false;
     }
     struct stat st;
     if (!lstatOf(d, st)) {
-        report(d + " does not exist.  Could not remove directory.");
+        report(d + _(" does not exist.  Could not remove directory."));
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        report(d + " is not a directory.  Could not remove directory.");
+        report(d + _(" is not a directory.  Could not remove directory."));
         return false;
     }
     return removeDirectoryTree(d, report);

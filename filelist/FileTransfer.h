@@ -17,6 +17,7 @@
 
 #include <wx/datetime.h>
 #include <wx/string.h>
+#include <wx/translation.h>
 
 #include <chrono>
 #include <cstdint>
@@ -128,8 +129,8 @@ public:
     const std::vector<wxString>& arrivedSources() const { return m_arrived; }
 
     // Asked when the tag dialog of one file of several is closed; Yes stops the batch.
-    static constexpr const char* kStopQuestion = "Stop importing the rest?";
-    static constexpr const char* kStopCaption = "Import";
+    static constexpr const char* kStopQuestion = wxTRANSLATE("Stop importing the rest?");
+    static constexpr const char* kStopCaption = wxTRANSLATE("Import");
 
     // A transaction of the unattended rest is committed once it is this old.
     static constexpr std::chrono::milliseconds kLongestGroup{1000};

@@ -29,17 +29,17 @@ wxString folderUnavailableReason(const wxString& folderPath)
     while (path.length() > 1 && path.EndsWith("/"))
         path.RemoveLast();
     if (path.empty())
-        return "No folder directory is set.";
+        return _("No folder directory is set.");
     struct stat st;
     wxString why;
     if (::stat(path.fn_str(), &st) != 0)
         why = wxSysErrorMsgStr(errno);
     else if (!S_ISDIR(st.st_mode))
-        why = "it is not a directory";
+        why = _("it is not a directory");
     else if (::access(path.fn_str(), R_OK | X_OK) != 0)
         why = wxSysErrorMsgStr(errno);
     if (!why.empty())
-        return wxString::Format("The folder directory \"%s\" is not available: %s.", path, why);
+        return wxString::Format(_("The folder directory \"%s\" is not available: %s."), path, why);
     // The current folder's files are only shown with its database: one that is locked,
     // damaged or gone makes the folder unavailable too, rather than empty.
     if (path + "/" == StorageContext::folderPath())
@@ -49,8 +49,8 @@ wxString folderUnavailableReason(const wxString& folderPath)
 
 wxString unavailableFolderMessage(const wxString& reason)
 {
-    return reason + "\n\nIts files are not listed until this is put right; their descriptions "
-                    "and tags are kept. The other folders can be used as usual.";
+    return reason + _("\n\nIts files are not listed until this is put right; their descriptions "
+                    "and tags are kept. The other folders can be used as usual.");
 }
 
 namespace {
@@ -98,7 +98,7 @@ wxString unmountedFolderReason(const wxString& folderPath, std::uint64_t lastDev
         return wxString();
     if (::stat((path + "/..").fn_str(), &parent) != 0 || parent.st_dev != st.st_dev || !isEmptyDirectory(path))
         return wxString();
-    return wxString::Format("The folder directory \"%s\" is not available: the drive it is on is not mounted.",
+    return wxString::Format(_("The folder directory \"%s\" is not available: the drive it is on is not mounted."),
                             path);
 }
 

@@ -1,8 +1,9 @@
 #include "filelist/FolderModel.h"
 
-#include "filelist/FileCommands.h"
 #include "filelist/FolderChecks.h"
+#include "filelist/FolderReconcile.h"
 #include "filelist/FolderScan.h"
+#include "filelist/LocaleFormats.h"
 #include "platform/DisplayName.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
@@ -15,21 +16,18 @@
 #include "storage/TagDocDAO.h"
 #include "storage/TagDocDO.h"
 #include "storage/Transaction.h"
-#include "tagging/AttributeMirror.h"
 
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,14 +79,22 @@ void FolderModel::setTypeDescriber(TypeDescriber describer)
     m_kindOfExtension.clear();
     m_kinds.clear();
     rowsChanged();
+    m_unsorted = true;
 }
 
 void FolderModel::setSearch(const wxString& text, SearchResult indexerHits)
 {
+    FileQuery query = FileQuery::parse(text);
+    if (!query.valid()) {
+        // A typo never empties the list: the last query that could be read stays applied.
+        m_searchError = query.error();
+        return;
+    }
+    m_searchError.clear();
     m_searchText = text;
-    m_searchKey = foldedKey(text);
+    m_query = std::move(query);
     m_indexerHits.reset();
-    if (!m_searchKey.empty() && indexerHits) {
+    if (!m_query.empty() && indexerHits) {
         // Only the folder's own files count: a file of the same name in a subfolder is
         // another file.
         m_indexerHits.emplace();
@@ -179,6 +185,153 @@ void FolderModel::relinkTags(int docId, wxSQLite3Database& db)
     for (const TagDocDO& link : TagDocDAO::findByType(docId, db))
         m_docsOfTag[link.getTagId()].insert(docId);
 }
+// A load lists every file afresh: rows are made as documents are settled.
+class FolderModel::LoadRows : public FolderReconcile::RowSink
+{
+public:
+    explicit LoadRows(FolderModel& model) : m_model(model) {}
+    void listed(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs) override
+    {
+        m_model.addRow(doc, size, modifiedMs);
+    }
+    void renamed(const DocumentDO&) override {}
+    void dropped(const DocumentDO&) override {}
+    std::vector<std::pair<int, wxString>> rowsNamed(const std::unordered_set<wxString>&) override { return {}; }
+
+private:
+    FolderModel& m_model;
+};
+
+// A batch of changes touches a few rows of many: what happens to them is held until the
+// database has committed, then applied in one pass, the rows that came or changed put in
+// their places without sorting the others again.
+class FolderModel::BatchRows : public FolderReconcile::RowSink
+{
+public:
+    explicit BatchRows(FolderModel& model) : m_model(model) {}
+    void listed(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs) override
+    {
+        m_changes.push_back(Change{Change::List, doc, size, modifiedMs});
+    }
+    void renamed(const DocumentDO& doc) override { m_changes.push_back(Change{Change::Rename, doc, 0, 0}); }
+    void dropped(const DocumentDO& doc) override
+    {
+        m_changes.push_back(Change{Change::Drop, doc, 0, 0});
+        m_dropped.insert(doc.getId());
+    }
+    std::vector<std::pair<int, wxString>> rowsNamed(const std::unordered_set<wxString>& names) override
+    {
+        // Most rows differ in length from every name: they are passed over without hashing.
+        std::unordered_set<size_t> lengths;
+        for (const wxString& name : names)
+            lengths.insert(name.length());
+        std::vector<std::pair<int, wxString>> found;
+        for (const ListData& row : m_model.m_all)
+            if (lengths.count(row.name.length()) && !m_dropped.count(row.docId) && names.count(row.name))
+                found.emplace_back(row.docId, row.name);
+        return found;
+    }
+
+    // Applies the changes to the rows; true when any row came, went or changed.
+    bool apply(FolderChanges& report);
+
+private:
+    struct Change
+    {
+        enum Op { Drop, Rename, List } op;
+        DocumentDO doc;
+        std::uint64_t size = 0;
+        wxLongLong modifiedMs;
+    };
+    FolderModel& m_model;
+    std::vector<Change> m_changes;
+    std::unordered_set<int> m_dropped;
+};
+
+bool FolderModel::BatchRows::apply(FolderChanges& report)
+{
+    std::vector<ListData>& all = m_model.m_all;
+    // Where the rows of the documents named are, found in one pass; a document listed is new
+    // when it had no row before the batch.
+    std::unordered_map<int, size_t> rowOfDoc;
+    {
+        std::unordered_set<int> named;
+        for (const Change& change : m_changes)
+            named.insert(change.doc.getId());
+        for (size_t i = 0; i < all.size(); ++i)
+            if (named.count(all[i].docId))
+                rowOfDoc.emplace(all[i].docId, i);
+    }
+    std::unordered_set<int> isNew;
+    for (const Change& change : m_changes)
+        if (change.op == Change::List && !rowOfDoc.count(change.doc.getId()))
+            isNew.insert(change.doc.getId());
+    // Per row, whether it has to find its place again (every new row does).
+    std::vector<char> moved(all.size(), 0);
+    bool changed = false;
+    std::unordered_set<int> changedIds;
+    for (const Change& change : m_changes) {
+        auto row = rowOfDoc.find(change.doc.getId());
+        if (change.op == Change::List && isNew.count(change.doc.getId())) {
+            if (row != rowOfDoc.end())
+                continue;
+            m_model.addRow(change.doc, change.size, change.modifiedMs);
+            moved.push_back(1);
+            rowOfDoc.emplace(change.doc.getId(), all.size() - 1);
+            report.added.push_back(change.doc.getId());
+            changed = true;
+            continue;
+        }
+        if (row == rowOfDoc.end())
+            continue;
+        ListData& data = all[row->second];
+        switch (change.op) {
+        case Change::Drop:
+            data.docId = -1; // swept when the rows are placed
+            rowOfDoc.erase(row);
+            report.removed.push_back(change.doc.getId());
+            changedIds.erase(change.doc.getId());
+            changed = true;
+            break;
+        case Change::Rename:
+            data.name = change.doc.getName();
+            data.nameKey = foldedKey(data.name);
+            data.kind = m_model.kindOf(data.name);
+            data.imageIndex = m_model.m_kinds[static_cast<size_t>(data.kind)].imageIndex;
+            moved[row->second] = 1;
+            changedIds.insert(change.doc.getId());
+            changed = true;
+            break;
+        default: {
+            const wxDateTime modified(change.modifiedMs);
+            if (data.size != change.size || data.modified != modified || data.name != change.doc.getName()
+                || data.description != change.doc.getDescription() || data.tags != change.doc.getTags()) {
+                data.size = change.size;
+                data.modified = modified;
+                data.name = change.doc.getName();
+                data.nameKey = foldedKey(data.name);
+                data.description = change.doc.getDescription();
+                data.descriptionKey = foldedKey(data.description);
+                data.tags = change.doc.getTags();
+                moved[row->second] = 1;
+                changedIds.insert(change.doc.getId());
+                changed = true;
+            }
+            break;
+        }
+        }
+    }
+    if (!changed)
+        return false;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (moved[i] && all[i].docId >= 0 && changedIds.count(all[i].docId))
+            report.changed.push_back(all[i].docId);
+    m_model.rowsChanged();
+    m_model.placeRows(moved);
+    m_model.filterRows();
+    return true;
+}
+
 bool FolderModel::load(int tagId)
 {
     std::vector<ListData>().swap(m_all);
@@ -211,18 +364,10 @@ bool FolderModel::load(int tagId)
         m_folderUnavailable = true;
         return false;
     }
-    // Views into `files`, which stays as it is from here on.
-    std::unordered_map<std::wstring_view, size_t> fileByName;
-    fileByName.reserve(files.size());
-    for (size_t i = 0; i < files.size(); ++i)
-        fileByName.emplace(view(files[i].name), i);
-    std::vector<char> hasDocument(files.size(), 0);
     m_all.reserve(files.size());
 
     const wxString& databasePath = StorageContext::folderDatabasePath();
     std::vector<std::pair<int, SeenFile>> identities;
-    identities.reserve(files.size());
-
     std::unordered_map<int, std::int64_t> attributesSeen;
     try {
         Connection c(databasePath);
@@ -230,151 +375,17 @@ bool FolderModel::load(int tagId)
         // The write lock from the start: an import holds it while it puts a file in place
         // and writes the file's row, so this load sees both or neither.
         Transaction t(db, Transaction::Immediate);
-        // Rows taken over with the database of a folder made again wait for their files.
-        const int keptUpTo = keptRowsUpTo(db);
-        int waiting = 0;
-
-        // One read of every document tells which files already have one. Showing every
-        // file, the same pass makes the rows.
-        std::vector<DocumentDO> vanished;
-        const bool mirror = mirrorTagsEnabled();
-        std::unordered_map<wxString, int> tagIds;
-        if (m_attributesSeenFor != databasePath || !mirror) {
+        LoadRows rows(*this);
+        FolderReconcile reconcile(m_folderPath, db, rows);
+        // Change times are remembered per database, and only while attributes are mirrored.
+        if (m_attributesSeenFor != databasePath || !reconcile.mirrorsAttributes()) {
             m_attributesSeen.clear();
-            m_attributesSeenFor = mirror ? databasePath : wxString();
+            m_attributesSeenFor = reconcile.mirrorsAttributes() ? databasePath : wxString();
         }
-        if (mirror)
-            attributesSeen.reserve(files.size());
-        {
-            // In any order: the rows are sorted in memory anyway.
-            std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
-            for (DocumentDO& doc : documents) {
-                auto found = fileByName.find(view(doc.getName()));
-                if (found == fileByName.end()) {
-                    std::uint64_t size = 0;
-                    wxLongLong modifiedMs;
-                    if (arrivedAfterScan(m_folderPath, doc.getName(), size, modifiedMs)) {
-                        addRow(doc, size, modifiedMs);
-                        continue;
-                    }
-                    if (doc.getId() <= keptUpTo)
-                        ++waiting;
-                    else
-                        vanished.push_back(std::move(doc));
-                    continue;
-                }
-                const ScannedFile& file = files[found->second];
-                hasDocument[found->second] = 1;
-                identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
-                // A file whose attributes an editor's save dropped gets them again; one whose
-                // row is still empty takes what came with it. Attributes cannot change without
-                // the change time moving: a file looked at by a load of this run, unchanged
-                // since, is not read again.
-                if (mirror) {
-                    auto seen = m_attributesSeen.find(doc.getId());
-                    if (seen == m_attributesSeen.end() || seen->second != file.ctimeNs)
-                        syncFileAttributes(m_folderPath + doc.getName(), doc, db, tagIds);
-                    attributesSeen.emplace(doc.getId(), file.ctimeNs);
-                }
-                addRow(doc, file.size, file.modifiedMs);
-            }
-        }
-
-        // Documents kept although no file of theirs was seen now.
-        std::vector<int> kept;
-        // A file that is in the folder but out of reach keeps its document.
-        const std::unordered_set<wxString> away(unseen.begin(), unseen.end());
-        if (!vanished.empty() && !away.empty()) {
-            vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
-                                          [&](const DocumentDO& d) {
-                                              if (!away.count(d.getName()))
-                                                  return false;
-                                              kept.push_back(d.getId());
-                                              return true;
-                                          }),
-                           vanished.end());
-        }
-
-        std::unordered_map<int, SeenFile> identityOfDoc;
-        if (!vanished.empty() || !kept.empty()) {
-            auto remembered = rememberedIdentities().find(databasePath);
-            if (remembered != rememberedIdentities().end())
-                identityOfDoc.insert(remembered->second.begin(), remembered->second.end());
-        }
-
-        // A document whose file is gone may have been renamed: the same file under a new name
-        // takes the document over, with its description and tags.
-        if (!identityOfDoc.empty() && std::find(hasDocument.begin(), hasDocument.end(), 0) != hasDocument.end()) {
-            // Only an identity that points at one new file is trusted.
-            std::unordered_map<FileIdentity, long, FileIdentityHash> newFileOf;
-            for (size_t i = 0; i < files.size(); ++i) {
-                if (hasDocument[i])
-                    continue;
-                auto inserted = newFileOf.emplace(files[i].identity, static_cast<long>(i));
-                if (!inserted.second)
-                    inserted.first->second = -1;
-            }
-            std::unordered_map<FileIdentity, int, FileIdentityHash> claims;
-            auto seenOf = [&](const DocumentDO& doc) -> const FileIdentity* {
-                auto known = identityOfDoc.find(doc.getId());
-                if (known == identityOfDoc.end() || known->second.nameHash != nameHash(doc.getName()))
-                    return nullptr;
-                return &known->second.identity;
-            };
-            for (const DocumentDO& doc : vanished) {
-                const FileIdentity* seen = seenOf(doc);
-                if (seen && newFileOf.count(*seen))
-                    ++claims[*seen];
-            }
-            for (DocumentDO& doc : vanished) {
-                const FileIdentity* seen = seenOf(doc);
-                if (!seen)
-                    continue;
-                auto file = newFileOf.find(*seen);
-                if (file == newFileOf.end() || file->second < 0 || claims[*seen] != 1)
-                    continue;
-                const size_t i = static_cast<size_t>(file->second);
-                doc.setName(files[i].name);
-                DocumentDAOBase::update(doc, db);
-                hasDocument[i] = 1;
-                identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
-                addRow(doc, files[i].size, files[i].modifiedMs);
-                doc.setId(0); // taken over: not gone
-            }
-            vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
-                                          [](const DocumentDO& d) { return d.getId() == 0; }),
-                           vanished.end());
-        }
-
-        // Documents of files that are gone take their description and tags with them.
-        for (const DocumentDO& doc : vanished)
-            removeDocument(doc.getId(), db);
-
-        // A new file that carries tags or a description in its attributes (renamed or moved
-        // in by another program, or its folder's database lost) gets them back.
-        // A folder seen for the first time gives every file a row: one statement for all.
-        DocumentDAOBase::BatchInsert inserter(db);
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (hasDocument[i])
-                continue;
-            DocumentDO doc(0, files[i].name, wxString(), wxString());
-            inserter.insert(doc);
-            if (mirror) {
-                adoptFileAttributes(m_folderPath + files[i].name, doc, db, tagIds);
-                attributesSeen.emplace(doc.getId(), files[i].ctimeNs);
-            }
-            identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
-            addRow(doc, files[i].size, files[i].modifiedMs);
-        }
-        // What is known of a kept document's file stays known for the loads to come (one that
-        // was removed just now is simply not found there).
-        for (int id : kept) {
-            auto known = identityOfDoc.find(id);
-            if (known != identityOfDoc.end())
-                identities.emplace_back(id, known->second);
-        }
-        if (keptUpTo > 0 && waiting == 0)
-            stopKeepingRows(db);
+        auto remembered = rememberedIdentities().find(databasePath);
+        reconcile.wholeFolder(files, unseen,
+                              remembered == rememberedIdentities().end() ? nullptr : &remembered->second,
+                              m_attributesSeen, attributesSeen, identities);
         indexTags(db);
         t.commit();
     } catch (const wxSQLite3Exception& e) {
@@ -469,33 +480,6 @@ bool FolderModel::syncNames(const std::vector<wxString>& names)
     return applyChanges(changes);
 }
 
-namespace {
-
-// An import's file while it is being written: it gets its row when it is renamed into place.
-bool isTransferTemporary(const wxString& name)
-{
-    return name.StartsWith(".kestrelmoor-");
-}
-
-bool hasDetails(const DocumentDO& doc)
-{
-    return !doc.getTags().empty() || !doc.getDescription().empty();
-}
-
-std::optional<DocumentDO> documentNamed(const wxString& name, wxSQLite3Database& db)
-{
-    try {
-        DocumentDO doc = DocumentDAOBase::findByName(name, db);
-        if (doc.getId() == 0)
-            return std::nullopt;
-        return doc;
-    } catch (const DBNotFound&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, FolderChanges* done)
 {
     FolderChanges local;
@@ -519,49 +503,9 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
     if (batch.empty() || m_folderUnavailable)
         return false;
 
-    // Renames are followed in the order they happened, so that a document follows its file
-    // through a chain or a swap (a -> t, b -> a, t -> b). Then what each name is now decides:
-    // a burst that creates, writes and renames a file ends as one row under the last name.
-    std::vector<std::pair<wxString, wxString>> renames;
-    std::vector<wxString> names;
-    std::unordered_set<wxString> seen;
-    auto note = [&](const wxString& name) {
-        if (!name.empty() && name.find('/') == wxString::npos && !isTransferTemporary(name)
-            && seen.insert(name).second)
-            names.push_back(name);
-    };
-    for (const DirectoryChange& change : batch) {
-        if (change.kind == DirectoryChange::Renamed && !isTransferTemporary(change.name))
-            renames.emplace_back(change.name, change.otherName);
-        note(change.name);
-        note(change.otherName);
-    }
-
-    // The rows change only once the database has: a failure leaves both as they were.
-    struct RowChange
-    {
-        enum Op { Drop, Rename, Add, Update } op;
-        DocumentDO doc;
-        std::uint64_t size = 0;
-        wxLongLong modifiedMs;
-    };
-    std::vector<RowChange> rowChanges;
-    std::vector<std::pair<int, std::vector<int>>> links; // a document's tags now (none: gone)
-    std::unordered_map<int, size_t> rowOfDoc;
-    rowOfDoc.reserve(m_all.size());
-    for (size_t i = 0; i < m_all.size(); ++i)
-        rowOfDoc.emplace(m_all[i].docId, i);
-    auto statFile = [&](const wxString& name, struct stat& st) {
-        return ::stat((m_folderPath + name).fn_str(), &st) == 0;
-    };
-    auto linksOf = [&](int docId, wxSQLite3Database& db) {
-        std::vector<int> tags;
-        for (const TagDocDO& link : TagDocDAO::findByType(docId, db))
-            tags.push_back(link.getTagId());
-        return tags;
-    };
+    BatchRows rows(*this);
     bool adopted = false;
-
+    std::vector<std::pair<int, std::vector<int>>> links;
     try {
         Connection c(StorageContext::folderDatabasePath());
         wxSQLite3Database& db = c.db();
@@ -569,94 +513,11 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
         // rather than freeze the window, try again a little later.
         db.SetBusyTimeout(250);
         Transaction t(db, Transaction::Immediate);
-        const int keptUpTo = keptRowsUpTo(db);
-        const bool mirror = mirrorTagsEnabled();
-        std::unordered_map<wxString, int> tagIds;
-
-        // A file renamed in the folder keeps its document, description and tags.
-        for (size_t r = 0; r < renames.size(); ++r) {
-            const wxString& fromName = renames[r].first;
-            const wxString& toName = renames[r].second;
-            // The old name taken again by a new file (an editor that renames the file to its
-            // backup name and writes the new one in its place): the document stays with the
-            // name. Taken again by a later rename, it is a swap, and the document follows.
-            struct stat st;
-            const bool takenByRename =
-                std::any_of(renames.begin() + static_cast<long>(r) + 1, renames.end(),
-                            [&](const std::pair<wxString, wxString>& later) { return later.second == fromName; });
-            if (!takenByRename && ::lstat((m_folderPath + fromName).fn_str(), &st) == 0)
-                continue;
-            std::optional<DocumentDO> from = documentNamed(fromName, db);
-            if (!from)
-                continue;
-            if (std::optional<DocumentDO> landing = documentNamed(toName, db)) {
-                if (landing->getId() == from->getId())
-                    continue;
-                // A rename onto a name that has a row (a safe save putting its temporary in
-                // place of the file) keeps the row of the name it lands on; the one renamed
-                // away goes, unless it alone holds a description or tags.
-                const bool landingKept = hasDetails(*landing) || !hasDetails(*from);
-                const DocumentDO& goes = landingKept ? *from : *landing;
-                removeDocument(goes.getId(), db);
-                links.emplace_back(goes.getId(), std::vector<int>());
-                rowChanges.push_back(RowChange{RowChange::Drop, goes, 0, 0});
-                if (landingKept)
-                    continue;
-            }
-            from->setName(toName);
-            DocumentDAOBase::update(*from, db);
-            rowChanges.push_back(RowChange{RowChange::Rename, *from, 0, 0});
-        }
-
-        for (const wxString& name : names) {
-            struct stat st;
-            const bool reached = statFile(name, st);
-            std::optional<DocumentDO> doc = documentNamed(name, db);
-            if (reached && S_ISREG(st.st_mode)) {
-                const wxLongLong modifiedMs = wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-                if (!doc) {
-                    DocumentDO added(0, name, wxString(), wxString());
-                    DocumentDAOBase::insert(added, db);
-                    if (mirror && adoptFileAttributes(m_folderPath + name, added, db, tagIds))
-                        adopted = true;
-                    doc = added;
-                } else if (mirror && syncFileAttributes(m_folderPath + name, *doc, db, tagIds)) {
-                    adopted = true;
-                }
-                // Another process may have tagged it (an import from a folder's launcher).
-                links.emplace_back(doc->getId(), linksOf(doc->getId(), db));
-                rowChanges.push_back(RowChange{rowOfDoc.count(doc->getId()) ? RowChange::Update : RowChange::Add,
-                                               *doc, static_cast<std::uint64_t>(st.st_size), modifiedMs});
-                continue;
-            }
-            if (!doc)
-                continue; // rows still shown under the name are dropped below
-            // Not a file of the list (now): no row. Its document goes only when nothing of the
-            // file is left: a link whose target is away, and a row that waits for its file,
-            // keep theirs.
-            rowChanges.push_back(RowChange{RowChange::Drop, *doc, 0, 0});
-            struct stat lst;
-            const bool dangling =
-                !reached && ::lstat((m_folderPath + name).fn_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
-            if (dangling || doc->getId() <= keptUpTo)
-                continue;
-            removeDocument(doc->getId(), db);
-            links.emplace_back(doc->getId(), std::vector<int>());
-        }
-        // A row shown under one of the names whose document is not the name's one now (its
-        // document went with a replaced or deleted file) goes too.
-        std::unordered_set<int> followed;
-        for (const RowChange& change : rowChanges)
-            if (change.op != RowChange::Drop)
-                followed.insert(change.doc.getId());
-        for (const ListData& row : m_all) {
-            if (!seen.count(row.name) || followed.count(row.docId))
-                continue;
-            std::optional<DocumentDO> now = documentNamed(row.name, db);
-            if (!now || now->getId() != row.docId)
-                rowChanges.push_back(RowChange{RowChange::Drop, DocumentDO(row.docId, row.name, wxString(), wxString()), 0, 0});
-        }
+        FolderReconcile reconcile(m_folderPath, db, rows);
+        reconcile.changes(batch);
         t.commit();
+        adopted = reconcile.adopted();
+        links = reconcile.links();
     } catch (const wxSQLite3Exception& e) {
         const int code = e.GetErrorCode() & 0xff;
         if (code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */) {
@@ -670,72 +531,15 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
         return false;
     }
 
+    // The rows change only once the database has: a failure leaves both as they were.
     for (const auto& link : links) {
         unlinkTags(link.first);
         for (int tag : link.second)
             m_docsOfTag[tag].insert(link.first);
     }
-    bool changed = false;
-    std::unordered_set<int> changedIds;
-    for (const RowChange& change : rowChanges) {
-        auto row = rowOfDoc.find(change.doc.getId());
-        if (change.op == RowChange::Add) {
-            if (row != rowOfDoc.end())
-                continue;
-            addRow(change.doc, change.size, change.modifiedMs);
-            rowOfDoc.emplace(change.doc.getId(), m_all.size() - 1);
-            report.added.push_back(change.doc.getId());
-            changed = true;
-            continue;
-        }
-        if (row == rowOfDoc.end())
-            continue;
-        ListData& data = m_all[row->second];
-        switch (change.op) {
-        case RowChange::Drop:
-            data.docId = -1; // swept below
-            rowOfDoc.erase(row);
-            report.removed.push_back(change.doc.getId());
-            changedIds.erase(change.doc.getId());
-            changed = true;
-            break;
-        case RowChange::Rename:
-            data.name = change.doc.getName();
-            data.nameKey = foldedKey(data.name);
-            data.kind = kindOf(data.name);
-            data.imageIndex = m_kinds[static_cast<size_t>(data.kind)].imageIndex;
-            changedIds.insert(change.doc.getId());
-            changed = true;
-            break;
-        default: {
-            const wxDateTime modified(change.modifiedMs);
-            if (data.size != change.size || data.modified != modified || data.name != change.doc.getName()
-                || data.description != change.doc.getDescription() || data.tags != change.doc.getTags()) {
-                data.size = change.size;
-                data.modified = modified;
-                data.name = change.doc.getName();
-                data.nameKey = foldedKey(data.name);
-                data.description = change.doc.getDescription();
-                data.descriptionKey = foldedKey(data.description);
-                data.tags = change.doc.getTags();
-                changedIds.insert(change.doc.getId());
-                changed = true;
-            }
-            break;
-        }
-        }
-    }
     report.tagsAdopted = report.tagsAdopted || adopted;
-    if (!changed)
+    if (!rows.apply(report))
         return adopted;
-    for (const ListData& row : m_all)
-        if (row.docId >= 0 && changedIds.count(row.docId))
-            report.changed.push_back(row.docId);
-    m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [](const ListData& r) { return r.docId < 0; }),
-                m_all.end());
-    rowsChanged();
-    sortRows();
-    filterRows();
     return true;
 }
 
@@ -761,14 +565,14 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
     int c = 0;
     switch (m_sortColumn) {
     case ColDescription:
-        c = compareListText(a.description, b.description);
+        c = LocaleFormats::compareNames(a.description, b.description);
         break;
     case ColSize:
         c = compareNumbers(a.size, b.size);
         break;
     case ColType:
         if (a.kind != b.kind)
-            c = compareListText(m_kinds[static_cast<size_t>(a.kind)].typeText,
+            c = LocaleFormats::compareNames(m_kinds[static_cast<size_t>(a.kind)].typeText,
                                 m_kinds[static_cast<size_t>(b.kind)].typeText);
         break;
     case ColDate: {
@@ -778,13 +582,13 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
         break;
     }
     case ColTags:
-        c = compareListText(a.tags, b.tags);
+        c = LocaleFormats::compareNames(a.tags, b.tags);
         break;
     default:
         break;
     }
     if (c == 0)
-        c = compareListText(a.name, b.name);
+        c = LocaleFormats::compareNames(a.name, b.name);
     if (c == 0)
         c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
     return c;
@@ -793,12 +597,13 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
 void FolderModel::rowsChanged()
 {
     m_longest.reset();
-    m_searchBlock.reset();
+    m_queryTable.reset();
 }
 
 void FolderModel::sortRows()
 {
-    m_searchBlock.reset(); // it follows the order of the rows
+    m_unsorted = false;
+    m_queryTable.reset(); // it follows the order of the rows
     // Sorting indexes and moving each row once is much cheaper than swapping rows of
     // strings around during the sort.
     std::vector<size_t> order(m_all.size());
@@ -826,6 +631,53 @@ void FolderModel::sortRows()
             j = k;
         }
     }
+}
+
+void FolderModel::placeRows(const std::vector<char>& moved)
+{
+    if (m_unsorted) {
+        // Rows were changed in place since the last sort: sort them all.
+        m_all.erase(std::remove_if(m_all.begin(), m_all.end(), [](const ListData& r) { return r.docId < 0; }),
+                    m_all.end());
+        sortRows();
+        return;
+    }
+    m_queryTable.reset(); // it follows the order of the rows
+    // The rows that stay keep their order; the new and changed ones are sorted among
+    // themselves and merged in, so a batch of k changes costs about n + k log k.
+    std::vector<ListData> loose;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_all.size(); ++i) {
+        ListData& row = m_all[i];
+        if (row.docId < 0)
+            continue;
+        if (moved[i]) {
+            loose.push_back(std::move(row));
+            continue;
+        }
+        if (kept != i)
+            m_all[kept] = std::move(row);
+        ++kept;
+    }
+    m_all.erase(m_all.begin() + static_cast<long>(kept), m_all.end());
+    if (loose.empty())
+        return;
+    const bool ascending = m_sortAscending;
+    auto before = [&](const ListData& a, const ListData& b) {
+        const int c = compareRows(a, b);
+        return ascending ? c < 0 : c > 0;
+    };
+    std::sort(loose.begin(), loose.end(), before);
+    if (loose.size() == 1) {
+        // One row: found by a binary search and moved in.
+        auto at = std::upper_bound(m_all.begin(), m_all.end(), loose.front(), before);
+        m_all.insert(at, std::move(loose.front()));
+        return;
+    }
+    m_all.reserve(kept + loose.size());
+    for (ListData& row : loose)
+        m_all.push_back(std::move(row));
+    std::inplace_merge(m_all.begin(), m_all.begin() + static_cast<long>(kept), m_all.end(), before);
 }
 
 void FolderModel::filterRows()
@@ -861,15 +713,15 @@ void FolderModel::filterRows()
         return true;
     };
     const bool filtering = !mustHave.empty() || !mustLack.empty();
-    const bool searching = !m_searchKey.empty();
+    const bool searching = !m_query.empty();
     if (!tagged && !searching && !filtering) {
         m_shown.resize(m_all.size());
         for (size_t i = 0; i < m_all.size(); ++i)
             m_shown[i] = static_cast<std::uint32_t>(i);
         return;
     }
-    // Every row's name and description are looked at in one pass; the indexer's hits (files
-    // found by their content) add to those matches.
+    // The query runs over every row at once; the indexer's hits (files found by their
+    // content) count as matches of its words.
     const std::vector<char> matching = searching ? rowsMatchingSearch() : std::vector<char>();
     for (size_t i = 0; i < m_all.size(); ++i) {
         const ListData& row = m_all[i];
@@ -877,7 +729,7 @@ void FolderModel::filterRows()
             continue;
         if (filtering && !passesFilter(row.docId))
             continue;
-        if (searching && !matching[i] && !(m_indexerHits && m_indexerHits->count(row.name)))
+        if (searching && !matching[i])
             continue;
         m_shown.push_back(static_cast<std::uint32_t>(i));
     }
@@ -885,38 +737,21 @@ void FolderModel::filterRows()
 
 std::vector<char> FolderModel::rowsMatchingSearch() const
 {
-    std::vector<char> matching(m_all.size(), 0);
-    if (!m_searchBlock) {
-        SearchBlock& block = m_searchBlock.emplace();
-        size_t bytes = 0;
+    if (!m_queryTable) {
+        QueryTable& table = m_queryTable.emplace();
+        table.reserve(m_all.size());
         for (const ListData& row : m_all)
-            bytes += row.nameKey.size() + row.descriptionKey.size() + 2;
-        block.text.reserve(bytes);
-        block.rowEnds.reserve(m_all.size());
-        for (const ListData& row : m_all) {
-            block.text.append(row.nameKey).push_back('\0');
-            block.text.append(row.descriptionKey).push_back('\0');
-            block.rowEnds.push_back(static_cast<std::uint32_t>(block.text.size()));
-        }
+            table.addRow(row.nameKey, row.descriptionKey, row.tags, row.size, row.modified, row.kind);
+        for (const auto& kind : m_kindOfExtension)
+            table.setKind(kind.second, kind.first, m_kinds[static_cast<size_t>(kind.second)].typeText);
     }
-    const std::string& text = m_searchBlock->text;
-    const std::vector<std::uint32_t>& ends = m_searchBlock->rowEnds;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    size_t row = 0;
-    for (const char* from = begin; from < end && row < ends.size();) {
-        const void* hit = memmem(from, static_cast<size_t>(end - from), m_searchKey.data(), m_searchKey.size());
-        if (!hit)
-            break;
-        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - begin);
-        while (ends[row] <= at)
-            ++row;
-        matching[row] = 1;
-        // The rest of this row cannot make it match more.
-        from = begin + ends[row];
-        ++row;
+    std::vector<char> hits;
+    if (m_indexerHits) {
+        hits.resize(m_all.size());
+        for (size_t i = 0; i < m_all.size(); ++i)
+            hits[i] = m_indexerHits->count(m_all[i].name) != 0;
     }
-    return matching;
+    return m_query.match(*m_queryTable, hits);
 }
 
 int FolderModel::findRow(int docId) const
@@ -968,8 +803,10 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
         } catch (const DBNotFound&) {
         }
     }
-    if (changed)
+    if (changed) {
         rowsChanged();
+        m_unsorted = true; // they stay where they are until the next sort
+    }
     return changed;
 }
 
@@ -994,8 +831,10 @@ bool FolderModel::refreshAllRows()
     } catch (const wxSQLite3Exception& e) {
         StorageContext::report(e.GetMessage() + " on FolderModel::refreshAllRows");
     }
-    if (changed)
+    if (changed) {
         rowsChanged();
+        m_unsorted = true;
+    }
     return changed;
 }
 
@@ -1084,8 +923,8 @@ wxString formatListDate(const wxDateTime& dt)
 {
     if (!dt.IsValid())
         return wxString();
-    if (wxDateTime::GetCountry() != wxDateTime::USA)
-        return dt.Format("%c");
+    if (!LocaleFormats::usesMonthFirstDates())
+        return LocaleFormats::formatDateTime(dt);
 
     // The AM/PM texts follow the locale chosen at start-up; asking for them per row would
     // cost two strftime calls each time.
@@ -1113,13 +952,13 @@ wxString formatListDate(const wxDateTime& dt)
 wxString formatListSize(std::uint64_t bytes)
 {
     if (bytes == 0)
-        return "0 bytes";
+        return _("0 bytes");
     char text[64];
     if (bytes < 1024) {
-        std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
-        return wxString::FromAscii(text);
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(bytes));
+        return wxString::Format(_("%s B"), text);
     }
-    static const char* const units[] = {"kB", "MB", "GB", "TB"};
+    static const char* const units[] = {wxTRANSLATE("kB"), wxTRANSLATE("MB"), wxTRANSLATE("GB"), wxTRANSLATE("TB")};
     double value = static_cast<double>(bytes) / 1024.0;
     int unit = 0;
     std::uint64_t limit = 1024ull * 1024ull;
@@ -1128,15 +967,14 @@ wxString formatListSize(std::uint64_t bytes)
         ++unit;
         limit *= 1024ull;
     }
-    // The C library's number format, so the decimal mark is the locale's, as for any text
-    // made with printf.
-    std::snprintf(text, sizeof text, "%.*f %s", 1, value, units[unit]);
-    return wxString(text);
+    // The C library writes the point; the user's mark goes in its place.
+    std::snprintf(text, sizeof text, "%.*f", 1, value);
+    return LocaleFormats::withDecimalMark(text) + " " + wxGetTranslation(units[unit]);
 }
 
 wxString statusText(int fileCount)
 {
-    return wxString::Format(fileCount == 1 ? "%d file" : "%d files", fileCount);
+    return wxString::Format(wxPLURAL("%d file", "%d files", fileCount), fileCount);
 }
 
 int compareListText(const wxString& a, const wxString& b)

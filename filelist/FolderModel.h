@@ -1,6 +1,7 @@
 #pragma once
 #include "filelist/ListData.h"
 #include "platform/DirectoryMonitor.h"
+#include "search/FileQuery.h"
 #include "search/Search.h"
 
 #include <wx/datetime.h>
@@ -123,14 +124,20 @@ public:
     void setIconIndexer(IconIndexer indexer);
     void setTypeDescriber(TypeDescriber describer);
 
-    // Narrows the rows to a search; an empty text ends the search. A row matches when its
-    // name or description contains the text, case ignored and every character taken as
-    // itself, or when its file is one of the indexer's hits (the desktop indexer's files, by
-    // full path), when there are any.
-    // Kept across loads until replaced.
+    // Narrows the rows to a search query (FileQuery); an empty text ends the search. A word
+    // matches a row whose name or description contains it, case ignored and every character
+    // taken as itself, or whose file is one of the indexer's hits for the query's
+    // indexerText() (the desktop indexer's files, by full path), when there are any.
+    // A query that cannot be read changes nothing: searchError() then says why, and the
+    // search before it stays. Kept across loads until replaced.
     void setSearch(const wxString& text, SearchResult indexerHits = std::nullopt);
-    bool searchActive() const { return !m_searchKey.empty(); }
+    bool searchActive() const { return !m_query.empty(); }
+    // The text of the search in force (not that of a query that could not be read).
     const wxString& searchText() const { return m_searchText; }
+    const FileQuery& searchQuery() const { return m_query; }
+    // Why the last text given to setSearch could not be read ("column 9: expected ')'"), or
+    // empty.
+    const wxString& searchError() const { return m_searchError; }
 
     // Shows the files of a tag (0 = every file) from the rows in memory; ends a tag filter.
     void setTag(int tagId);
@@ -216,6 +223,9 @@ private:
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
     void sortRows();
+    // After a batch: drops the rows marked gone (document id < 0) and puts the ones marked in
+    // `moved` (by index) where the sort wants them, leaving the others in order.
+    void placeRows(const std::vector<char>& moved);
     void filterRows();
     void indexTags(wxSQLite3Database& db);
     void relinkTags(int docId, wxSQLite3Database& db);
@@ -235,31 +245,30 @@ private:
     // Every file's row, in sort order; the shown ones by index.
     std::vector<ListData> m_all;
     std::vector<std::uint32_t> m_shown;
+    // Rows were changed in place since the last sort, so their order may be off.
+    bool m_unsorted = false;
+    class LoadRows;
+    class BatchRows;
     mutable std::optional<std::array<wxString, ColumnCount>> m_longest; // reset when rows change
-    // Every row's folded name and description in row order, each followed by a NUL (which no
-    // search text holds), so that a keystroke runs through one block of memory instead of
-    // visiting tens of thousands of separately allocated strings. rowEnds[i] is where row
-    // i's text ends. Made on the first search after the rows change or move.
-    struct SearchBlock
-    {
-        std::string text;
-        std::vector<std::uint32_t> rowEnds;
-    };
-    mutable std::optional<SearchBlock> m_searchBlock;
+    // What a query looks at, every row's facts in row order in a few blocks of memory, so
+    // that a keystroke does not visit tens of thousands of separately allocated strings.
+    // Made on the first search after the rows change or move.
+    mutable std::optional<QueryTable> m_queryTable;
     // Where each document's row is in m_all.
     std::unordered_map<int, size_t> rowIndexById() const;
     // Takes the document's description and tags into its row; true when they differed.
     static bool takeDetails(ListData& row, const DocumentDO& doc);
     // What a change of the rows' content makes stale.
     void rowsChanged();
-    // Per row, whether its name or description holds the search key.
+    // Per row, whether it matches the query.
     std::vector<char> rowsMatchingSearch() const;
     std::unordered_map<int, std::unordered_set<int>> m_docsOfTag;
     int m_currentTag = 0;
     std::vector<int> m_filterInclude; // setTagFilter
     std::vector<int> m_filterExclude;
     wxString m_searchText;
-    std::string m_searchKey;
+    FileQuery m_query;
+    wxString m_searchError;
     std::optional<std::unordered_set<wxString, KeyHash>> m_indexerHits; // names in the folder
     int m_sortColumn = ColName;
     bool m_sortAscending = true;

@@ -2,6 +2,7 @@
 
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +38,11 @@ size_t nameHash(const wxString& name)
     return std::hash<std::wstring_view>()(std::wstring_view(name.wx_str(), name.length()));
 }
 
+bool isTransferTemporary(const wxString& name)
+{
+    return name.StartsWith(kTransferTemporaryPrefix);
+}
+
 std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedIdentities()
 {
     static std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>> identities;
@@ -53,7 +59,7 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
 {
     DIR* dir = ::opendir(folder.fn_str());
     if (!dir) {
-        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(errno));
+        error = wxString::Format(_("Cannot read the folder \"%s\": %s"), folder, wxSysErrorMsgStr(errno));
         return false;
     }
     const int fd = ::dirfd(dir);
@@ -70,8 +76,8 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
             continue;
         if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
-        if (std::strncmp(n, ".kestrelmoor-", 13) == 0)
-            continue; // an import's file while it is written (or left by a killed one): never a row
+        if (std::strncmp(n, kTransferTemporaryPrefix, sizeof kTransferTemporaryPrefix - 1) == 0)
+            continue;
         struct stat st;
         const bool reached = ::fstatat(fd, n, &st, 0) == 0;
         if (reached && !S_ISREG(st.st_mode))
@@ -96,7 +102,7 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
     }
     ::closedir(dir);
     if (readError) {
-        error = wxString::Format("Cannot read the folder \"%s\": %s", folder, wxSysErrorMsgStr(readError));
+        error = wxString::Format(_("Cannot read the folder \"%s\": %s"), folder, wxSysErrorMsgStr(readError));
         return false;
     }
     return true;

@@ -78,6 +78,11 @@ struct SeenFile
 
 size_t nameHash(const wxString& name);
 
+// How an import names its file while it is being written (or one a killed import left): such
+// a file gets its document and row only when it is renamed into place.
+inline constexpr char kTransferTemporaryPrefix[] = ".kestrelmoor-";
+bool isTransferTemporary(const wxString& name);
+
 // Per folder database, what each document's file was at the last load of this process: lets
 // the next load tell a renamed file from a deleted one and a new one, also where the file
 // system keeps no attributes. Only the running program remembers it; the schema has no

@@ -11,12 +11,14 @@
 #include "filelist/MyListCtrl.h"
 #include "filelist/RenameDialog.h"
 #include "platform/Accessibility.h"
+#include "search/IndexerQueries.h"
 #include "search/Search.h"
 #include "search/SearchProvider.h"
 #include "tagging/DocumentEdits.h"
 #include "tagging/TagDialog.h"
 #include "storage/DocumentDO.h"
 
+#include <wx/app.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -29,13 +31,14 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
 namespace {
 
 const char* const kColumnHeaders[FolderModel::ColumnCount] = {
-    "Name", "Description", "Size", "Type", "Date Modified", "Tags"};
+    wxTRANSLATE("Name"), wxTRANSLATE("Description"), wxTRANSLATE("Size"), wxTRANSLATE("Type"), wxTRANSLATE("Date Modified"), wxTRANSLATE("Tags")};
 
 } // namespace
 
@@ -53,7 +56,11 @@ wxEND_EVENT_TABLE()
 
 ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context)
     : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      m_frame(frame), m_model(std::make_unique<FolderModel>())
+      m_frame(frame), m_model(std::make_unique<FolderModel>()),
+      m_indexerQueries(std::make_unique<IndexerQueries>([](std::function<void()> work) {
+          if (wxTheApp)
+              wxTheApp->CallAfter(std::move(work));
+      }))
 {
     SetFolderContext(context);
 
@@ -63,7 +70,7 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
 
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {
         const int format = c == FolderModel::ColSize ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT;
-        m_listCtrl->InsertColumn(c, kColumnHeaders[c], format);
+        m_listCtrl->InsertColumn(c, wxGetTranslation(kColumnHeaders[c]), format);
     }
 
     // A screen reader reads the rows the list draws itself as a table of texts.
@@ -71,13 +78,13 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
     table.rowCount = [this] { return m_model->fileCount(); };
     table.columnCount = FolderModel::ColumnCount;
     table.cellText = [this](int row, int column) { return m_listCtrl->GetItemText(row, column); };
-    table.columnHeader = [](int column) { return wxString(kColumnHeaders[column]); };
+    table.columnHeader = [](int column) { return wxGetTranslation(kColumnHeaders[column]); };
     table.rowSelected = [this](int row) { return m_listCtrl->IsSelected(row); };
-    MakeAccessibleTable(m_listCtrl->GetTargetWindow(), "Files", std::move(table));
+    MakeAccessibleTable(m_listCtrl->GetTargetWindow(), _("Files"), std::move(table));
 
     // A folder without files says what can be done with it, where the rows would be.
     m_emptyHint = new wxStaticText(m_listCtrl->GetTargetWindow(), wxID_ANY,
-                                   "This folder is empty.\nDrop files here, or write a quick note.",
+                                   _("This folder is empty.\nDrop files here, or write a quick note."),
                                    wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "emptyHint");
     m_emptyHint->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     m_emptyHint->Hide();
@@ -175,7 +182,7 @@ void ListPanel::OnFolderChanged(const FolderChanges& changes)
         // folder monitor's call.
         const wxString message = unavailableFolderMessage(m_model->lastError());
         CallAfter([this, message] {
-            wxMessageBox(message, "Folder not available", wxOK | wxICON_WARNING, this);
+            wxMessageBox(message, _("Folder not available"), wxOK | wxICON_WARNING, this);
         });
     }
 }
@@ -260,17 +267,34 @@ void ListPanel::Fill(bool keepSelection, int focusDocId)
     m_listCtrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_listCtrl->SetItemCount(m_model->fileCount());
 
-    std::unordered_map<int, long> itemOf;
+    // Where each document is now. Document ids are mostly small numbers, so a table indexed
+    // by id is made in one pass without hashing (a big folder refills on every outside
+    // change); ids spread far apart go in a map.
+    std::vector<long> itemOf;
+    std::unordered_map<int, long> itemOfSparse;
     if (keepSelection || focusDocId != 0) {
-        itemOf.reserve(m_itemDocIds.size());
-        for (size_t i = 0; i < m_itemDocIds.size(); ++i)
-            itemOf.emplace(m_itemDocIds[i], static_cast<long>(i));
+        int maxId = 0;
+        for (int id : m_itemDocIds)
+            maxId = std::max(maxId, id);
+        if (static_cast<size_t>(maxId) <= 4 * m_itemDocIds.size() + 65536) {
+            itemOf.assign(static_cast<size_t>(maxId) + 1, -1L);
+            for (size_t i = 0; i < m_itemDocIds.size(); ++i)
+                if (m_itemDocIds[i] > 0)
+                    itemOf[static_cast<size_t>(m_itemDocIds[i])] = static_cast<long>(i);
+        } else {
+            itemOfSparse.reserve(m_itemDocIds.size());
+            for (size_t i = 0; i < m_itemDocIds.size(); ++i)
+                itemOfSparse.emplace(m_itemDocIds[i], static_cast<long>(i));
+        }
     }
     auto item = [&](int docId) {
-        if (docId == 0)
+        if (docId <= 0)
             return -1L;
-        auto found = itemOf.find(docId);
-        return found == itemOf.end() ? -1L : found->second;
+        if (!itemOfSparse.empty()) {
+            auto found = itemOfSparse.find(docId);
+            return found == itemOfSparse.end() ? -1L : found->second;
+        }
+        return static_cast<size_t>(docId) < itemOf.size() ? itemOf[static_cast<size_t>(docId)] : -1L;
     };
     if (keepSelection) {
         for (int id : selected)
@@ -343,7 +367,7 @@ void ListPanel::UpdateColumnWidths(bool)
     std::vector<int> content(FolderModel::ColumnCount);
     std::vector<int> least(FolderModel::ColumnCount);
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {
-        int width = m_listCtrl->GetTextExtent(kColumnHeaders[c]).x + margin + 20; // room for the arrow
+        int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
         least[c] = width;
         if (!longest[c].empty()) {
             int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
@@ -357,7 +381,7 @@ void ListPanel::UpdateColumnWidths(bool)
     // the rest (their long texts shortened with an ellipsis), and room that is over goes to the
     // names; widths the user dragged stay as they were left.
     const int available = m_listCtrl->GetTargetWindow()->GetClientSize().x - 2;
-    const int minName = m_listCtrl->GetTextExtent(kColumnHeaders[FolderModel::ColName]).x + margin + 40;
+    const int minName = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[FolderModel::ColName])).x + margin + 40;
     const std::vector<int> widths =
         FitColumnWidths(content, least, m_layout.userWidths, FolderModel::ColName, available, minName);
     for (int c = 0; c < FolderModel::ColumnCount; ++c)
@@ -408,6 +432,8 @@ void ListPanel::ClickColumn(int column)
 
 void ListPanel::SetSearchText(const wxString& text)
 {
+    // An answer still on its way is for an older text.
+    m_indexerQueries->cancel();
     if (text.empty()) {
         m_searchProvider = nullptr;
         m_model->setSearch(wxString());
@@ -418,14 +444,27 @@ void ListPanel::SetSearchText(const wxString& text)
     // since is used (or left) from the next search on.
     if (!m_model->searchActive())
         m_searchProvider = beginSearch();
-    SearchResult hits;
-    if (m_searchProvider && !m_searchProvider->matchesInMemory()) {
-        wxBusyCursor busy;
-        hits = m_searchProvider->search(text, m_model->folderPath());
-    }
-    // Without an answer from the indexer the rows in memory are searched.
-    m_model->setSearch(text, std::move(hits));
+    // The rows in memory are searched at once; a query that cannot be read leaves the list
+    // as it is (SearchError says why).
+    m_model->setSearch(text);
+    if (!m_model->searchError().empty())
+        return;
     Fill();
+    const wxString indexerText = m_model->searchQuery().indexerText();
+    if (!m_searchProvider || m_searchProvider->matchesInMemory() || indexerText.empty())
+        return;
+    // The indexer's hits (files found by their content) widen the list when they come.
+    m_indexerQueries->start(*m_searchProvider, indexerText, m_model->folderPath(), [this, text](SearchResult hits) {
+        if (!hits || hits->empty() || m_model->searchText() != text)
+            return;
+        m_model->setSearch(text, std::move(hits));
+        Fill(true);
+    });
+}
+
+wxString ListPanel::SearchError() const
+{
+    return m_model->searchError();
 }
 
 void ListPanel::RefreshAllRows()
@@ -571,7 +610,7 @@ void ListPanel::PropertiesOfSelection()
     // Said before the file is looked up, which a lock would end quietly.
     const wxString blocked = tagEditingBlocked();
     if (!blocked.empty()) {
-        wxMessageBox(blocked, "Properties", wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(blocked, _("Properties"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     if (!several && !findDocument(m_currentDocId))

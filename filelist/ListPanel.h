@@ -15,6 +15,7 @@ struct FolderChanges;
 class wxListEvent;
 class wxStaticText;
 class Search;
+class IndexerQueries;
 
 // The file list pane: a virtual list over the folder model's rows, and the file commands
 // (open, rename, delete, properties) that act on them. What its commands change in the
@@ -60,9 +61,13 @@ public:
     void ShowTagFilter(const std::vector<int>& include, const std::vector<int>& exclude, const wxString& words);
     // Re-sorts the rows and refills the list, without touching disk or database.
     void SortAndFill();
-    // Narrows the rows to a search (empty ends it) without reading the folder again. The
-    // desktop indexer, where it runs, is asked when a search starts and for each text.
+    // Narrows the rows to a search query (empty ends it) without reading the folder again,
+    // at once from the rows in memory. The desktop indexer, where it runs, is asked in the
+    // background for each text; its hits widen the list when they come, unless a newer text
+    // came first. A text that cannot be read changes nothing (SearchError says why).
     void SetSearchText(const wxString& text);
+    // Why the last search text could not be read ("column 9: expected ')'"), or empty.
+    wxString SearchError() const;
     // Re-reads description and tags of the selected rows from the database.
     void RefreshSelectedRows();
     // Re-reads description and tags of every row (a tag was renamed or deleted).
@@ -149,6 +154,7 @@ private:
     bool m_loaded = false;
     wxString m_tagFilterWords; // ShowTagFilter
     Search* m_searchProvider = nullptr; // chosen when a search starts
+    std::unique_ptr<IndexerQueries> m_indexerQueries;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -166,11 +166,11 @@ void MyListCtrl::OnContextMenu(wxContextMenuEvent& event)
 void MyListCtrl::ShowContextMenu(const wxPoint& pos)
 {
     wxMenu menu;
-    menu.Append(ListPanel::ID_Open, "Open");
-    menu.Append(ListPanel::ID_Rename, "Rename");
-    menu.Append(ListPanel::ID_Delete, "Delete");
+    menu.Append(ListPanel::ID_Open, _("Open"));
+    menu.Append(ListPanel::ID_Rename, _("Rename"));
+    menu.Append(ListPanel::ID_Delete, _("Delete"));
     menu.AppendSeparator();
-    menu.Append(ListPanel::ID_Properties, "Properties");
+    menu.Append(ListPanel::ID_Properties, _("Properties"));
     PopupMenu(&menu, pos);
 }
 

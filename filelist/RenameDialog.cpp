@@ -19,13 +19,13 @@ namespace {
 wxString renameMessage(const wxString& value)
 {
     const wxString shown = displayName(value);
-    return shown == value ? wxString("Rename File") : "Rename File\n\n" + shown;
+    return shown == value ? wxString(_("Rename File")) : _("Rename File\n\n") + shown;
 }
 
 } // namespace
 
 RenameDialog::RenameDialog(wxWindow* parent, const wxString& value)
-    : wxTextEntryDialog(parent, renameMessage(value), "Rename File", value, wxOK | wxCANCEL)
+    : wxTextEntryDialog(parent, renameMessage(value), _("Rename File"), value, wxOK | wxCANCEL)
 {
     SelectName();
     // GTK selects an entry's whole text when it takes the focus, which happens once the box
@@ -66,12 +66,12 @@ wxString RunRenameDialog(wxWindow* parent, const wxString& folderPath, int docId
         case RenameStatus::Renamed:
             return typed;
         case RenameStatus::InvalidName:
-            wxMessageBox(result.message, "Rename File", wxOK | wxICON_ERROR, parent);
+            wxMessageBox(result.message, _("Rename File"), wxOK | wxICON_ERROR, parent);
             continue; // back with what was typed, to be put right
         case RenameStatus::Declined:
             continue; // both files kept; another name may be typed
         case RenameStatus::Failed:
-            wxMessageBox(result.message, "Rename File", wxOK | wxICON_ERROR, parent);
+            wxMessageBox(result.message, _("Rename File"), wxOK | wxICON_ERROR, parent);
             return wxString();
         case RenameStatus::Unchanged:
         case RenameStatus::NoDocument:

@@ -38,7 +38,7 @@ TransferProgress* TransferDialogs::ProgressWindow()
 bool TransferDialogs::askYesNo(const wxString& message, const wxString& caption)
 {
     // Replacing is the one answer that must be chosen: Enter and Escape keep both files.
-    if (caption == kReplaceCaption)
+    if (caption == wxGetTranslation(kReplaceCaption))
         return AskYesNoDefaultNo(nullptr, message, caption);
     wxMessageDialog dlg(nullptr, message, caption, wxYES_NO | wxICON_QUESTION);
     return dlg.ShowModal() == wxID_YES;
@@ -85,7 +85,7 @@ bool TransferDialogs::progress(std::size_t done, std::size_t total)
     if (!window->StopPressed())
         return true;
     window->ClearStop();
-    return !askYesNo(FileTransfer::kStopQuestion, FileTransfer::kStopCaption);
+    return !askYesNo(wxGetTranslation(FileTransfer::kStopQuestion), wxGetTranslation(FileTransfer::kStopCaption));
 }
 
 void TransferDialogs::waitForTransfer(TransferWork& work)
@@ -103,7 +103,7 @@ void TransferDialogs::waitForTransfer(TransferWork& work)
             return;
         }
         event.Veto();
-        if (!m_quit && askYesNo(kQuitQuestion, "Quit")) {
+        if (!m_quit && askYesNo(wxGetTranslation(kQuitQuestion), _("Quit"))) {
             m_quit = true;
             work.cancel();
         }
@@ -135,12 +135,12 @@ void TransferDialogs::waitForTransfer(TransferWork& work)
 
 wxString TransferDialogs::ErrorText(const std::vector<wxString>& errors)
 {
-    wxString text = errors.size() == 1 ? wxString("A file could not be brought into the folder:")
-                                       : wxString("Some files could not be brought into the folder:");
+    wxString text = errors.size() == 1 ? wxString(_("A file could not be brought into the folder:"))
+                                       : wxString(_("Some files could not be brought into the folder:"));
     for (std::size_t i = 0; i < errors.size() && i < kMaxListedErrors; ++i)
         text += "\n\n" + errors[i];
     if (errors.size() > kMaxListedErrors)
-        text += wxString::Format("\n\n... and %zu more.", errors.size() - kMaxListedErrors);
+        text += wxString::Format(_("\n\n... and %zu more."), errors.size() - kMaxListedErrors);
     return text;
 }
 

@@ -7,6 +7,8 @@
 // user under one box per file.
 #include "filelist/TransferQuestions.h"
 
+#include <wx/translation.h>
+
 #include <chrono>
 #include <vector>
 
@@ -48,8 +50,8 @@ public:
 
     // Asked when the main window is closed while files are being brought in.
     static constexpr const char* kQuitQuestion =
-        "Files are still being brought into the folder.\n\nStop the import and quit? The file being copied now is "
-        "not imported and stays where it is.";
+        wxTRANSLATE("Files are still being brought into the folder.\n\nStop the import and quit? The file being copied now is "
+        "not imported and stays where it is.");
 
 private:
     void CloseProgress();

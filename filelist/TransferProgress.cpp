@@ -15,13 +15,13 @@ namespace {
 
 wxString sizeText(std::uint64_t bytes)
 {
-    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), "0 B", 1);
+    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), _("0 B"), 1);
 }
 
 } // namespace
 
 TransferProgress::TransferProgress(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Importing files", wxDefaultPosition, wxDefaultSize,
+    : wxFrame(parent, wxID_ANY, _("Importing files"), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | (parent ? wxFRAME_FLOAT_ON_PARENT : 0) | wxFRAME_TOOL_WINDOW)
 {
     auto* panel = new wxPanel(this);
@@ -31,7 +31,7 @@ TransferProgress::TransferProgress(wxWindow* parent)
     m_gauge = new wxGauge(panel, wxID_ANY, 1000, wxDefaultPosition, wxSize(360, -1));
     m_bytesText = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1),
                                    wxST_NO_AUTORESIZE);
-    m_stopButton = new wxButton(panel, wxID_STOP, "&Stop");
+    m_stopButton = new wxButton(panel, wxID_STOP, _("&Stop"));
     sizer->Add(m_fileText, 0, wxEXPAND | wxALL, 10);
     sizer->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     sizer->Add(m_bytesText, 0, wxEXPAND | wxALL, 10);
@@ -68,19 +68,19 @@ wxString TransferProgress::TimeLeftText(std::uint64_t done, std::uint64_t total,
         return wxString();
     const double left = seconds * static_cast<double>(total - done) / static_cast<double>(done);
     if (left < 1.5)
-        return "about a second left";
+        return _("about a second left");
     if (left < 90)
-        return wxString::Format("about %d seconds left", static_cast<int>(std::lround(left)));
+        return wxString::Format(_("about %d seconds left"), static_cast<int>(std::lround(left)));
     if (left < 90 * 60)
-        return wxString::Format("about %d minutes left", static_cast<int>(std::lround(left / 60)));
-    return wxString::Format("about %d hours left", static_cast<int>(std::lround(left / 3600)));
+        return wxString::Format(_("about %d minutes left"), static_cast<int>(std::lround(left / 60)));
+    return wxString::Format(_("about %d hours left"), static_cast<int>(std::lround(left / 3600)));
 }
 
 void TransferProgress::ShowProgress(std::size_t fileNumber, std::size_t fileCount, const wxString& fileName,
                                     std::uint64_t bytesDone, std::uint64_t bytesTotal,
                                     std::chrono::steady_clock::time_point start)
 {
-    wxString file = fileCount > 1 ? wxString::Format("File %zu of %zu", fileNumber, fileCount) : wxString("File");
+    wxString file = fileCount > 1 ? wxString::Format(_("File %zu of %zu"), fileNumber, fileCount) : wxString(_("File"));
     if (!fileName.empty())
         file += ": " + displayName(fileName);
     // A name is shown as it is: "&" is no mnemonic.
@@ -88,7 +88,7 @@ void TransferProgress::ShowProgress(std::size_t fileNumber, std::size_t fileCoun
         m_fileText->SetLabelText(file);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Counted in files only where the bytes are not known.
-    wxString bytes = bytesTotal ? sizeText(bytesDone) + " of " + sizeText(bytesTotal) : wxString();
+    wxString bytes = bytesTotal ? sizeText(bytesDone) + _(" of ") + sizeText(bytesTotal) : wxString();
     const wxString left = TimeLeftText(bytesDone, bytesTotal, seconds);
     if (!left.empty() && !bytes.empty())
         bytes += ", " + left;

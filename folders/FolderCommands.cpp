@@ -12,7 +12,7 @@ namespace {
 
 void ReportShortcutFailure(const wxString& name, const wxString& error)
 {
-    wxLogError("The desktop icon \"%s\" could not be created.\n%s", name, error);
+    wxLogError(_("The desktop icon \"%s\" could not be created.\n%s"), name, error);
 }
 
 bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
@@ -29,7 +29,7 @@ bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex)
 {
     const wxString baseDirectory = core.GetBaseDirectory();
-    FolderDialog dialog(wxEmptyString, "Create new folder", [baseDirectory](const wxString& typed) {
+    FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory](const wxString& typed) {
         std::vector<wxString> names;
         for (const AccountDO& folder : AccountDAOBase::findAll())
             names.push_back(folder.getName());
@@ -45,8 +45,8 @@ bool CreateFolderShortcut(const wxString& dataDirectory, const wxString& name, i
     if (!FolderShortcut::ForThisProgram(dataDirectory).Create(name, folderId, iconIndex, error, &fileName))
         return false;
     if (fileName != name + ".desktop")
-        wxLogMessage("The desktop already has a file named \"%s.desktop\" that Kestrelmoor did not make, so it was "
-                     "left as it is. The new desktop icon is \"%s\".",
+        wxLogMessage(_("The desktop already has a file named \"%s.desktop\" that Kestrelmoor did not make, so it was "
+                     "left as it is. The new desktop icon is \"%s\"."),
                      name, fileName.Left(fileName.length() - wxStrlen(".desktop")));
     return true;
 }
@@ -78,7 +78,7 @@ bool RunCreateDesktopIcon(const FolderContext& folder)
     wxString name;
     int iconIndex = 0;
     // The name only names the launcher: the folder keeps its own.
-    FolderDialog dialog(folder.folderName, "Create desktop icon for \"" + folder.folderName + "\"");
+    FolderDialog dialog(folder.folderName, _("Create desktop icon for \"") + folder.folderName + "\"");
     if (!RunDialog(dialog, &name, &iconIndex))
         return false;
     wxString error;

@@ -25,10 +25,10 @@ FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, N
       m_check(check ? std::move(check) : NameCheck(&FolderNameRules::Problems))
 {
 
-    auto* nameLabel = new wxStaticText(this, wxID_ANY, "Folder name", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    auto* nameLabel = new wxStaticText(this, wxID_ANY, _("Folder name"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
     m_nameCtrl = new wxTextCtrl(this, wxID_ANY, initialName, wxDefaultPosition, wxSize(200, -1), 0,
                                 wxDefaultValidator, "text");
-    auto* iconLabel = new wxStaticText(this, wxID_ANY, "Desktop icon", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    auto* iconLabel = new wxStaticText(this, wxID_ANY, _("Desktop icon"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
     m_iconCombo = new wxBitmapComboBox(this, ID_IconCombo, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                        nullptr, wxCB_READONLY, wxDefaultValidator, "bitmapComboBox");
     for (int n = 0; n < FolderShortcut::kIconCount; ++n)
@@ -36,7 +36,7 @@ FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, N
     m_iconCombo->SetSelection(0);
     // The pictures and the drop-down arrow, with the theme's padding around them.
     m_iconCombo->SetMinSize(wxSize(std::max(m_iconCombo->GetBestSize().x, 32 + 56), -1));
-    m_okButton = new wxButton(this, ID_OK, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_okButton = new wxButton(this, ID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     m_okButton->SetDefault();
 
     // Labels in a column 120 pixels wide, as the fixed layout had it; the controls take the
@@ -83,7 +83,7 @@ bool FolderDialog::Validate()
     if (message.empty())
         return true;
     m_nameCtrl->SetFocus();
-    wxMessageBox(message, "Input error", wxOK | wxICON_INFORMATION, nullptr);
+    wxMessageBox(message, _("Input error"), wxOK | wxICON_INFORMATION, nullptr);
     return false;
 }
 

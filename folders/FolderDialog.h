@@ -25,7 +25,7 @@ public:
 
     // initialName pre-fills the name field; title says what OK will make; check defaults to
     // the rules every folder name follows.
-    explicit FolderDialog(const wxString& initialName, const wxString& title = "Create new folder",
+    explicit FolderDialog(const wxString& initialName, const wxString& title = _("Create new folder"),
                           NameCheck check = NameCheck());
 
     // The OK check: shows "Input error" with every problem of the name and keeps the dialog

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cstring>
 
-const wxString FolderNameRules::kRequiredMessage = "Folder name is required\n";
+const wxString FolderNameRules::kRequiredMessage = wxTRANSLATE("Folder name is required\n");
 const wxString FolderNameRules::kForbiddenCharactersMessage =
-    "A folder name cannot contain any of the following characters:\n\t\\ / : * ? \" < > |\n";
-const wxString FolderNameRules::kDotNameMessage = "A folder name cannot be \".\" or \"..\"\n";
-const wxString FolderNameRules::kTooLongMessage = "Folder name is too long\n";
-const wxString FolderNameRules::kExistsMessage = "A folder with this name already exists\n";
+    wxTRANSLATE("A folder name cannot contain any of the following characters:\n\t\\ / : * ? \" < > |\n");
+const wxString FolderNameRules::kDotNameMessage = wxTRANSLATE("A folder name cannot be \".\" or \"..\"\n");
+const wxString FolderNameRules::kTooLongMessage = wxTRANSLATE("Folder name is too long\n");
+const wxString FolderNameRules::kExistsMessage = wxTRANSLATE("A folder with this name already exists\n");
 const wxString FolderNameRules::kNotAsTypedMessage =
-    "A folder name cannot contain characters from U+100000 to U+1000FF:\n\tthey would be stored on disk as a different name\n";
+    wxTRANSLATE("A folder name cannot contain characters from U+100000 to U+1000FF:\n\tthey would be stored on disk as a different name\n");
 
 size_t FolderNameRules::MaxNameBytes()
 {
@@ -26,18 +26,18 @@ wxString FolderNameRules::Problems(const wxString& name)
 {
     wxString message;
     if (name.empty())
-        message += kRequiredMessage;
+        message += wxGetTranslation(kRequiredMessage);
     // NUL is not among the characters the message lists (it cannot be shown), but no file
     // name can hold it either.
     static const wxString forbidden(wxString("\\/:*?\"<>|") + wxUniChar(0));
     if (name.find_first_of(forbidden) != wxString::npos)
-        message += kForbiddenCharactersMessage;
+        message += wxGetTranslation(kForbiddenCharactersMessage);
     if (name == "." || name == "..")
-        message += kDotNameMessage;
+        message += wxGetTranslation(kDotNameMessage);
     if (!name.empty() && PathBytes::CheckName(name) == PathBytes::NameFault::NotAsTyped)
-        message += kNotAsTypedMessage;
+        message += wxGetTranslation(kNotAsTypedMessage);
     else if (PathBytes::ToBytes(name).size() > MaxNameBytes())
-        message += kTooLongMessage;
+        message += wxGetTranslation(kTooLongMessage);
     return message;
 }
 
@@ -52,6 +52,6 @@ wxString FolderNameRules::NewFolderProblems(const wxString& name, const std::vec
     const bool onDisk = !baseDirectory.empty() &&
                         wxFileName::Exists(baseDirectory + name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW);
     if (recorded || onDisk)
-        message += kExistsMessage;
+        message += wxGetTranslation(kExistsMessage);
     return message;
 }

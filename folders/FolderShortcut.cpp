@@ -114,11 +114,11 @@ bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, w
 {
     const wxString iconName = IconResourceName(iconIndex);
     if (iconName.empty()) {
-        *error = wxString::Format("There is no desktop icon number %d.", iconIndex + 1);
+        *error = wxString::Format(_("There is no desktop icon number %d."), iconIndex + 1);
         return false;
     }
     if (MakeLauncher(name, folderId, iconIndex).GetFileName().empty()) {
-        *error = wxString::Format("\"%s\" cannot be used as the name of a desktop icon.", name);
+        *error = wxString::Format(_("\"%s\" cannot be used as the name of a desktop icon."), name);
         return false;
     }
 
@@ -129,7 +129,7 @@ bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, w
             wxFileName::Mkdir(iconDir, 0755, wxPATH_MKDIR_FULL);
     }
     if (!SaveResourcePng(iconName, IconPath(iconIndex))) {
-        *error = wxString::Format("The icon file %s cannot be written.", IconPath(iconIndex));
+        *error = wxString::Format(_("The icon file %s cannot be written."), IconPath(iconIndex));
         return false;
     }
 
@@ -151,8 +151,8 @@ bool FolderShortcut::Create(const wxString& name, int folderId, int iconIndex, w
         if (!taken)
             return false;
     }
-    *error = wxString::Format("The desktop already holds a file named \"%s.desktop\" that is not a Kestrelmoor icon, "
-                              "and no other name is free for it.",
+    *error = wxString::Format(_("The desktop already holds a file named \"%s.desktop\" that is not a Kestrelmoor icon, "
+                              "and no other name is free for it."),
                               name);
     return false;
 }

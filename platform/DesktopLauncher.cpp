@@ -139,29 +139,29 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error, WriteMod
         *nameTaken = false;
     const wxString fileName = GetFileName();
     if (fileName.empty()) {
-        *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
+        *error = wxString::Format(_("\"%s\" cannot be used as a file name."), m_name);
         return false;
     }
     if (directory.empty()) {
-        *error = "No desktop directory is known.";
+        *error = _("No desktop directory is known.");
         return false;
     }
 
     wxLogNull quiet; // every failure is reported through *error
     if (!wxFileName::DirExists(directory) && !wxFileName::Mkdir(directory, 0755, wxPATH_MKDIR_FULL)) {
-        *error = wxString::Format("The directory %s cannot be created: %s", directory, SystemError(errno));
+        *error = wxString::Format(_("The directory %s cannot be created: %s"), directory, SystemError(errno));
         return false;
     }
 
     const wxString finalPath = directory + "/" + fileName;
     if (!PathBytes::IsEntryOf(directory, finalPath)) {
-        *error = wxString::Format("\"%s\" cannot be used as a file name.", m_name);
+        *error = wxString::Format(_("\"%s\" cannot be used as a file name."), m_name);
         return false;
     }
     const auto taken = [&] {
         if (nameTaken)
             *nameTaken = true;
-        *error = wxString::Format("There is already a file named %s in %s.", fileName, directory);
+        *error = wxString::Format(_("There is already a file named %s in %s."), fileName, directory);
         return false;
     };
     struct stat existing {};
@@ -173,7 +173,7 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error, WriteMod
     wxFile out;
     const wxString tempPath = wxFileName::CreateTempFileName(directory + "/.kestrelmoor-launcher-", &out);
     if (tempPath.empty() || !out.IsOpened()) {
-        *error = wxString::Format("No file can be written in %s: %s", directory, SystemError(errno));
+        *error = wxString::Format(_("No file can be written in %s: %s"), directory, SystemError(errno));
         return false;
     }
     const std::string bytes = ToText().utf8_string();
@@ -182,14 +182,14 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error, WriteMod
     out.Close();
     if (!written) {
         wxRemoveFile(tempPath);
-        *error = wxString::Format("The launcher cannot be written in %s: %s", directory, SystemError(writeErrno));
+        *error = wxString::Format(_("The launcher cannot be written in %s: %s"), directory, SystemError(writeErrno));
         return false;
     }
 
     if (chmod(tempPath.fn_str(), 0755) != 0) {
         const int code = errno;
         wxRemoveFile(tempPath);
-        *error = wxString::Format("The launcher %s cannot be written: %s", finalPath, SystemError(code));
+        *error = wxString::Format(_("The launcher %s cannot be written: %s"), finalPath, SystemError(code));
         return false;
     }
     int placed = 0;
@@ -210,7 +210,7 @@ bool DesktopLauncher::Write(const wxString& directory, wxString* error, WriteMod
         wxRemoveFile(tempPath);
         if (mode == WriteMode::KeepExisting && code == EEXIST)
             return taken();
-        *error = wxString::Format("The launcher %s cannot be written: %s", finalPath, SystemError(code));
+        *error = wxString::Format(_("The launcher %s cannot be written: %s"), finalPath, SystemError(code));
         return false;
     }
     MarkTrusted(finalPath, bytes);

@@ -34,8 +34,10 @@ public:
     using Callback = std::function<void(std::vector<DirectoryChange>&&)>;
     static constexpr int defaultCoalesceMs = 100;
     static constexpr unsigned checkMs = 500;
-    // A batch of more changes than this is handed over as one Rescan.
-    static constexpr size_t maxBatch = 4096;
+    // A batch of more changes than this is handed over as one Rescan. Receivers apply a
+    // batch in one pass, so thousands of files deleted at once still come as changes: reading
+    // a big folder again costs more.
+    static constexpr size_t maxBatch = 65536;
 
     DirectoryMonitor(const wxString& directory, Callback callback, int coalesceMs = defaultCoalesceMs);
     ~DirectoryMonitor();

@@ -1,6 +1,7 @@
 #include "platform/FileTypes.h"
 
 #include <gio/gio.h>
+#include <wx/translation.h>
 
 #include <unordered_map>
 
@@ -71,6 +72,7 @@ wxString FileTypes::typeTextForExtension(const wxString& extension)
     if (!info.contentType.empty())
         return info.description;
     if (extension.empty())
-        return "File";
-    return extension.Upper() + " File";
+        return _("File");
+    // TRANSLATORS: the type of a file that the desktop knows no name for; %s is its extension ("PNG").
+    return wxString::Format(_("%s File"), extension.Upper());
 }

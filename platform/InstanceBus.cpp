@@ -117,7 +117,7 @@ bool InstanceBus::IsConnected() const { return m_impl->connection != nullptr; }
 InstanceBus::SendResult InstanceBus::Send(const InstanceRequest& request, wxString* error)
 {
     if (!m_impl->connection) {
-        *error = "There is no session bus.";
+        *error = _("There is no session bus.");
         return SendResult::Failed;
     }
     GVariantBuilder args;
@@ -152,7 +152,7 @@ InstanceBus::SendResult InstanceBus::Send(const InstanceRequest& request, wxStri
 InstanceBus::OwnResult InstanceBus::Own(Handler handler, wxString* error)
 {
     if (!m_impl->connection) {
-        *error = "There is no session bus.";
+        *error = _("There is no session bus.");
         return OwnResult::Failed;
     }
     if (!m_impl->introspection)

@@ -4,6 +4,7 @@
 #include "platform/FileTypes.h"
 
 #include <gio/gio.h>
+#include <wx/translation.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -92,18 +93,18 @@ wxString openDocumentFile(const wxString& path)
     if (contentType.empty())
         contentType = sniffContentType(path);
     if (contentType.empty()) {
-        return wxString::Format("\"%s\" could not be opened: the desktop cannot tell what kind of file it is, "
+        return wxString::Format(_("\"%s\" could not be opened: the desktop cannot tell what kind of file it is, "
                                 "so it knows no program for it.\n\nOpen it with \"Open With\" in your file "
-                                "manager, or give it an extension that says its kind (such as .txt or .pdf).",
+                                "manager, or give it an extension that says its kind (such as .txt or .pdf)."),
                                 name);
     }
 
     GAppInfo* app = g_app_info_get_default_for_type(contentType.utf8_str().data(), FALSE);
     if (!app) {
         wxString kind = takeDescription(contentType);
-        return wxString::Format("\"%s\" could not be opened: no program is set to open %s files.\n\n"
+        return wxString::Format(_("\"%s\" could not be opened: no program is set to open %s files.\n\n"
                                 "Install a program for them, or choose one with \"Open With\" in your "
-                                "file manager.",
+                                "file manager."),
                                 name, kind);
     }
 
@@ -115,9 +116,9 @@ wxString openDocumentFile(const wxString& path)
     const bool launched = g_app_info_launch(app, files, context, &error);
     wxString result;
     if (!launched) {
-        const wxString reason = wxString::FromUTF8(error && error->message ? error->message : "it did not start");
-        result = wxString::Format("\"%s\" could not be opened with %s: %s\n\nCheck that %s is installed "
-                                  "and works, or choose another program with \"Open With\" in your file manager.",
+        const wxString reason = error && error->message ? wxString::FromUTF8(error->message) : _("it did not start");
+        result = wxString::Format(_("\"%s\" could not be opened with %s: %s\n\nCheck that %s is installed "
+                                  "and works, or choose another program with \"Open With\" in your file manager."),
                                   name, appNameOf(app), reason, appNameOf(app));
     }
 

@@ -5,6 +5,7 @@
 #include <wx/strconv.h>
 
 #include <gio/gio.h>
+#include <wx/translation.h>
 
 #include <cstring>
 #include <memory>
@@ -95,19 +96,19 @@ Fetched CopyToDirectory(const wxString& uri, const wxString& directory, const Co
                                           "," G_FILE_ATTRIBUTE_STANDARD_NAME,
                                           G_FILE_QUERY_INFO_NONE, nullptr, &infoError.error));
     if (!info) {
-        result.message = wxString::Format("%s could not be read: %s", uri, infoError.text());
+        result.message = wxString::Format(_("%s could not be read: %s"), uri, infoError.text());
         return result;
     }
     const wxString name = nameOf(source.get(), info.get(), directory);
     if (name.empty()) {
         result.message = wxString::Format(
-            "%s could not be copied in: its name does not name a file on this computer.", uri);
+            _("%s could not be copied in: its name does not name a file on this computer."), uri);
         return result;
     }
     if (g_file_info_get_file_type(info.get()) == G_FILE_TYPE_DIRECTORY) {
         result.message = wxString::Format(
-            "%s is a folder at %s. Folders can only be brought in from this computer's own disks; copy it to "
-            "one of them first.",
+            _("%s is a folder at %s. Folders can only be brought in from this computer's own disks; copy it to "
+            "one of them first."),
             name, uri);
         return result;
     }
@@ -125,7 +126,7 @@ Fetched CopyToDirectory(const wxString& uri, const wxString& directory, const Co
             result.stopped = true;
             return result;
         }
-        result.message = wxString::Format("%s could not be copied from %s: %s", name, uri, copyError.text());
+        result.message = wxString::Format(_("%s could not be copied from %s: %s"), name, uri, copyError.text());
         return result;
     }
     result.path = target;

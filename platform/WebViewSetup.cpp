@@ -305,7 +305,7 @@ std::string readProblem(const std::string& path, const GError* error)
     if (fd < 0)
         return g_strerror(errno);
     ::close(fd);
-    std::string text = error && error->message ? error->message : "the preview could not read it";
+    std::string text = error && error->message ? error->message : _("the preview could not read it").utf8_string();
     const size_t colon = text.rfind(": ");
     return colon == std::string::npos ? text : text.substr(colon + 2);
 }
@@ -319,16 +319,17 @@ std::string failurePage(const std::string& path, const std::string& problem, int
     g_free(base);
     std::string advice;
     if (err == EACCES || err == EPERM)
-        advice = "You may not read this file. Its permissions can be changed in your file manager "
-                 "(Properties, Permissions) by its owner.";
+        advice = _("You may not read this file. Its permissions can be changed in your file manager "
+                 "(Properties, Permissions) by its owner.").utf8_string();
     else if (err == ENOENT)
-        advice = "It is no longer in the folder: another program may have moved or deleted it.";
+        advice = _("It is no longer in the folder: another program may have moved or deleted it.").utf8_string();
     else
-        advice = "Open it with its own program instead: select it in the list and press Enter.";
+        advice = _("Open it with its own program instead: select it in the list and press Enter.").utf8_string();
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
            "html,body{background:" + cssColour(wxSYS_COLOUR_WINDOW) + ";color:" + cssColour(wxSYS_COLOUR_WINDOWTEXT) +
            ";font-family:sans-serif;margin:12px;overflow-wrap:anywhere;word-break:break-word}"
-           "</style></head><body><p><b>\"" + escapeHtml(name) + "\" cannot be shown here:</b> " +
+           "</style></head><body><p><b>" +
+           escapeHtml(wxString::Format(_("\"%s\" cannot be shown here:"), wxString::FromUTF8(name)).utf8_string()) + "</b> " +
            escapeHtml(problem) + ".</p><p>" + escapeHtml(advice) + "</p></body></html>";
 }
 

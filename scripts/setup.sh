@@ -12,6 +12,7 @@ packages=(
   adwaita-icon-theme desktop-file-utils shared-mime-info python3
   at-spi2-core python3-pyatspi
   lintian
+  gettext locales wx3.2-i18n
 )
 
 missing=()
@@ -58,3 +59,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_get update -q
   apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The translation tests run the program under German and French locales. Each is generated
+# only where the machine lacks it, so a system that has them is left as it is.
+for loc in de_DE fr_FR; do
+  if ! locale -a 2>/dev/null | grep -qix "$loc\.utf-\?8"; then
+    if ! command -v localedef >/dev/null 2>&1; then
+      echo "setup.sh: localedef is missing, so $loc.UTF-8 cannot be generated" >&2
+      continue
+    fi
+    echo "Generating the locale $loc.UTF-8"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" localedef -i "$loc" -c -f UTF-8 "$loc.UTF-8" || echo "setup.sh: $loc.UTF-8 could not be generated" >&2
+  fi
+done

@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <wx/string.h>
@@ -13,6 +16,9 @@ using SearchNames = std::set<wxString>;
 // file as if no search were active. An empty set: the search ran and nothing matched.
 using SearchResult = std::optional<SearchNames>;
 
+// Set to ask a search running in the background to stop; it may still answer (with no value).
+using SearchCancel = std::shared_ptr<std::atomic<bool>>;
+
 // A way of finding the files of the current folder that match a text. One provider is chosen
 // at start-up (see SearchProvider.h) and serves every search until the program ends.
 class Search
@@ -26,6 +32,12 @@ public:
     // The files matching text (see SearchNames). folderPath is the current folder: absolute
     // and ending with "/"; a provider may also answer with files of its subfolders.
     virtual SearchResult search(const wxString& text, const wxString& folderPath) = 0;
+
+    // The same search without holding the caller up: `answered` gets the result on some
+    // other thread, or at once on this one. What runs in the background uses nothing of
+    // this provider, which may be gone before it ends. The base class answers at once.
+    virtual void searchInBackground(const wxString& text, const wxString& folderPath, SearchCancel cancel,
+                                    std::function<void(SearchResult)> answered);
 
     // True when the file list matches names and descriptions itself, from the rows it holds,
     // and never needs search(): what the folder's database holds, the list holds too.

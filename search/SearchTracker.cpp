@@ -3,6 +3,8 @@
 #if KM_HAVE_TRACKER
 #include "search/TrackerLink.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -61,10 +63,11 @@ struct Outcome
     R value{};
 };
 
-// Runs work(cancellable) on a thread of its own and waits at most timeoutMs for it. A call
-// that takes longer is cancelled and left to end by itself; what it brings back is dropped.
+// Runs work(cancellable) on a thread of its own and waits at most timeoutMs for it, or until
+// *stop is set. A call that takes longer is cancelled and left to end by itself; what it
+// brings back is dropped.
 template <class R, class Work>
-std::optional<R> runBounded(Work work, int timeoutMs)
+std::optional<R> runBounded(Work work, int timeoutMs, const std::atomic<bool>* stop = nullptr)
 {
     auto outcome = std::make_shared<Outcome<R>>();
     try {
@@ -78,11 +81,19 @@ std::optional<R> runBounded(Work work, int timeoutMs)
     } catch (const std::system_error&) {
         return std::nullopt;
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Without a stop flag one wait; with one, short waits that look at it in between.
+    const auto slice = stop ? std::chrono::milliseconds(10) : std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(outcome->mutex);
-    if (!outcome->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                 [&] { return outcome->done; })) {
-        g_cancellable_cancel(outcome->cancellable);
-        return std::nullopt;
+    while (!outcome->done) {
+        const auto until = std::min(deadline, std::chrono::steady_clock::now() + slice);
+        outcome->ready.wait_until(lock, until, [&] { return outcome->done; });
+        if (outcome->done)
+            break;
+        if (std::chrono::steady_clock::now() >= deadline || (stop && stop->load())) {
+            g_cancellable_cancel(outcome->cancellable);
+            return std::nullopt;
+        }
     }
     return std::move(outcome->value);
 }
@@ -173,6 +184,34 @@ SearchResult SearchTracker::search(const wxString& text, const wxString& folderP
     return runBounded<SearchResult>(std::move(work), m_impl->timeoutMs).value_or(std::nullopt);
 }
 
+void SearchTracker::searchInBackground(const wxString& text, const wxString& folderPath, SearchCancel cancel,
+                                       std::function<void(SearchResult)> answered)
+{
+    const wxString prefix = folderUrl(folderPath);
+    const Target t = m_impl->target();
+    if (prefix.empty() || !m_impl->reachable(t)) {
+        answered(std::nullopt);
+        return;
+    }
+    auto work = [t, text = toUtf8(text), prefix = toUtf8(prefix)](GCancellable* c) {
+        return t.with(c, [&](TrackerSparqlConnection* s) { return query(s, text, prefix, c); });
+    };
+    if (!cancel)
+        cancel = std::make_shared<std::atomic<bool>>(false);
+    const int timeoutMs = m_impl->timeoutMs;
+    try {
+        std::thread([work = std::move(work), timeoutMs, cancel, answered]() mutable {
+            if (cancel->load()) { // superseded before it started
+                answered(std::nullopt);
+                return;
+            }
+            answered(runBounded<SearchResult>(std::move(work), timeoutMs, cancel.get()).value_or(std::nullopt));
+        }).detach();
+    } catch (const std::system_error&) {
+        answered(std::nullopt);
+    }
+}
+
 wxString SearchTracker::folderUrl(const wxString& folderPath)
 {
     if (!folderPath.StartsWith("/"))
@@ -203,6 +242,12 @@ bool SearchTracker::isAvailable()
 SearchResult SearchTracker::search(const wxString&, const wxString&)
 {
     return std::nullopt;
+}
+
+void SearchTracker::searchInBackground(const wxString&, const wxString&, SearchCancel,
+                                       std::function<void(SearchResult)> answered)
+{
+    answered(std::nullopt);
 }
 
 wxString SearchTracker::folderUrl(const wxString&)

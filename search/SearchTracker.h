@@ -39,6 +39,11 @@ public:
     // miner is gone, the query fails or the timeout passes; what was read so far when reading the rows fails.
     SearchResult search(const wxString& text, const wxString& folderPath) override;
 
+    // The same on a thread of its own, abandoned when `cancel` is set or the timeout passes
+    // (then answered with no value).
+    void searchInBackground(const wxString& text, const wxString& folderPath, SearchCancel cancel,
+                            std::function<void(SearchResult)> answered) override;
+
     // The file:// URL of a folder as the indexer stores it, ending with "/"; empty for a
     // path that is not absolute or when built without the indexer library.
     static wxString folderUrl(const wxString& folderPath);

@@ -9,6 +9,7 @@ class VistaSearchButtonEvent;
 class VistaSearchCtrl;
 class wxButton;
 class wxHyperlinkCtrl;
+class wxStaticText;
 
 class TopPanel : public wxPanel
 {
@@ -21,6 +22,9 @@ public:
     void SetPreviewButtonLabel(const wxString& label);
     // Ctrl+F: the keyboard's way into the search box.
     void FocusSearch();
+    // Why the search text cannot be read, shown under the search box; empty hides it.
+    void ShowSearchError(const wxString& error);
+    wxStaticText* GetSearchError() const { return m_searchError; }
 
     wxButton* GetPreviewButton() const { return m_previewButton; }
     wxButton* GetQuickNoteButton() const { return m_quickNoteButton; }
@@ -37,6 +41,8 @@ private:
     wxButton* m_quickNoteButton = nullptr;
     VistaSearchCtrl* m_searchBox = nullptr;
     wxHyperlinkCtrl* m_forumLink = nullptr;
+    wxStaticText* m_searchError = nullptr;
+    int m_minHeight = 0; // without the error line
 
     wxDECLARE_EVENT_TABLE();
 };

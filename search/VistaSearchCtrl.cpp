@@ -59,7 +59,7 @@ VistaSearchCtrl::VistaSearchCtrl(wxWindow* parent, const wxSize& size)
                                        wxDefaultValidator, "button");
     m_clearButton->SetBitmapCurrent(clearHover);
     m_clearButton->SetBitmapPressed(clearDown);
-    SetAccessibleName(m_clearButton, "Clear search", AccessibleRole::PushButton);
+    SetAccessibleName(m_clearButton, _("Clear search"), AccessibleRole::PushButton);
 
     m_text = new VistaSearchTextCtrl(this, kTextId, wxPoint(2, 3), wxDefaultSize);
     m_text->SetFont(searchFont(wxFONTSTYLE_ITALIC));
@@ -77,8 +77,8 @@ VistaSearchCtrl::VistaSearchCtrl(wxWindow* parent, const wxSize& size)
 
     ShowCueStyle();
     m_clearButton->Hide();
-    m_text->ChangeValue("Search");
-    SetAccessibleName(m_text, "Search", AccessibleRole::Text);
+    m_text->ChangeValue(_("Search"));
+    SetAccessibleName(m_text, _("Search"), AccessibleRole::Text);
     m_text->Bind(wxEVT_KEY_DOWN, &VistaSearchCtrl::OnEntryKey, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));

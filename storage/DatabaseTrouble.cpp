@@ -80,36 +80,36 @@ wxString describeTrouble(DatabaseTrouble trouble, const wxString& path, const wx
     case DatabaseTrouble::None:
         return detail;
     case DatabaseTrouble::Busy:
-        return wxString::Format("The database \"%s\" is locked by another program.\n\n"
+        return wxString::Format(_("The database \"%s\" is locked by another program.\n\n"
                                 "Kestrelmoor goes on as soon as the file is free. Descriptions and tags you change "
                                 "in a file's details or Properties meanwhile are kept and saved then; anything else that could "
-                                "not be saved is said. Close the other program, or wait until it has finished.",
+                                "not be saved is said. Close the other program, or wait until it has finished."),
                                 path);
     case DatabaseTrouble::Full:
-        return wxString::Format("There is no space left on the disk that holds the database \"%s\".\n\n"
+        return wxString::Format(_("There is no space left on the disk that holds the database \"%s\".\n\n"
                                 "Free some space on that disk. Descriptions and tags you change in a file's "
                                 "details or Properties are kept and saved as soon as there is room; anything else that could "
-                                "not be saved is said.",
+                                "not be saved is said."),
                                 path);
     case DatabaseTrouble::ReadOnly:
-        return wxString::Format("The database \"%s\" is read-only, so nothing can be saved in it.\n\n"
+        return wxString::Format(_("The database \"%s\" is read-only, so nothing can be saved in it.\n\n"
                                 "Make the file and its directory writable (for example with chmod u+w), then "
-                                "open the folder again.",
+                                "open the folder again."),
                                 path);
     case DatabaseTrouble::Broken:
-        return wxString::Format("The file \"%s\" is not a usable Kestrelmoor database: it is damaged, cut "
+        return wxString::Format(_("The file \"%s\" is not a usable Kestrelmoor database: it is damaged, cut "
                                 "short or not a database at all. It has been left as it is.\n\n"
                                 "Put back a copy from a backup, or move the file elsewhere to let Kestrelmoor "
-                                "start a new, empty database the next time the folder is opened.%s",
+                                "start a new, empty database the next time the folder is opened.%s"),
                                 path, details);
     case DatabaseTrouble::Gone:
-        return wxString::Format("The database \"%s\" has disappeared while Kestrelmoor was running.\n\n"
+        return wxString::Format(_("The database \"%s\" has disappeared while Kestrelmoor was running.\n\n"
                                 "Put it back from a backup to see the folder's descriptions and tags again, or "
-                                "open the folder again to start a new, empty database.",
+                                "open the folder again to start a new, empty database."),
                                 path);
     case DatabaseTrouble::Unreachable:
-        return wxString::Format("Kestrelmoor cannot open the database \"%s\".\n\n"
-                                "Check that the file and its directory can be read and written.%s",
+        return wxString::Format(_("Kestrelmoor cannot open the database \"%s\".\n\n"
+                                "Check that the file and its directory can be read and written.%s"),
                                 path, details);
     }
     return detail;
@@ -157,7 +157,7 @@ DatabaseTrouble probeDatabase(const wxString& path, bool thorough, wxString* det
         return DatabaseTrouble::Gone;
     case FileState::NotAFile:
         if (detail)
-            *detail = "it is not a file";
+            *detail = _("it is not a file");
         return DatabaseTrouble::Unreachable;
     case FileState::Present:
         break;

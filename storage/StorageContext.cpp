@@ -27,8 +27,8 @@ std::function<void()> g_retryScheduler;
 const long kBusyMemoryMs = 10000;
 } // namespace
 
-const char* const kInUseCaption = "Database in use";
-const char* const kUnavailableCaption = "Database not available";
+const char* const kInUseCaption = wxTRANSLATE("Database in use");
+const char* const kUnavailableCaption = wxTRANSLATE("Database not available");
 
 void setAppDatabasePath(const wxString& path) { g_appDatabasePath = path; }
 const wxString& appDatabasePath() { return g_appDatabasePath; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <wx/string.h>
+#include <wx/translation.h>
 
 // Where the data-access classes' convenience forms find their files, and how a
 // failed statement is reported to the user. The application fills both at start-up;
@@ -22,7 +23,7 @@ using Reporter = std::function<void(const wxString& text, const wxString& captio
 
 // Replaces the reporter; an empty function restores the default (a line on stderr).
 void setReporter(Reporter reporter);
-void report(const wxString& text, const wxString& caption = "SQL Error");
+void report(const wxString& text, const wxString& caption = wxTRANSLATE("SQL Error"));
 
 // Captions of the reports about a database file as a whole (rather than one statement): one
 // that is locked or on a full disk ("in use": what the user changes waits), and one that cannot

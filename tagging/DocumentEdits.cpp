@@ -110,6 +110,6 @@ wxString tagEditingBlocked()
         // Edits wait only for a lock or a full disk, and the file is not locked now.
         trouble = DatabaseTrouble::Full;
     }
-    return "The tags and description cannot be opened for editing now; nothing has been changed.\n\n"
+    return _("The tags and description cannot be opened for editing now; nothing has been changed.\n\n")
            + describeTrouble(trouble, path);
 }

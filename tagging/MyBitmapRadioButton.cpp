@@ -66,12 +66,12 @@ std::unique_ptr<wxMenu> MyBitmapRadioButton::CreateContextMenu() const
     if (GetId() == 0)
         return nullptr;
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(ID_Rename, "Rename", wxString(), wxITEM_NORMAL);
-    menu->Append(ID_Delete, "Delete", wxString(), wxITEM_NORMAL);
+    menu->Append(ID_Rename, _("Rename"), wxString(), wxITEM_NORMAL);
+    menu->Append(ID_Delete, _("Delete"), wxString(), wxITEM_NORMAL);
     // The strip's own command, here too: with many tags the strip has no empty part to
     // right-click, and the Menu key reaches it from a button.
     menu->AppendSeparator();
-    menu->Append(TagPanel::ID_RemoveUnused, "Remove unused tags", wxString(), wxITEM_NORMAL);
+    menu->Append(TagPanel::ID_RemoveUnused, _("Remove unused tags"), wxString(), wxITEM_NORMAL);
     return menu;
 }
 
@@ -103,7 +103,7 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
     }
     wxString name = tag.getName();
     for (;;) {
-        wxTextEntryDialog dialog(this, "Enter a name for the tag:", "Rename Tag", name, wxOK | wxCANCEL | wxCENTRE);
+        wxTextEntryDialog dialog(this, _("Enter a name for the tag:"), _("Rename Tag"), name, wxOK | wxCANCEL | wxCENTRE);
         if (dialog.ShowModal() != wxID_OK)
             return;
         name = dialog.GetValue();
@@ -112,16 +112,16 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
             break;
         if (renamed.tryLater) {
             // The box comes back with the typed name, so OK tries again once the file is free.
-            wxMessageBox("The tag has not been renamed: nothing was saved yet, because the database could not "
+            wxMessageBox(_("The tag has not been renamed: nothing was saved yet, because the database could not "
                          "be written just now.\n\nThe name you typed is kept. Press OK to try again, or Cancel "
-                         "to keep the old name.",
-                         "Rename Tag", wxOK | wxICON_WARNING);
+                         "to keep the old name."),
+                         _("Rename Tag"), wxOK | wxICON_WARNING);
             continue;
         }
         if (renamed.message.empty())
             return; // the old name stays; the database has told the user why
         // The same box as for a new tag name; then the user may correct what was typed.
-        wxMessageBox(renamed.message, "Tag error", wxOK | wxICON_INFORMATION);
+        wxMessageBox(renamed.message, _("Tag error"), wxOK | wxICON_INFORMATION);
     }
 
     // The rows show the tag's new name.
@@ -132,18 +132,18 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
 void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
 {
     TagPanel::HandlerScope running(m_panel);
-    wxMessageDialog ask(this, "Are you sure you want to delete this tag? This will not delete any files.",
-                        "Confirm Tag Delete", wxYES_NO | wxICON_QUESTION);
+    wxMessageDialog ask(this, _("Are you sure you want to delete this tag? This will not delete any files."),
+                        _("Confirm Tag Delete"), wxYES_NO | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
     for (bool tryLater = false; !deleteTag(m_tagId, &tryLater);) {
         if (!tryLater)
             return;
         wxMessageDialog again(this,
-                              "The tag has not been deleted: nothing was changed yet, because the database could "
-                              "not be written just now.",
-                              "Confirm Tag Delete", wxYES_NO | wxICON_WARNING);
-        again.SetYesNoLabels("Try again", "Cancel");
+                              _("The tag has not been deleted: nothing was changed yet, because the database could "
+                              "not be written just now."),
+                              _("Confirm Tag Delete"), wxYES_NO | wxICON_WARNING);
+        again.SetYesNoLabels(_("Try again"), _("Cancel"));
         if (again.ShowModal() != wxID_YES)
             return;
     }

@@ -39,7 +39,7 @@ wxString quickNoteNameProblem(const wxString& name)
 {
     // ".txt" alone would be a hidden file that no one finds again.
     if (name.empty())
-        return "The note needs a file name. Please type one.";
+        return _("The note needs a file name. Please type one.");
     // With ".txt" appended the name is never "." or "..": what remains to refuse is
     // whatever would leave the folder or cut the name short.
     return fileNameProblem(quickNoteFileName(name));
@@ -79,7 +79,7 @@ int saveQuickNote(const wxString& folderPath, TagDialogResults& results, Transfe
 
 wxString quickNoteNotSavedMessage()
 {
-    return "The note has not been saved: no file was written, because the folder's database could not be "
+    return _("The note has not been saved: no file was written, because the folder's database could not be "
            "written.\n\nEverything you typed is kept. Press OK to try again once the database can be used, or "
-           "Cancel to leave the note.";
+           "Cancel to leave the note.");
 }

@@ -31,8 +31,8 @@ const int kFieldWidth = 360;
 const int kNoteHeight = 120;
 const int kMinNoteHeight = 48;
 const int kDescriptionMaxLength = 200;
-const char* const kNameCaption = "Add a Quick Note";
-const char* const kDiscardQuestion = "Discard this note?";
+const char* const kNameCaption = wxTRANSLATE("Add a Quick Note");
+const char* const kDiscardQuestion = wxTRANSLATE("Discard this note?");
 
 // Questions before a file is replaced or typed text is thrown away: Enter and Escape say No.
 bool askYesNo(const wxString& message, const wxString& caption)
@@ -52,13 +52,13 @@ public:
     {
         return std::nullopt; // a note brings its tags along
     }
-    void error(const wxString& text) override { wxMessageBox(text, kNameCaption, wxOK | wxICON_ERROR); }
+    void error(const wxString& text) override { wxMessageBox(text, wxGetTranslation(kNameCaption), wxOK | wxICON_ERROR); }
 };
 
 } // namespace
 
 QuickNoteDialog::QuickNoteDialog(const FolderContext& context, int preselectedTag)
-    : wxDialog(nullptr, wxID_ANY, "Add a Quick Note", wxDefaultPosition, wxSize(kWidth, 300),
+    : wxDialog(nullptr, wxID_ANY, _("Add a Quick Note"), wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_folderPath(context.folderPath),
       m_heldKeyTimer(this)
@@ -66,14 +66,14 @@ QuickNoteDialog::QuickNoteDialog(const FolderContext& context, int preselectedTa
 
     // GTK entries and labels are taller than the classic 20 pixels: every row is placed by
     // the real height of the one above, keeping the gaps between them.
-    int y = AddFieldLabel(this, "File Name", kMargin, 10);
+    int y = AddFieldLabel(this, _("File Name"), kMargin, 10);
     m_fileNameCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxDefaultSize, 0,
                                     wxDefaultValidator, "text");
     const int fieldHeight = std::max(20, m_fileNameCtrl->GetBestSize().y);
     m_fileNameCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
     y += fieldHeight + 10;
 
-    y = AddFieldLabel(this, "Text", kMargin, y);
+    y = AddFieldLabel(this, _("Text"), kMargin, y);
     m_noteTextCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y),
                                     wxSize(kFieldWidth, kNoteHeight), wxTE_MULTILINE, wxDefaultValidator, "text");
     y += kNoteHeight + 10;
@@ -82,12 +82,12 @@ QuickNoteDialog::QuickNoteDialog(const FolderContext& context, int preselectedTa
         this, TagDAO::findByAll(), [preselectedTag](int tagId) { return tagId == preselectedTag; }, y, kWidth);
 
     y = m_tagBoxes->GetLastRowTop() + 40;
-    y = AddFieldLabel(this, "New Tags (comma separated)", kMargin, y);
+    y = AddFieldLabel(this, _("New Tags (comma separated)"), kMargin, y);
     m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y), wxSize(kFieldWidth, fieldHeight),
                                    0, wxDefaultValidator, "text");
     y += fieldHeight + 10;
 
-    y = AddFieldLabel(this, "Description", kMargin, y);
+    y = AddFieldLabel(this, _("Description"), kMargin, y);
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(kMargin, y),
                                        wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
     m_descriptionCtrl->SetMaxLength(kDescriptionMaxLength);
@@ -143,7 +143,7 @@ bool QuickNoteDialog::Validate()
     const wxString name = m_fileNameCtrl->GetValue();
     const wxString problem = quickNoteNameProblem(name);
     if (!problem.empty()) {
-        wxMessageBox(problem, kNameCaption, wxOK | wxICON_INFORMATION);
+        wxMessageBox(problem, wxGetTranslation(kNameCaption), wxOK | wxICON_INFORMATION);
         m_fileNameCtrl->SetFocus();
         return false;
     }
@@ -151,9 +151,9 @@ bool QuickNoteDialog::Validate()
     const wxString fileName = quickNoteFileName(name);
     const wxString path = m_folderPath + fileName;
     if (wxFileName::Exists(path, wxFILE_EXISTS_DIR | wxFILE_EXISTS_NO_FOLLOW)) {
-        wxMessageBox(wxString::Format("The folder holds a subfolder named \"%s\". Please choose another name.",
+        wxMessageBox(wxString::Format(_("The folder holds a subfolder named \"%s\". Please choose another name."),
                                       fileName),
-                     kNameCaption, wxOK | wxICON_INFORMATION);
+                     wxGetTranslation(kNameCaption), wxOK | wxICON_INFORMATION);
         m_fileNameCtrl->SetFocus();
         return false;
     }
@@ -191,7 +191,7 @@ void QuickNoteDialog::OnClose(wxCloseEvent& event)
     // Escape, Cancel and the close box all come here: what was typed goes only when the user
     // says so.
     if (event.CanVeto() && HasTypedText()) {
-        wxMessageDialog ask(this, kDiscardQuestion, kNameCaption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        wxMessageDialog ask(this, wxGetTranslation(kDiscardQuestion), wxGetTranslation(kNameCaption), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
         if (ask.ShowModal() != wxID_YES) {
             event.Veto();
             return;
@@ -258,7 +258,7 @@ int RunQuickNote(const FolderContext& context, int preselectedTag, int heldKey)
         } catch (const DBError&) {
             // Storage has said what is wrong with the database; the dialog comes back with
             // everything typed, so nothing is lost.
-            wxMessageBox(quickNoteNotSavedMessage(), kNameCaption, wxOK | wxICON_WARNING);
+            wxMessageBox(quickNoteNotSavedMessage(), wxGetTranslation(kNameCaption), wxOK | wxICON_WARNING);
         }
     }
     return 0;

@@ -82,12 +82,12 @@ wxString tagRenameProblem(int tagId, const wxString& newName)
         return tagLengthMessage();
     const wxString name = trimmed(newName);
     if (name.empty())
-        return "A tag name cannot be empty.";
+        return _("A tag name cannot be empty.");
     if (name.Contains(","))
-        return "A tag name cannot contain a comma: commas separate the tags of a file. Please choose another name.";
+        return _("A tag name cannot contain a comma: commas separate the tags of a file. Please choose another name.");
     const int other = tagNamed(name);
     if (other != 0 && other != tagId)
-        return wxString::Format("There is already a tag named \"%s\". Please choose another name.", name);
+        return wxString::Format(_("There is already a tag named \"%s\". Please choose another name."), name);
     return wxString();
 }
 

@@ -43,14 +43,14 @@ TagDialog::TagDialog(const std::vector<int>& docIds) : TagDialog(0, 0, true, fal
 
 TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
                      const std::vector<int>& selection, const FileCarried* carried)
-    : wxDialog(nullptr, wxID_ANY, "Tag this file", wxDefaultPosition, wxSize(kWidth, 300),
+    : wxDialog(nullptr, wxID_ANY, _("Tag this file"), wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_docId(docId)
 {
 
     wxString description;
     if (multiple && !oneOfMany) {
-        m_fileLabel = "multiple files";
+        m_fileLabel = _("multiple files");
     } else if (docId > 0) {
         try {
             const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
@@ -103,7 +103,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
             ++carriers[link.getTagId()];
     }
 
-    auto* fileText = new wxStaticText(this, wxID_ANY, "File: " + displayName(m_fileLabel), wxPoint(kMargin, 10),
+    auto* fileText = new wxStaticText(this, wxID_ANY, _("File: ") + displayName(m_fileLabel), wxPoint(kMargin, 10),
                                       wxSize(kWidth - 2 * kMargin, -1), wxST_ELLIPSIZE_MIDDLE, "staticText");
 
     m_tagBoxes = std::make_unique<TagBoxRows>(
@@ -117,7 +117,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
                 m_tagBoxes->SetState(tagId, wxCHK_CHECKED);
             else
                 m_tagBoxes->SetState(tagId, wxCHK_UNDETERMINED,
-                                     wxString::Format("%zu of the %zu files have this tag", count, found));
+                                     wxString::Format(_("%zu of the %zu files have this tag"), count, found));
         }
     }
     m_initialDescription = description;
@@ -125,15 +125,15 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     // GTK entries are taller than the classic 20 pixels: stack the rows by the controls'
     // real heights, keeping the gaps between them.
     int y = lastRow + 40;
-    y = AddFieldLabel(this, "New Tags (comma separated)", kMargin, y);
+    y = AddFieldLabel(this, _("New Tags (comma separated)"), kMargin, y);
     m_newTagsCtrl = new wxTextCtrl(this, wxID_ANY, carriedNewTags, wxPoint(kMargin, y), wxDefaultSize, 0,
                                    wxDefaultValidator, "text");
-    m_newTagsCtrl->SetToolTip("Separate new tags with commas. A tag name cannot contain a comma.");
+    m_newTagsCtrl->SetToolTip(_("Separate new tags with commas. A tag name cannot contain a comma."));
     const int fieldHeight = std::max(20, m_newTagsCtrl->GetBestSize().y);
     m_newTagsCtrl->SetSize(kMargin, y, kFieldWidth, fieldHeight);
     y += fieldHeight + 10;
 
-    y = AddFieldLabel(this, "Description", kMargin, y);
+    y = AddFieldLabel(this, _("Description"), kMargin, y);
     m_descriptionCtrl = new wxTextCtrl(this, wxID_ANY, description, wxPoint(kMargin, y),
                                        wxSize(kFieldWidth, fieldHeight), 0, wxDefaultValidator, "text");
     // A longer description (from an older version or another program) is shown whole: a
@@ -141,7 +141,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     m_descriptionCtrl->SetMaxLength(std::max<int>(kDescriptionMaxLength, description.length()));
     y += fieldHeight + 4;
 
-    m_saveRestCheck = new wxCheckBox(this, wxID_ANY, "Save rest of files with same info", wxPoint(kMargin, y),
+    m_saveRestCheck = new wxCheckBox(this, wxID_ANY, _("Save rest of files with same info"), wxPoint(kMargin, y),
                                      wxDefaultSize, 0, wxDefaultValidator, "check");
     m_saveRestCheck->SetValue(false);
     m_saveRestCheck->Show(multiple && oneOfMany);
@@ -170,7 +170,7 @@ bool TagDialog::ValidateNewTags(const wxString& newTags)
 {
     if (firstTooLongTagPiece(newTags) < 0)
         return true;
-    wxMessageBox(tagLengthMessage(), "Tag error", wxOK | wxICON_INFORMATION);
+    wxMessageBox(tagLengthMessage(), _("Tag error"), wxOK | wxICON_INFORMATION);
     return false;
 }
 

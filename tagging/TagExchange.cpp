@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <wx/translation.h>
 
 namespace {
 
@@ -120,7 +121,7 @@ public:
         if (!value(out, 0) || (skipBlanks(), m_pos != m_s.size())) {
             if (m_error.empty())
                 m_error = "text after the end";
-            error = wxString::Format("it is not valid JSON (%s at byte %zu)", m_error, m_pos + 1);
+            error = wxString::Format(_("it is not valid JSON (%s at byte %zu)"), m_error, m_pos + 1);
             return false;
         }
         return true;
@@ -414,11 +415,11 @@ bool readEntries(const std::string& text, std::vector<Entry>& entries, wxString&
     const Json* files = root.type == Json::Object ? root.member("files") : nullptr;
     if (!format || format->type != Json::String || format->text != kFormatName || !version
         || version->type != Json::Number || !files || files->type != Json::Array) {
-        error = "it is not a Kestrelmoor tag file";
+        error = _("it is not a Kestrelmoor tag file");
         return false;
     }
     if (version->number > kTagExchangeVersion) {
-        error = wxString::Format("it was written by a newer Kestrelmoor (format version %g)", version->number);
+        error = wxString::Format(_("it was written by a newer Kestrelmoor (format version %g)"), version->number);
         return false;
     }
     for (const Json& file : files->items) {
@@ -427,7 +428,7 @@ bool readEntries(const std::string& text, std::vector<Entry>& entries, wxString&
         const Json* tags = file.type == Json::Object ? file.member("tags") : nullptr;
         if (!name || name->type != Json::String || (description && description->type != Json::String)
             || (tags && tags->type != Json::Array)) {
-            error = "an entry of \"files\" is not a file with a name";
+            error = _("an entry of \"files\" is not a file with a name");
             return false;
         }
         Entry entry;
@@ -437,7 +438,7 @@ bool readEntries(const std::string& text, std::vector<Entry>& entries, wxString&
         if (tags) {
             for (const Json& tag : tags->items) {
                 if (tag.type != Json::String) {
-                    error = "a tag of \"" + entry.name + "\" is not a text";
+                    error = _("a tag of \"") + entry.name + _("\" is not a text");
                     return false;
                 }
                 entry.tags.push_back(tag.text);
@@ -617,17 +618,17 @@ bool exportTagsToFile(const wxString& databasePath, const wxString& file, wxStri
         Connection c(databasePath, Connection::MustExist);
         text = exportTags(c.db());
     } catch (const wxSQLite3Exception& e) {
-        error = "the folder database cannot be read: " + oneLine(e.GetMessage());
+        error = _("the folder database cannot be read: ") + oneLine(e.GetMessage());
         return false;
     } catch (const DBError& e) {
-        error = "the folder database cannot be read: " + oneLine(e.getMessage());
+        error = _("the folder database cannot be read: ") + oneLine(e.getMessage());
         return false;
     }
 
     bool ok = true;
     const std::string target = PathBytes::ToBytes(file, &ok);
     if (!ok || target.empty()) {
-        error = "the file name cannot be used: " + file;
+        error = _("the file name cannot be used: ") + file;
         return false;
     }
     std::string temp = target + ".XXXXXX";
@@ -635,7 +636,7 @@ bool exportTagsToFile(const wxString& databasePath, const wxString& file, wxStri
     pattern.push_back('\0');
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        error = wxString::Format("%s cannot be written: %s", file, std::strerror(errno));
+        error = wxString::Format(_("%s cannot be written: %s"), file, std::strerror(errno));
         return false;
     }
     temp.assign(pattern.data());
@@ -663,7 +664,7 @@ bool exportTagsToFile(const wxString& databasePath, const wxString& file, wxStri
         fault = errno;
     if (fault != 0) {
         ::unlink(temp.c_str());
-        error = wxString::Format("%s cannot be written: %s", file, std::strerror(fault));
+        error = wxString::Format(_("%s cannot be written: %s"), file, std::strerror(fault));
         return false;
     }
     return true;
@@ -676,7 +677,7 @@ TagImportResult importTagsFromFile(const wxString& folderPath, const wxString& d
     const std::string path = PathBytes::ToBytes(file, &ok);
     const int fd = ok ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
-        result.error = wxString::Format("%s cannot be read: %s", file, ok ? std::strerror(errno) : "unusable name");
+        result.error = wxString::Format(_("%s cannot be read: %s"), file, ok ? wxString(std::strerror(errno)) : _("unusable name"));
         return result;
     }
     struct stat st;
@@ -707,8 +708,8 @@ TagImportResult importTagsFromFile(const wxString& folderPath, const wxString& d
     }
     ::close(fd);
     if (fault != 0) {
-        result.error = wxString::Format("%s cannot be read: %s", file,
-                                        fault == EINVAL ? "not a regular file" : std::strerror(fault));
+        result.error = wxString::Format(_("%s cannot be read: %s"), file,
+                                        fault == EINVAL ? _("not a regular file") : wxString(std::strerror(fault)));
         return result;
     }
 
@@ -717,11 +718,11 @@ TagImportResult importTagsFromFile(const wxString& folderPath, const wxString& d
         result = importTags(text, folderPath, connection->db());
     } catch (const wxSQLite3Exception& e) {
         result = TagImportResult();
-        result.error = "the folder database cannot be written: " + oneLine(e.GetMessage());
+        result.error = _("the folder database cannot be written: ") + oneLine(e.GetMessage());
         return result;
     } catch (const DBError& e) {
         result = TagImportResult();
-        result.error = "the folder database cannot be written: " + oneLine(e.getMessage());
+        result.error = _("the folder database cannot be written: ") + oneLine(e.getMessage());
         return result;
     }
     if (!result.ok)

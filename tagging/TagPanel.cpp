@@ -59,7 +59,7 @@ TagPanel::TagPanel(TagWindow* parent, const wxSize& size)
       m_owner(parent), m_countTimer(this)
 {
     SetScrollRate(0, 26);
-    SetAccessibleName(this, "Tags", AccessibleRole::Panel);
+    SetAccessibleName(this, _("Tags"), AccessibleRole::Panel);
     SetMaker([this](wxBitmapPillArea*, size_t index, const wxPoint& pos) { return MakeButton(index, pos); });
     // The live model changes the counts as files come, go and are tagged: the buttons in view
     // follow it.
@@ -121,7 +121,7 @@ void TagPanel::RebuildTags(bool resetSelection, bool ignoreNextChange)
     {
         const std::vector<TagDO> tags = TagDAO::findByAll();
         items.reserve(tags.size() + 1);
-        items.push_back(Item{0, "All Files", wxString()});
+        items.push_back(Item{0, _("All Files"), wxString()});
         for (const TagDO& tag : tags)
             items.push_back(Item{tag.getId(), tag.getName(), CountText(tag.getId())});
     }
@@ -323,16 +323,16 @@ wxString TagPanel::DescribeFilter() const
     };
     wxString words;
     for (size_t i = 0; i < m_include.size(); ++i)
-        words << (i == 0 ? "tagged " : " and ") << name(m_include[i]);
+        words << (i == 0 ? _("tagged ") : _(" and ")) << name(m_include[i]);
     for (int id : m_exclude)
-        words << (words.empty() ? "not " : ", not ") << name(id);
+        words << (words.empty() ? _("not ") : _(", not ")) << name(id);
     return words;
 }
 
 std::unique_ptr<wxMenu> TagPanel::CreateContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(ID_RemoveUnused, "Remove unused tags", wxString(), wxITEM_NORMAL);
+    menu->Append(ID_RemoveUnused, _("Remove unused tags"), wxString(), wxITEM_NORMAL);
     return menu;
 }
 
@@ -352,7 +352,7 @@ void TagPanel::RemoveUnusedTags()
     HandlerScope running(this);
     const std::vector<TagDO> unused = unusedTags();
     if (unused.empty()) {
-        wxMessageBox("Every tag is carried by at least one file: there is nothing to remove.", "Remove Unused Tags",
+        wxMessageBox(_("Every tag is carried by at least one file: there is nothing to remove."), _("Remove Unused Tags"),
                      wxOK | wxICON_INFORMATION);
         return;
     }
@@ -360,11 +360,11 @@ void TagPanel::RemoveUnusedTags()
     for (size_t i = 0; i < unused.size() && i < 20; ++i)
         names << (i ? ", " : "") << unused[i].getName();
     if (unused.size() > 20)
-        names << wxString::Format(" and %zu more", unused.size() - 20);
+        names << wxString::Format(_(" and %zu more"), unused.size() - 20);
     wxMessageDialog ask(this,
-                        wxString::Format("Remove the %zu tags that no file carries (%s)? No file is changed.",
+                        wxString::Format(_("Remove the %zu tags that no file carries (%s)? No file is changed."),
                                          unused.size(), names),
-                        "Remove Unused Tags", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+                        _("Remove Unused Tags"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
     if (!removeUnusedTags())

@@ -44,7 +44,7 @@ int firstTooLongTagPiece(const wxString& newTags)
 
 wxString tagLengthMessage()
 {
-    return wxString::Format("Tags can only be %d characters or less", static_cast<int>(kMaxTagNameLength));
+    return wxString::Format(_("Tags can only be %d characters or less"), static_cast<int>(kMaxTagNameLength));
 }
 
 namespace {

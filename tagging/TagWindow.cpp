@@ -19,13 +19,13 @@ void TellTagsLeftOut()
     for (const TagsLeftOut& file : leftOut) {
         if (!text.empty())
             text << "\n\n";
-        text << wxString::Format("\"%s\" carries more new tags than are taken from one file at a time (%zu). "
-                                 "These %zu were not added to the folder; the file still carries them: ",
+        text << wxString::Format(_("\"%s\" carries more new tags than are taken from one file at a time (%zu). "
+                                 "These %zu were not added to the folder; the file still carries them: "),
                                  file.fileName, kMaxNewTagsPerFile, file.names.size());
         for (size_t i = 0; i < file.names.size(); ++i)
             text << (i ? ", " : "") << file.names[i];
     }
-    StorageContext::report(text, "Too many tags");
+    StorageContext::report(text, wxTRANSLATE("Too many tags"));
 }
 
 } // namespace

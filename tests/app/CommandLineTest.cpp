@@ -89,3 +89,42 @@ TEST(CommandLine, TagFileOptionsTakeExactlyAFolderAndAFile)
         EXPECT_TRUE(cmd.paths.empty() || c.tagFile == TagFile::None);
     }
 }
+
+TEST(CommandLine, ScriptCommandsTakeAFolderAndTheirOwnArguments)
+{
+    using Script = CommandLine::Script;
+    struct Case {
+        std::vector<std::string> args;
+        Script script;
+        const char* folder;
+        const char* text; // the query, or the tag or description
+        size_t files;
+        bool null;
+        bool error;
+    } cases[] = {
+        {{"--list", "3"}, Script::List, "3", "", 0, false, false},
+        {{"--list", "3", "tag:a", "-b", "--help"}, Script::List, "3", "tag:a -b --help", 0, false, false},
+        {{"--list", "--null", "3", "x"}, Script::List, "3", "x", 0, true, false},
+        {{"--null", "--list", "3"}, Script::List, "3", "", 0, true, false},
+        {{"--list"}, Script::List, "", "", 0, false, true},
+        {{"--tags", "3"}, Script::Tags, "3", "", 0, false, false},
+        {{"--tags", "3", "x"}, Script::Tags, "", "", 0, false, true},
+        {{"--tag", "3", "work", "a", "-b"}, Script::Tag, "3", "work", 2, false, false},
+        {{"--untag", "3", "work"}, Script::Untag, "", "", 0, false, true},
+        {{"--describe", "3", "", "a"}, Script::Describe, "3", "", 1, false, false},
+        // Bytes that are not UTF-8 name the file all the same.
+        {{"--tag", "3", "work", "\xff.txt"}, Script::Tag, "3", "work", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cmd = CommandLine::ParseBytes(c.args);
+        SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        EXPECT_TRUE(cmd.script == c.script);
+        EXPECT_EQ(!cmd.error.empty(), c.error) << cmd.error;
+        if (c.error)
+            continue;
+        EXPECT_EQ(cmd.folderArgument, c.folder);
+        EXPECT_EQ(c.script == Script::List ? cmd.query : cmd.scriptText, c.text);
+        EXPECT_EQ(cmd.paths.size(), c.files);
+        EXPECT_EQ(cmd.nullSeparated, c.null);
+    }
+}

@@ -2,10 +2,15 @@
 // ends with 0 when it did what it was asked and with a message on stderr and a non-zero
 // status when not; SIGTERM ends a running program as File > Exit does.
 #include "app/Kestrelmoor.h"
+#include "app/KestrelmoorFrame.h"
+#include "app/MainWindows.h"
+#include "filelist/FolderModel.h"
+#include "filelist/ListPanel.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
+#include "storage/Transaction.h"
 #include "tests/search/PrivateBus.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -141,6 +146,62 @@ TEST_F(ExitStatusTest, TagFilesAreWrittenAndReadWithoutAWindow)
     EXPECT_EQ(run({"--import-tags", id, json}), 1);
     EXPECT_NE(stderrText().find("the folder is not available"), std::string::npos) << stderrText();
     ASSERT_TRUE(wxRenameFile(folder + ".away", folder));
+}
+
+// The commands for scripts work while the window shows the folder: they wait for a lock the
+// window's process holds as long as any write waits, fail without a change when it is held
+// longer, and the window's list shows what they stored.
+TEST_F(ExitStatusTest, ScriptCommandsWorkWhileTheWindowHoldsTheFolder)
+{
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "plan.txt", "x"));
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "notes.txt", "x"));
+    auto* frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(800, 570),
+                                       wxDEFAULT_FRAME_STYLE, "Main Frame");
+    frame->Show();
+    PumpEvents(300);
+    ASSERT_NE(nullptr, GetListPanel());
+    const std::string id = std::to_string(ws.core().GetCurrentFolderId());
+    const std::string plan = s(ws.folderPath() + "plan.txt");
+    const std::string out = s(scratch.file("stdout"));
+    auto start = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{KESTRELMOOR_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return SpawnProgram(argv, env, out, true);
+    };
+    auto tagsShown = [&] {
+        const FolderModel& model = GetListPanel()->GetModel();
+        const int row = model.findRow(FindDocumentRow("plan.txt").getId());
+        return row < 0 ? std::string("(no row)") : s(model.rows()[static_cast<size_t>(row)].tags);
+    };
+
+    EXPECT_EQ(WaitForExit(start({"--list", id, "plan"}), std::chrono::seconds(30)), 0);
+    EXPECT_EQ(ReadTextFile(wxString::FromUTF8(out)), plan + "\n");
+
+    {
+        // A write of the window's process, held for a moment: the command waits for it.
+        Connection held(wxGetApp().GetFolderDatabasePath());
+        Transaction tx(held.db(), Transaction::Immediate);
+        const int pid = start({"--tag", id, "urgent", plan});
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tx.commit();
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0) << ReadTextFile(wxString::FromUTF8(out));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return tagsShown() == "urgent"; }, 5000)) << "the window shows " << tagsShown();
+
+    {
+        // Held far longer than a write waits: the command fails, saying why, and stores nothing.
+        Connection held(wxGetApp().GetFolderDatabasePath());
+        Transaction tx(held.db(), Transaction::Immediate);
+        const int pid = start({"--describe", id, "never stored", plan});
+        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 1) << ReadTextFile(wxString::FromUTF8(out));
+        tx.commit();
+    }
+    EXPECT_NE(ReadTextFile(wxString::FromUTF8(out)).find("locked"), std::string::npos)
+        << ReadTextFile(wxString::FromUTF8(out));
+    EXPECT_EQ(s(FindDocumentRow("plan.txt").getDescription()), "");
+
+    frame->Destroy();
+    PumpEvents(100);
 }
 
 // Log-out and shut-down send SIGTERM: the program ends through its own exit, so the window's

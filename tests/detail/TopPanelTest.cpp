@@ -26,7 +26,10 @@
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
+
+#include <thread>
 
 namespace {
 
@@ -52,6 +55,29 @@ public:
 
 private:
     std::vector<wxString>* m_texts;
+};
+
+// A desktop indexer whose answers the test gives, late and on threads of their own.
+class HeldSearch : public Search
+{
+public:
+    struct Query
+    {
+        wxString text;
+        SearchCancel cancel;
+        std::function<void(SearchResult)> answered;
+    };
+    explicit HeldSearch(std::vector<Query>* queries) : m_queries(queries) {}
+    bool isAvailable() override { return true; }
+    SearchResult search(const wxString&, const wxString&) override { return std::nullopt; }
+    void searchInBackground(const wxString& text, const wxString&, SearchCancel cancel,
+                            std::function<void(SearchResult)> answered) override
+    {
+        m_queries->push_back(Query{text, cancel, std::move(answered)});
+    }
+
+private:
+    std::vector<Query>* m_queries;
 };
 
 class TopPanelTest : public testing::Test
@@ -90,7 +116,7 @@ protected:
         auto* detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
         SetDetailWindow(detail);
         // The frame's part that carries the search from the box to the list.
-        m_mediator = std::make_unique<PaneMediator>(m_frame, PaneMediator::Panes{m_frame, list, nullptr, detail});
+        m_mediator = std::make_unique<PaneMediator>(m_frame, PaneMediator::Panes{m_frame, list, nullptr, detail, m_top});
         auto* panes = new wxBoxSizer(wxHORIZONTAL);
         panes->Add(list, 1, wxEXPAND);
         panes->Add(detail, 1, wxEXPAND);
@@ -194,6 +220,74 @@ TEST_F(TopPanelTest, WithoutAnIndexerTheRowsInMemoryAreSearched)
     typeChar('%');
     EXPECT_TRUE(listed().empty()) << "\"%\" is no wildcard";
     EXPECT_EQ(loads, GetListPanel()->GetModel().loadCount()) << "no keystroke reads the folder again";
+}
+
+TEST_F(TopPanelTest, AQueryThatCannotBeReadIsExplainedUnderTheBoxAndKeepsTheList)
+{
+    createSearchProvider(nullptr);
+    open();
+    wxStaticText* error = top()->GetSearchError();
+    auto said = [error] {
+        wxString text = error->GetLabel();
+        text.Replace("\n", " "); // wrapped to the box's width
+        return text;
+    };
+    EXPECT_FALSE(error->IsShown());
+    click(searchBox()->GetTextCtrl());
+    for (int c : {'(', 'r', 'e'})
+        typeChar(c);
+    EXPECT_TRUE(error->IsShown());
+    EXPECT_EQ("column 4: expected ')'", said());
+    EXPECT_GE(error->GetPosition().y, searchBox()->GetRect().GetBottom()) << "under the box";
+    EXPECT_EQ(4u, listed().size()) << "the list stays as it was";
+
+    typeChar(')');
+    EXPECT_FALSE(error->IsShown());
+    EXPECT_EQ((std::vector<wxString>{"Report.doc"}), listed());
+    typeChar(' ');
+    for (int c : {'o', 'r'}) { // capitals: the operator
+        wxUIActionSimulator().Char(c, wxMOD_SHIFT);
+        PumpEvents(200);
+    }
+    EXPECT_EQ("column 8: expected a term after OR", said());
+    EXPECT_EQ((std::vector<wxString>{"Report.doc"}), listed());
+    for (int c : {' ', 'n', 'o'})
+        typeChar(c);
+    EXPECT_FALSE(error->IsShown());
+    EXPECT_EQ((std::vector<wxString>{"Report.doc", "notes.txt"}), listed());
+}
+
+// The indexer is asked in the background: a keystroke narrows the list from memory at once,
+// the indexer's answer widens it when it comes, and an answer for an older text is dropped.
+TEST_F(TopPanelTest, TheIndexersAnswerWidensTheListUnlessANewerKeystrokeCameFirst)
+{
+    std::vector<HeldSearch::Query> queries;
+    createSearchProvider(std::make_unique<HeldSearch>(&queries));
+    open();
+    const wxString folder = GetListPanel()->GetModel().folderPath();
+    auto answer = [&](size_t i) {
+        std::thread([q = queries.at(i), folder] { q.answered(SearchNames{folder + "other.txt"}); }).join();
+        PumpEvents(100);
+    };
+
+    GetListPanel()->SetSearchText("re");
+    EXPECT_EQ((std::vector<wxString>{"Report.doc"}), listed()) << "filtered in memory at once";
+    GetListPanel()->SetSearchText("rep");
+    ASSERT_EQ(2u, queries.size());
+    EXPECT_EQ("re", queries[0].text);
+    EXPECT_TRUE(queries[0].cancel->load()) << "the older query is cancelled";
+    EXPECT_FALSE(queries[1].cancel->load());
+
+    answer(0);
+    EXPECT_EQ((std::vector<wxString>{"Report.doc"}), listed()) << "the older answer is dropped";
+    answer(1);
+    EXPECT_EQ((std::vector<wxString>{"Report.doc", "other.txt"}), listed()) << "the newer one widens the list";
+
+    // Emptying the box drops what is still on its way.
+    GetListPanel()->SetSearchText("budg");
+    GetListPanel()->SetSearchText("");
+    answer(2);
+    EXPECT_EQ(4u, listed().size());
 }
 
 TEST_F(TopPanelTest, DeletingTheLastLetterEndsTheSearch)

@@ -461,9 +461,11 @@ TEST(ListFormat, DateTextInTheUsForm)
         EXPECT_EQ(c.text, formatListDate(c.when));
     EXPECT_EQ("", formatListDate(wxDateTime()));
 
+    // The C library's locale decides the form (tests/i18n has the others), not the toolkit's
+    // country setting.
     wxDateTime::SetCountry(wxDateTime::UK);
     const wxDateTime when(7, wxDateTime::Mar, 2007, 21, 5);
-    EXPECT_EQ(when.Format("%c"), formatListDate(when));
+    EXPECT_EQ("3/7/2007 9:05 " + pm, formatListDate(when));
     wxDateTime::SetCountry(before);
 }
 

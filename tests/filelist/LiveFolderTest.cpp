@@ -447,4 +447,62 @@ TEST_F(LiveFolderTest, AttributesArrivingAfterTheFileAreTaken)
     EXPECT_EQ("Backup,Disk", row("big.iso")->tags);
 }
 
+// A batch puts the rows it adds, renames and changes where the sort wants them, for every
+// column and direction, the same order a sort of every row gives; rows whose texts changed
+// in place (refreshRows) since the last sort are not left out of place either.
+TEST_F(LiveFolderTest, BatchesPlaceTheirRowsAsASortWould)
+{
+    struct Case
+    {
+        int column;
+        bool ascending;
+    };
+    const std::vector<Case> cases = {
+        {FolderModel::ColName, true},  {FolderModel::ColName, false}, {FolderModel::ColSize, true},
+        {FolderModel::ColSize, false}, {FolderModel::ColType, true},  {FolderModel::ColDescription, true},
+        {FolderModel::ColTags, false}, {FolderModel::ColDate, true},
+    };
+    using C = DirectoryChange;
+    auto order = [&] {
+        std::vector<int> ids;
+        for (const ListData& r : model.rows())
+            ids.push_back(r.docId);
+        return ids;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << (c.ascending ? " up" : " down"));
+        model.stopWatching();
+        shell("rm -f ./*");
+        ASSERT_TRUE(model.load(0)); // the documents of the case before go
+        const char* const names[] = {"b.txt", "D.pdf", "a.odt", "c.txt", "e", "F.txt", "g.pdf", "h.txt"};
+        int n = 0;
+        for (const char* name : names)
+            put(name, std::string(static_cast<size_t>((n++ * 7) % 5), 'x'));
+        ASSERT_TRUE(model.load(0));
+        model.sort(c.column, c.ascending);
+        const int described = doc("c.txt").getId();
+        DocumentDO d = doc("c.txt");
+        d.setDescription("zz last");
+        DocumentDAOBase::update(d);
+        tagDocument(described, wxString::Format("Work %d%d", c.column, int(c.ascending))); // a new tag each time
+        model.refreshRows({described});
+
+        shell("rm D.pdf && mv a.odt z.odt && printf 1234567 >> e && echo new > Ab.txt && echo x > 0.pdf");
+        ASSERT_TRUE(model.applyChanges({C{C::Deleted, "D.pdf", ""}, C{C::Renamed, "a.odt", "z.odt"},
+                                        C{C::Changed, "e", ""}, C{C::Created, "Ab.txt", ""},
+                                        C{C::Created, "0.pdf", ""}}));
+        const std::vector<int> placed = order();
+        ASSERT_EQ(9u, placed.size());
+        model.sort(c.column, c.ascending);
+        EXPECT_EQ(order(), placed);
+
+        // One more file, the common case of one change.
+        shell("echo later > m.txt");
+        ASSERT_TRUE(model.applyChanges({C{C::Created, "m.txt", ""}}));
+        const std::vector<int> one = order();
+        model.sort(c.column, c.ascending);
+        EXPECT_EQ(order(), one);
+    }
+}
+
 } // namespace

@@ -50,12 +50,25 @@ TEST_F(Installed, EverythingLandsUnderThePrefixInsideDestdir)
     EXPECT_STREQ(KM_INSTALL_PREFIX, "/usr/local");
     const wxString id = KM_APP_ID;
     for (const wxString& file : {wxString("bin/kestrelmoor"), "share/applications/" + id + ".desktop",
-                                 "share/metainfo/" + id + ".metainfo.xml", wxString("share/man/man1/kestrelmoor.1.gz")})
+                                 "share/metainfo/" + id + ".metainfo.xml", wxString("share/man/man1/kestrelmoor.1.gz"),
+                                 wxString("share/bash-completion/completions/kestrelmoor")})
         EXPECT_TRUE(wxFileName::FileExists(Staged(file))) << Utf8(file);
 
     std::string out;
     EXPECT_EQ(RunProgram({Utf8(Staged("bin/kestrelmoor")), "--version"}, &out), 0) << out;
     EXPECT_EQ(out, "Kestrelmoor 1.01\n");
+}
+
+// The installed program finds its catalogs under share/locale beside its bin directory.
+TEST_F(Installed, TheInstalledProgramSpeaksTheUsersLanguage)
+{
+    for (const char* lang : {"de", "fr"})
+        EXPECT_TRUE(wxFileName::FileExists(Staged(wxString::Format("share/locale/%s/LC_MESSAGES/kestrelmoor.mo", lang))))
+            << lang;
+    std::string out;
+    EXPECT_EQ(RunProgram({"env", "LANG=de_DE.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=",
+                          Utf8(Staged("bin/kestrelmoor")), "--help"}, &out), 0) << out;
+    EXPECT_NE(out.find("Aufruf: kestrelmoor"), std::string::npos) << out;
 }
 
 TEST_F(Installed, DesktopEntryAndAppStreamMetadataValidate)
@@ -74,6 +87,8 @@ TEST_F(Installed, DesktopEntryAndAppStreamMetadataValidate)
     EXPECT_NE(xml.find("<id>" KM_APP_ID "</id>"), std::string::npos);
     EXPECT_NE(xml.find("<launchable type=\"desktop-id\">" KM_APP_ID ".desktop</launchable>"), std::string::npos);
     EXPECT_NE(xml.find("<release version=\"1.01\""), std::string::npos);
+    for (const char* lang : {"<lang>de</lang>", "<lang>fr</lang>"})
+        EXPECT_NE(xml.find(lang), std::string::npos) << lang;
 }
 
 // Every size a desktop asks for, each a picture of exactly that size, plus the scalable one.

@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -256,6 +257,40 @@ TEST_F(SearchTrackerBusTest, AHungMinerCostsNoMoreThanTheTimeout)
     start = Clock::now();
     EXPECT_EQ(tracker.search("report", m_dir.path() + "/"), std::nullopt);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+}
+
+// A query in the background waits for no timeout once it is cancelled (a newer keystroke):
+// its answer, no value, comes at once, while the hung call is left to end by itself.
+TEST_F(SearchTrackerBusTest, ACancelledBackgroundQueryAnswersAtOnce)
+{
+    HungMiner miner(m_bus->address());
+    ASSERT_TRUE(miner.owned());
+    SearchTracker tracker(m_bus->address(), 20000);
+    auto promise = std::make_shared<std::promise<SearchResult>>();
+    std::future<SearchResult> answer = promise->get_future();
+    const SearchCancel cancel = std::make_shared<std::atomic<bool>>(false);
+    tracker.searchInBackground("report", m_dir.path() + "/", cancel,
+                               [promise](SearchResult r) { promise->set_value(std::move(r)); });
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "still waiting";
+    const auto start = Clock::now();
+    cancel->store(true);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(answer.get(), std::nullopt);
+}
+
+TEST_F(SearchTrackerStoreTest, ABackgroundQueryAnswersAsTheDirectOneUnlessCancelledFirst)
+{
+    auto ask = [&](bool cancelled) {
+        std::promise<SearchResult> promise;
+        std::future<SearchResult> answer = promise.get_future();
+        m_search->searchInBackground("budget", m_folder, std::make_shared<std::atomic<bool>>(cancelled),
+                                     [&promise](SearchResult r) { promise.set_value(std::move(r)); });
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        return answer.get();
+    };
+    EXPECT_EQ(namesOf(ask(false)), (SearchNames{"notes.txt", "deep.txt"}));
+    EXPECT_EQ(ask(true), std::nullopt);
 }
 
 // The real file miner on a bus of our own, indexing a temporary folder: the one check that
