@@ -72,20 +72,51 @@ bool ListLayout::Save(int folderId, const ListLayout& layout)
     }
 }
 
-std::vector<int> FitColumnWidths(const std::vector<int>& contentWidths, const std::map<int, int>& userWidths,
-                                 int stretchColumn, int available, int minStretch)
+std::vector<int> FitColumnWidths(const std::vector<int>& contentWidths, const std::vector<int>& minWidths,
+                                 const std::map<int, int>& userWidths, int stretchColumn, int available,
+                                 int minStretch, double stretchShare)
 {
+    const int n = static_cast<int>(contentWidths.size());
     std::vector<int> widths(contentWidths);
-    int others = 0;
-    for (size_t c = 0; c < widths.size(); ++c) {
-        auto user = userWidths.find(static_cast<int>(c));
+    std::vector<bool> flexible(n, false);
+    int fixed = 0;     // the user's widths of the other columns
+    int wanted = 0;    // the flexible columns' content widths
+    int least = 0;     // and their minimum widths
+    for (int c = 0; c < n; ++c) {
+        auto user = userWidths.find(c);
         if (user != userWidths.end())
             widths[c] = user->second;
-        if (static_cast<int>(c) != stretchColumn)
-            others += widths[c];
+        if (c == stretchColumn)
+            continue;
+        if (user != userWidths.end()) {
+            fixed += widths[c];
+        } else {
+            flexible[c] = true;
+            wanted += widths[c];
+            least += std::min(widths[c], c < static_cast<int>(minWidths.size()) ? minWidths[c] : widths[c]);
+        }
     }
-    if (stretchColumn >= 0 && stretchColumn < static_cast<int>(widths.size())
-        && userWidths.count(stretchColumn) == 0)
-        widths[stretchColumn] = std::max(minStretch, available - others);
+    if (stretchColumn < 0 || stretchColumn >= n || userWidths.count(stretchColumn)) {
+        return widths;
+    }
+    const int need = std::max(minStretch, contentWidths[stretchColumn]);
+    if (need + fixed + wanted <= available) {
+        widths[stretchColumn] = available - fixed - wanted;
+        return widths;
+    }
+    // Not enough room for everything: the names first, up to their share.
+    const int cap = std::max(minStretch, static_cast<int>(available * stretchShare));
+    const int name = std::min(need, cap);
+    const int budget = std::max(least, available - name - fixed);
+    int given = 0;
+    for (int c = 0; c < n; ++c) {
+        if (!flexible[c])
+            continue;
+        const int floor = std::min(widths[c], c < static_cast<int>(minWidths.size()) ? minWidths[c] : widths[c]);
+        if (budget < wanted && wanted > least)
+            widths[c] = floor + static_cast<int>(static_cast<long long>(widths[c] - floor) * (budget - least) / (wanted - least));
+        given += widths[c];
+    }
+    widths[stretchColumn] = std::max(minStretch, available - fixed - given);
     return widths;
 }

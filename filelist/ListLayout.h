@@ -25,8 +25,12 @@ struct ListLayout
     static bool Save(int folderId, const ListLayout& layout);
 };
 
-// Column widths for a list `available` pixels wide: a width the user set stays, the other
-// columns get their content's width, and `stretchColumn` (unless the user set it) takes
-// what is left, at least `minStretch`: its long texts are then shortened with "…".
-std::vector<int> FitColumnWidths(const std::vector<int>& contentWidths, const std::map<int, int>& userWidths,
-                                 int stretchColumn, int available, int minStretch);
+// Column widths for a list `available` pixels wide. A width the user set stays. The
+// `stretchColumn` (the names), unless the user set it, gets the width its content needs first,
+// up to `stretchShare` of the list (never less than `minStretch`); the other columns get their
+// content's width from what is left, shrunk in proportion (never below their `minWidths`, the
+// header's width) when it is not enough, and are then cut with "…". Room that is over goes to
+// the stretch column.
+std::vector<int> FitColumnWidths(const std::vector<int>& contentWidths, const std::vector<int>& minWidths,
+                                 const std::map<int, int>& userWidths, int stretchColumn, int available,
+                                 int minStretch, double stretchShare = 0.5);

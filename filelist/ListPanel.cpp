@@ -365,8 +365,10 @@ void ListPanel::UpdateColumnWidths(bool)
     const auto& longest = m_model->longestTexts();
     const int margin = 16;
     std::vector<int> content(FolderModel::ColumnCount);
+    std::vector<int> least(FolderModel::ColumnCount);
     for (int c = 0; c < FolderModel::ColumnCount; ++c) {
         int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
+        least[c] = width;
         if (!longest[c].empty()) {
             int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
             if (c == FolderModel::ColName)
@@ -375,12 +377,13 @@ void ListPanel::UpdateColumnWidths(bool)
         }
         content[c] = std::min(width, 1200);
     }
-    // The name column fills the list (long names are shortened with an ellipsis); widths the
-    // user dragged stay as they were left.
+    // The names get the room they need first (up to half the list), the other columns share
+    // the rest (their long texts shortened with an ellipsis), and room that is over goes to the
+    // names; widths the user dragged stay as they were left.
     const int available = m_listCtrl->GetTargetWindow()->GetClientSize().x - 2;
     const int minName = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[FolderModel::ColName])).x + margin + 40;
     const std::vector<int> widths =
-        FitColumnWidths(content, m_layout.userWidths, FolderModel::ColName, available, minName);
+        FitColumnWidths(content, least, m_layout.userWidths, FolderModel::ColName, available, minName);
     for (int c = 0; c < FolderModel::ColumnCount; ++c)
         if (m_listCtrl->GetColumnWidth(c) != widths[c])
             m_listCtrl->SetColumnWidth(c, widths[c]);

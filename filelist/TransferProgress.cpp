@@ -69,11 +69,16 @@ wxString TransferProgress::TimeLeftText(std::uint64_t done, std::uint64_t total,
     const double left = seconds * static_cast<double>(total - done) / static_cast<double>(done);
     if (left < 1.5)
         return _("about a second left");
-    if (left < 90)
-        return wxString::Format(_("about %d seconds left"), static_cast<int>(std::lround(left)));
-    if (left < 90 * 60)
-        return wxString::Format(_("about %d minutes left"), static_cast<int>(std::lround(left / 60)));
-    return wxString::Format(_("about %d hours left"), static_cast<int>(std::lround(left / 3600)));
+    if (left < 90) {
+        const int n = static_cast<int>(std::lround(left));
+        return wxString::Format(wxPLURAL("about %d second left", "about %d seconds left", n), n);
+    }
+    if (left < 90 * 60) {
+        const int n = static_cast<int>(std::lround(left / 60));
+        return wxString::Format(wxPLURAL("about %d minute left", "about %d minutes left", n), n);
+    }
+    const int n = static_cast<int>(std::lround(left / 3600));
+    return wxString::Format(wxPLURAL("about %d hour left", "about %d hours left", n), n);
 }
 
 void TransferProgress::ShowProgress(std::size_t fileNumber, std::size_t fileCount, const wxString& fileName,

@@ -362,7 +362,9 @@ void TagPanel::RemoveUnusedTags()
     if (unused.size() > 20)
         names << wxString::Format(_(" and %zu more"), unused.size() - 20);
     wxMessageDialog ask(this,
-                        wxString::Format(_("Remove the %zu tags that no file carries (%s)? No file is changed."),
+                        wxString::Format(wxPLURAL("Remove the %zu tag that no file carries (%s)? No file is changed.",
+                                                  "Remove the %zu tags that no file carries (%s)? No file is changed.",
+                                                  unused.size()),
                                          unused.size(), names),
                         _("Remove Unused Tags"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
