@@ -7,6 +7,7 @@
 
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!cmd.error.empty()) {
-        std::fprintf(stderr, "kestrelmoor: %s (see kestrelmoor --help)\n", cmd.error.utf8_str().data());
+        std::fprintf(stderr, "kestrelmoor: %s\n",
+                     wxString::Format(_("%s (see kestrelmoor --help)"), cmd.error).utf8_str().data());
         return 2;
     }
     if (cmd.version) {
