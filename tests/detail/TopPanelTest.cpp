@@ -20,6 +20,7 @@
 #include "storage/PrefDAO.h"
 #include "storage/StorageContext.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/HeldSearch.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -55,29 +56,6 @@ public:
 
 private:
     std::vector<wxString>* m_texts;
-};
-
-// A desktop indexer whose answers the test gives, late and on threads of their own.
-class HeldSearch : public Search
-{
-public:
-    struct Query
-    {
-        wxString text;
-        SearchCancel cancel;
-        std::function<void(SearchResult)> answered;
-    };
-    explicit HeldSearch(std::vector<Query>* queries) : m_queries(queries) {}
-    bool isAvailable() override { return true; }
-    SearchResult search(const wxString&, const wxString&) override { return std::nullopt; }
-    void searchInBackground(const wxString& text, const wxString&, SearchCancel cancel,
-                            std::function<void(SearchResult)> answered) override
-    {
-        m_queries->push_back(Query{text, cancel, std::move(answered)});
-    }
-
-private:
-    std::vector<Query>* m_queries;
 };
 
 class TopPanelTest : public testing::Test
@@ -266,7 +244,7 @@ TEST_F(TopPanelTest, TheIndexersAnswerWidensTheListUnlessANewerKeystrokeCameFirs
     open();
     const wxString folder = GetListPanel()->GetModel().folderPath();
     auto answer = [&](size_t i) {
-        std::thread([q = queries.at(i), folder] { q.answered(SearchNames{folder + "other.txt"}); }).join();
+        queries.at(i).answer(folder + "other.txt");
         PumpEvents(100);
     };
 

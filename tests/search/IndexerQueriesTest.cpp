@@ -2,35 +2,13 @@
 // delivered, on the owner's thread, and never after the owner cancelled it or went away.
 #include "search/IndexerQueries.h"
 
+#include "tests/support/HeldSearch.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 namespace {
-
-// An indexer whose answers the test gives, each on a thread of its own, as a real one would.
-class HeldSearch : public Search
-{
-public:
-    struct Query
-    {
-        wxString text;
-        SearchCancel cancel;
-        std::function<void(SearchResult)> answered;
-    };
-    bool isAvailable() override { return true; }
-    SearchResult search(const wxString&, const wxString&) override { return std::nullopt; }
-    void searchInBackground(const wxString& text, const wxString&, SearchCancel cancel,
-                            std::function<void(SearchResult)> answered) override
-    {
-        queries.push_back(Query{text, cancel, std::move(answered)});
-    }
-    void answer(size_t i, const wxString& file)
-    {
-        std::thread([q = queries[i], file] { q.answered(SearchNames{file}); }).join();
-    }
-    std::vector<Query> queries;
-};
 
 // The owner's thread: what is posted waits here until run.
 struct Posted
@@ -51,7 +29,8 @@ struct Posted
 
 TEST(IndexerQueries, ANewerQueryCancelsTheOlderOneWhoseAnswerIsDropped)
 {
-    HeldSearch indexer;
+    std::vector<HeldSearch::Query> asked;
+    HeldSearch indexer(&asked);
     Posted owner;
     std::vector<wxString> delivered;
     IndexerQueries queries(owner.post());
@@ -59,13 +38,13 @@ TEST(IndexerQueries, ANewerQueryCancelsTheOlderOneWhoseAnswerIsDropped)
 
     queries.start(indexer, "re", "/f/", keep);
     queries.start(indexer, "rep", "/f/", keep);
-    ASSERT_EQ(2u, indexer.queries.size());
-    EXPECT_TRUE(indexer.queries[0].cancel->load()) << "the indexer is told to stop the older query";
-    EXPECT_FALSE(indexer.queries[1].cancel->load());
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_TRUE(asked[0].cancel->load()) << "the indexer is told to stop the older query";
+    EXPECT_FALSE(asked[1].cancel->load());
 
     // The older answer comes late, after the newer one: only the newer one is delivered.
-    indexer.answer(1, "/f/b");
-    indexer.answer(0, "/f/a");
+    asked[1].answer("/f/b");
+    asked[0].answer("/f/a");
     EXPECT_TRUE(delivered.empty()) << "answers wait for the owner's thread";
     owner.run();
     EXPECT_EQ((std::vector<wxString>{"/f/b"}), delivered);
@@ -73,20 +52,20 @@ TEST(IndexerQueries, ANewerQueryCancelsTheOlderOneWhoseAnswerIsDropped)
 
     // An answer already posted when a newer keystroke comes is dropped too.
     queries.start(indexer, "repo", "/f/", keep);
-    indexer.answer(2, "/f/c");
+    asked[2].answer("/f/c");
     queries.start(indexer, "repor", "/f/", keep);
     owner.run();
     EXPECT_EQ(1u, delivered.size());
 
     // cancel() (the search box emptied) and the owner's end drop what is on its way.
     queries.cancel();
-    indexer.answer(3, "/f/d");
+    asked[3].answer("/f/d");
     owner.run();
     EXPECT_EQ(1u, delivered.size());
     {
         IndexerQueries gone(owner.post());
         gone.start(indexer, "x", "/f/", keep);
-        indexer.answer(4, "/f/e");
+        asked[4].answer("/f/e");
     }
     owner.run();
     EXPECT_EQ(1u, delivered.size());

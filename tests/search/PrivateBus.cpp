@@ -1,6 +1,6 @@
 #include "PrivateBus.h"
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <csignal>
 #include <fstream>
@@ -28,6 +28,14 @@ void stop(int pid)
 }
 
 } // namespace
+
+GDBusConnection* ConnectToBus(const wxString& address)
+{
+    return g_dbus_connection_new_for_address_sync(
+        address.utf8_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+}
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides)
 {

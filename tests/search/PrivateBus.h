@@ -40,6 +40,10 @@ private:
     int m_pid = 0;
 };
 
+// A client connection of its own to the message bus at address, or null.
+struct _GDBusConnection;
+_GDBusConnection* ConnectToBus(const wxString& address);
+
 // The current environment with the given NAME=value entries put over it.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
 

@@ -169,11 +169,7 @@ class HungMiner
 public:
     explicit HungMiner(const wxString& address)
     {
-        m_connection = g_dbus_connection_new_for_address_sync(
-            address.utf8_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        m_connection = ConnectToBus(address);
         if (!m_connection)
             return;
         g_autoptr(GVariant) reply = g_dbus_connection_call_sync(

@@ -37,11 +37,7 @@ public:
     // connection made before would have the bus start a second miner.
     explicit StoreReader(const wxString& address)
     {
-        m_bus = g_dbus_connection_new_for_address_sync(
-            address.utf8_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        m_bus = ConnectToBus(address);
         if (m_bus && WaitFor([this] { return minerRuns(); }, std::chrono::seconds(60)))
             m_sparql = tracker_sparql_connection_bus_new(kMiner, nullptr, m_bus, nullptr);
     }
