@@ -77,7 +77,8 @@ VistaSearchCtrl::VistaSearchCtrl(wxWindow* parent, const wxSize& size)
 
     ShowCueStyle();
     m_clearButton->Hide();
-    m_text->ChangeValue(_("Search"));
+    // The toolkit's placeholder: drawn while the box is empty, never part of its text.
+    m_text->SetHint(_("Search"));
     SetAccessibleName(m_text, _("Search"), AccessibleRole::Text);
     m_text->Bind(wxEVT_KEY_DOWN, &VistaSearchCtrl::OnEntryKey, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
@@ -107,7 +108,6 @@ void VistaSearchCtrl::StartEditing()
     if (!m_showingCue)
         return;
     m_text->SetFont(searchFont(wxFONTSTYLE_NORMAL));
-    m_text->ChangeValue(wxEmptyString);
     m_text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     m_showingCue = false;
 }

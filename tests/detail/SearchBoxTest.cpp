@@ -90,7 +90,9 @@ protected:
 
 TEST_F(SearchBoxTest, StartsWithTheGreyItalicCueAndNoClearButton)
 {
-    EXPECT_EQ("Search", m_box->GetValue());
+    // "Search" is a placeholder, never text that could be selected or taken for a search.
+    EXPECT_EQ("", m_box->GetValue());
+    EXPECT_EQ("Search", m_box->GetTextCtrl()->GetHint());
     EXPECT_TRUE(m_box->IsShowingCue());
     EXPECT_TRUE(showsCueStyle());
     EXPECT_FALSE(m_box->GetClearButton()->IsShown());
@@ -142,7 +144,7 @@ TEST_F(SearchBoxTest, TheClearButtonEmptiesTheEntryWithOneEventAndTheCueStyle)
     EXPECT_FALSE(m_box->GetClearButton()->IsShown());
 }
 
-TEST_F(SearchBoxTest, TextTypedAfterAClearIsSearchedAndTheNextClickEmptiesItSilently)
+TEST_F(SearchBoxTest, TextTypedAfterAClearIsSearchedAndKeptByTheNextClick)
 {
     clickAt(m_box->GetTextCtrl());
     type("a");
@@ -153,12 +155,23 @@ TEST_F(SearchBoxTest, TextTypedAfterAClearIsSearchedAndTheNextClickEmptiesItSile
     PumpEvents(100);
     type("x");
     EXPECT_EQ(std::vector<wxString>{"x"}, m_events);
-    EXPECT_TRUE(showsCueStyle()) << "the style changes only on the next click";
 
+    // The box never holds text other than what was typed, so a click has nothing to remove.
     clickAt(m_box->GetTextCtrl());
-    EXPECT_EQ("", m_box->GetValue());
+    EXPECT_EQ("x", m_box->GetValue());
     EXPECT_TRUE(showsNormalStyle());
-    EXPECT_EQ(1u, m_events.size()) << "emptying on the click is not a search";
+    EXPECT_EQ(1u, m_events.size());
+}
+
+TEST_F(SearchBoxTest, EscapeEmptiesTheBoxAndThePlaceholderIsBack)
+{
+    clickAt(m_box->GetTextCtrl());
+    type("rep");
+    key(WXK_ESCAPE);
+    EXPECT_EQ("", m_box->GetValue());
+    EXPECT_EQ("", m_events.back());
+    EXPECT_TRUE(m_box->IsShowingCue());
+    EXPECT_EQ("Search", m_box->GetTextCtrl()->GetHint());
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(TopPanelTest, EveryKeystrokeAsksTheIndexerNarrowsTheListAndEmptiesTheDeta
     const int loads = GetListPanel()->GetModel().loadCount();
     const std::vector<wxString> all = listed();
     ASSERT_EQ(4u, all.size());
-    EXPECT_EQ("Search", searchBox()->GetValue());
+    EXPECT_EQ("", searchBox()->GetValue()); // "Search" is only the placeholder
     EXPECT_TRUE(m_searches.empty()) << "the cue word is never searched for";
 
     click(searchBox()->GetTextCtrl());
