@@ -26,7 +26,7 @@ bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 
 } // namespace
 
-bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex)
+bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex, const wxString& explanation)
 {
     const wxString baseDirectory = core.GetBaseDirectory();
     FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory](const wxString& typed) {
@@ -35,6 +35,8 @@ bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex)
             names.push_back(folder.getName());
         return FolderNameRules::NewFolderProblems(typed, names, baseDirectory);
     });
+    if (!explanation.empty())
+        dialog.SetExplanation(explanation);
     return RunDialog(dialog, name, iconIndex);
 }
 
@@ -93,7 +95,11 @@ int RunFirstStartFolder(AppCore& core)
 {
     wxString name;
     int iconIndex = 0;
-    if (!RunNewFolderDialog(core, &name, &iconIndex))
+    const wxString where = core.GetBaseDirectory();
+    if (!RunNewFolderDialog(core, &name, &iconIndex,
+                            wxString::Format(_("A folder keeps files together with their tags and descriptions; "
+                                               "yours will be made in %s under the name you give it."),
+                                             where)))
         return 0;
     return CreateNewFolder(core, name, iconIndex, 800, 570);
 }

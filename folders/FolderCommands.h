@@ -10,7 +10,8 @@ struct FolderContext;
 // Shows the folder dialog for a new folder, its name field empty at first: it refuses the
 // name of a folder that exists already. True when the user accepted it; then *name and
 // *iconIndex hold the answer.
-bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex);
+bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex,
+                        const wxString& explanation = wxString());
 
 // Creates the desktop launcher "<name>.desktop" that opens folder folderId with icon
 // iconIndex, for the program whose data lie in dataDirectory. It replaces only our own

@@ -38,6 +38,13 @@ FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, N
     m_iconCombo->SetMinSize(wxSize(std::max(m_iconCombo->GetBestSize().x, 32 + 56), -1));
     m_okButton = new wxButton(this, ID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     m_okButton->SetDefault();
+    // A blank name is refused here and now: OK waits for one.
+    const auto needName = [this] { m_okButton->Enable(!wxString(m_nameCtrl->GetValue()).Trim(true).Trim(false).empty()); };
+    needName();
+    m_nameCtrl->Bind(wxEVT_TEXT, [needName](wxCommandEvent& event) {
+        needName();
+        event.Skip();
+    });
 
     // Labels in a column 120 pixels wide, as the fixed layout had it; the controls take the
     // height the theme needs (a GTK entry or a combo box with 32-pixel pictures is taller
@@ -75,6 +82,17 @@ FolderDialog::FolderDialog(const wxString& initialName, const wxString& title, N
     m_nameCtrl->SetFocus();
     SetReturnCode(0);
     CentreOnScreen(wxBOTH);
+}
+
+void FolderDialog::SetExplanation(const wxString& text)
+{
+    if (!m_explanation) {
+        m_explanation = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "explanation");
+        GetSizer()->Insert(0, m_explanation, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 15);
+    }
+    m_explanation->SetLabel(text);
+    m_explanation->Wrap(FromDIP(420));
+    FitToContent();
 }
 
 bool FolderDialog::Validate()

@@ -5,6 +5,7 @@
 
 class wxBitmapComboBox;
 class wxButton;
+class wxStaticText;
 class wxTextCtrl;
 
 // Asks for a folder name and one of the desktop icons. Run it with ShowModal: it returns 1
@@ -27,6 +28,9 @@ public:
     // the rules every folder name follows.
     explicit FolderDialog(const wxString& initialName, const wxString& title = _("Create new folder"),
                           NameCheck check = NameCheck());
+
+    // A sentence above the fields that says what the dialog is for.
+    void SetExplanation(const wxString& text);
 
     // The OK check: shows "Input error" with every problem of the name and keeps the dialog
     // open with the focus in the name field.
@@ -53,6 +57,7 @@ private:
     wxTextCtrl* m_nameCtrl = nullptr;
     wxBitmapComboBox* m_iconCombo = nullptr;
     wxButton* m_okButton = nullptr;
+    wxStaticText* m_explanation = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

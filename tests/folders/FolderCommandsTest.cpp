@@ -229,12 +229,18 @@ TEST_F(FirstStartTest, TheFirstFolderGetsItsDirectoryDatabaseAndLauncher)
 {
     int id = 0;
     wxTEST_DIALOG(id = RunFirstStartFolder(wxGetApp().Core()),
-                  DriveFolderDialog([](FolderDialog& d) {
+                  DriveFolderDialog([this](FolderDialog& d) {
                       EXPECT_EQ(d.GetNameCtrl()->GetValue(), "");
-                      PressOK(d); // refused: no name yet
+                      // It says where the folder will live, and OK waits for a name.
+                      const wxWindow* explanation = d.FindWindow("explanation");
+                      ASSERT_NE(explanation, nullptr);
+                      EXPECT_NE(explanation->GetLabel().Find(core->GetBaseDirectory()), wxNOT_FOUND)
+                          << explanation->GetLabel();
+                      EXPECT_FALSE(d.GetOkButton()->IsEnabled());
+                      d.GetNameCtrl()->SetValue("   ");
+                      EXPECT_FALSE(d.GetOkButton()->IsEnabled()) << "blanks are no name";
                       Answer("Projects", 1)(d);
-                  }),
-                  ExpectInputError("Folder name is required\n"));
+                  }));
     ASSERT_NE(id, 0);
     const AccountDO record = AccountDAOBase::findByPrimaryKey(id);
     EXPECT_EQ(record.getName(), "Projects");
