@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 const char* const kReplaceCaption = wxTRANSLATE("Confirm File Replace");
-const char* const kDeleteQuestion = wxTRANSLATE("Are you sure you want to delete the selected files?");
 const char* const kDeleteCaption = wxTRANSLATE("Confirm File Delete");
 
 void removeDocument(int docId)
@@ -252,10 +251,19 @@ int unlinkFile(const wxString& path)
 
 } // namespace
 
+wxString deleteQuestion(const std::vector<int>& docIds)
+{
+    if (docIds.size() == 1)
+        if (const std::optional<DocumentDO> doc = findDocument(docIds[0]))
+            return wxString::Format(_("Move \"%s\" to the Trash?"), displayName(doc->getName()));
+    return wxString::Format(wxPLURAL("Move %zu file to the Trash?", "Move %zu files to the Trash?", docIds.size()),
+                            docIds.size());
+}
+
 DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask)
 {
     DeleteResult result;
-    if (docIds.empty() || !ask(wxGetTranslation(kDeleteQuestion), wxGetTranslation(kDeleteCaption)))
+    if (docIds.empty() || !ask(deleteQuestion(docIds), wxGetTranslation(kDeleteCaption)))
         return result;
     result.confirmed = true;
 

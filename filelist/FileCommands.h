@@ -80,7 +80,8 @@ struct RenameResult
 RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
                                 const AskYesNo& ask);
 
-extern const char* const kDeleteQuestion; // "Are you sure you want to delete the selected files?"
+// The question before files go to the Trash: the file's name for one, how many for several.
+wxString deleteQuestion(const std::vector<int>& docIds);
 extern const char* const kDeleteCaption;  // "Confirm File Delete"
 
 struct DeleteResult

@@ -10,6 +10,7 @@
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
 #include "filelist/RenameDialog.h"
+#include "platform/DisplayName.h"
 #include "platform/Accessibility.h"
 #include "search/IndexerQueries.h"
 #include "search/Search.h"
@@ -613,7 +614,8 @@ void ListPanel::PropertiesOfSelection()
         wxMessageBox(blocked, _("Properties"), wxOK | wxICON_INFORMATION, this);
         return;
     }
-    if (!several && !findDocument(m_currentDocId))
+    const std::optional<DocumentDO> current = several ? std::nullopt : findDocument(m_currentDocId);
+    if (!several && !current)
         return; // the file went meanwhile
 
     // Several files: the dialog shows which tags all or some of them carry, so that OK
@@ -622,6 +624,11 @@ void ListPanel::PropertiesOfSelection()
     {
         const auto dlg = several ? std::make_unique<TagDialog>(selected)
                                  : std::make_unique<TagDialog>(m_currentDocId, 0, false, false);
+        // Titled with what it changes: the file, or how many.
+        dlg->SetTitle(several ? wxString::Format(wxPLURAL("Properties of %zu file", "Properties of %zu files",
+                                                          selected.size()),
+                                                 selected.size())
+                              : displayName(current->getName()));
         if (dlg->ShowModal() != 1)
             return;
         results = dlg->GetResults();

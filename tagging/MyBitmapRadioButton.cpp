@@ -1,6 +1,7 @@
 #include "tagging/MyBitmapRadioButton.h"
 
 #include "controls/PaneEvents.h"
+#include "platform/DisplayName.h"
 #include "storage/DBNotFound.h"
 #include "storage/TagDAO.h"
 #include "tagging/TagCommands.h"
@@ -132,7 +133,16 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
 void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
 {
     TagPanel::HandlerScope running(m_panel);
-    wxMessageDialog ask(this, _("Are you sure you want to delete this tag? This will not delete any files."),
+    wxString name;
+    try {
+        name = TagDAO::findByPrimaryKey(m_tagId).getName();
+    } catch (const DBNotFound&) {
+        return; // nothing left to delete
+    }
+    wxMessageDialog ask(this,
+                        wxString::Format(_("Are you sure you want to delete the tag \"%s\"? This will not delete any "
+                                           "files."),
+                                         displayName(name)),
                         _("Confirm Tag Delete"), wxYES_NO | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;

@@ -260,6 +260,9 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
     auto properties = [&](std::vector<wxString> files, wxString typedTags, wxString description) {
         select(files);
         wxTEST_DIALOG(GetListPanel()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
+                          if (files.size() == 1) {
+                              EXPECT_EQ(dlg.GetTitle(), files[0]) << "one file: titled with its name";
+                          }
                           dlg.GetNewTagsCtrl()->ChangeValue(typedTags);
                           dlg.GetDescriptionCtrl()->ChangeValue(description);
                           take(); // the other program starts while the dialog is open

@@ -336,7 +336,7 @@ TEST_F(MainFrameTest, DeleteAsksOnceForTheSelectedFiles)
     ctrl->Select(0);
     ctrl->Select(2);
     wxTEST_DIALOG(list()->DeleteSelected(),
-                  ExpectMessage("Are you sure you want to delete the selected files?", wxID_YES));
+                  ExpectMessage("Move 2 files to the Trash?", wxID_YES));
     EXPECT_EQ(names(), (std::vector<wxString>{"beta.txt"}));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "gamma's.txt"));
@@ -391,6 +391,7 @@ TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
     ctrl->Select(0);
     ctrl->Select(1);
     wxTEST_DIALOG(list()->PropertiesOfSelection(), ExpectScripted<TagDialog>([](TagDialog& dlg) {
+                      EXPECT_EQ(dlg.GetTitle(), "Properties of 2 files");
                       dlg.GetNewTagsCtrl()->ChangeValue("work, home");
                       dlg.GetDescriptionCtrl()->ChangeValue("shared note");
                       ClickButton(dlg.GetOkButton());

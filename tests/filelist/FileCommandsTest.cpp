@@ -300,7 +300,8 @@ TEST_F(FileCommandsTest, DeleteAsksOnceAndRemovesFilesRowsAndLinks)
     EXPECT_FALSE(r.confirmed);
     EXPECT_TRUE(exists("a.txt"));
     ASSERT_EQ(1u, questions.asked.size());
-    EXPECT_EQ("Are you sure you want to delete the selected files?", questions.asked[0].first);
+    EXPECT_EQ("Move 2 files to the Trash?", questions.asked[0].first);
+    EXPECT_EQ("Move \"c.txt\" to the Trash?", deleteQuestion({c})) << "one file is named";
     EXPECT_EQ("Confirm File Delete", questions.asked[0].second);
 
     questions.answers = {true};
