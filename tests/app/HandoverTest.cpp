@@ -27,17 +27,6 @@ std::string s(const wxString& w) { return w.utf8_string(); }
 
 
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
 {
     AppWorkspace ws("Alpha");
@@ -75,11 +64,11 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
            " && sleep 0.3 && xdotool key --clearmodifiers Return");
     wxGetApp().SelectFolder(beta);
     const wxString imported = wxGetApp().GetCurrentFolderPath() + "handed over.txt";
-    EXPECT_TRUE(waitUntil([&] { return ReadTextFile(imported) == "from the second start"; }, std::chrono::seconds(20)))
+    EXPECT_TRUE(WaitUntil([&] { return ReadTextFile(imported) == "from the second start"; }, std::chrono::seconds(20)))
         << s(imported);
     struct stat st;
     EXPECT_NE(::lstat(dropped.fn_str(), &st), 0) << "moved, as Ctrl was not held at the second start";
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(WaitUntil(
         [&] {
             try {
                 return DocumentDAOBase::findByName("handed over.txt").getTags() == "Handed";

@@ -96,29 +96,6 @@ private:
     bool m_ended = false;
 };
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-std::string output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
-    }
-    return out;
-}
-
 // A weston of the test's own, with its runtime directory; stopped with the object.
 class Weston
 {
@@ -143,7 +120,7 @@ public:
         const std::string socket = runtime() + "/" + m_socket;
         struct stat st;
         m_up = m_process->Started() &&
-               waitUntil([&] { return ::stat(socket.c_str(), &st) == 0 || !m_process->Running(); }, std::chrono::seconds(20)) &&
+               WaitUntil([&] { return ::stat(socket.c_str(), &st) == 0 || !m_process->Running(); }, std::chrono::seconds(20)) &&
                m_process->Running();
     }
 
@@ -197,7 +174,7 @@ public:
     bool WaitForWindow(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60))
     {
         const std::string request = ".set_title(\"" + title + "\")";
-        return waitUntil([&] { return log().find(request) != std::string::npos || !m_process->Running(); }, limit) &&
+        return WaitUntil([&] { return log().find(request) != std::string::npos || !m_process->Running(); }, limit) &&
                log().find(request) != std::string::npos;
     }
 
@@ -270,7 +247,7 @@ TEST(Wayland, StartsStraightToTheWindowAndKeepsTheSavedPlace)
     ExpectNoToolkitBox(program.log());
 
     // Ctrl+Q on the keyboard of weston's seat: the window closes as the user closes it.
-    output("xdotool mousemove 512 400 && sleep 0.3 && xdotool key --delay 100 ctrl+q");
+    CommandOutput("xdotool mousemove 512 400 && sleep 0.3 && xdotool key --delay 100 ctrl+q");
     ASSERT_TRUE(program.process().WaitForEnd(std::chrono::seconds(30))) << program.log().substr(0, 4000);
 
     const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
@@ -291,10 +268,10 @@ struct Box
 Box findMagenta(const TempDir& dir)
 {
     int width = 0, height = 0;
-    if (std::sscanf(output("xdotool getdisplaygeometry").c_str(), "%d %d", &width, &height) != 2)
+    if (std::sscanf(CommandOutput("xdotool getdisplaygeometry").c_str(), "%d %d", &width, &height) != 2)
         return {};
     const wxString shot = dir.file("screen.rgb");
-    output("import -window root -depth 8 rgb:'" + s(shot) + "' 2>/dev/null");
+    CommandOutput("import -window root -depth 8 rgb:'" + s(shot) + "' 2>/dev/null");
     const std::string pixels = ReadTextFile(shot);
     if (pixels.size() < static_cast<size_t>(width) * height * 3)
         return {};
@@ -346,7 +323,7 @@ TEST(Wayland, DropsFromAFileManagerMoveAndCopyWithCtrl)
                                        {"DISPLAY"}),
                        s(outside.file("source.log")));
         Box box;
-        ASSERT_TRUE(waitUntil([&] { return !(box = findMagenta(outside)).empty(); }, std::chrono::seconds(30)))
+        ASSERT_TRUE(WaitUntil([&] { return !(box = findMagenta(outside)).empty(); }, std::chrono::seconds(30)))
             << "the drag source's window shows";
         const int fromX = (box.left + box.right) / 2, fromY = (box.top + box.bottom) / 2;
         // Into the file list, away from the source's window.
@@ -364,25 +341,25 @@ TEST(Wayland, DropsFromAFileManagerMoveAndCopyWithCtrl)
         drag += " && sleep 0.5 && xdotool mouseup 1 && sleep 0.3";
         if (c.ctrl)
             drag += " && xdotool keyup ctrl";
-        output(drag);
+        CommandOutput(drag);
 
-        ASSERT_TRUE(waitUntil([&] { return program.log().find(".set_title(\"Tag this file\")") != std::string::npos; },
+        ASSERT_TRUE(WaitUntil([&] { return program.log().find(".set_title(\"Tag this file\")") != std::string::npos; },
                               std::chrono::seconds(30)))
             << "the drop asks for the file's tags";
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        output("xdotool key Return");
+        CommandOutput("xdotool key Return");
         const wxString arrived = ws.folderPath() + c.name;
-        EXPECT_TRUE(waitUntil([&] { return ReadTextFile(arrived) == c.name; }, std::chrono::seconds(30)));
+        EXPECT_TRUE(WaitUntil([&] { return ReadTextFile(arrived) == c.name; }, std::chrono::seconds(30)));
         // A move removes the source once its copy is complete.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const auto sourceIsThere = [&] {
             struct stat st;
             return ::lstat(file.fn_str(), &st) == 0;
         };
-        EXPECT_TRUE(waitUntil([&] { return sourceIsThere() == c.sourceStays; }, std::chrono::seconds(10)))
+        EXPECT_TRUE(WaitUntil([&] { return sourceIsThere() == c.sourceStays; }, std::chrono::seconds(10)))
             << (c.ctrl ? "Ctrl copies" : "a plain drop moves");
         source.Kill();
-        EXPECT_TRUE(waitUntil([&] { return findMagenta(outside).empty(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(WaitUntil([&] { return findMagenta(outside).empty(); }, std::chrono::seconds(10)));
         // The next case waits for its own tag dialog.
         program.ClearLog();
     }

@@ -17,18 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using TagSet = std::set<std::string>;
 
-template <class Pred>
-bool WaitFor(Pred pred, std::chrono::seconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return pred();
-}
-
 // Reads the miner's store as another desktop tool would.
 class StoreReader
 {
@@ -38,7 +26,7 @@ public:
     explicit StoreReader(const wxString& address)
     {
         m_bus = ConnectToBus(address);
-        if (m_bus && WaitFor([this] { return minerRuns(); }, std::chrono::seconds(60)))
+        if (m_bus && WaitUntil([this] { return minerRuns(); }, std::chrono::seconds(60)))
             m_sparql = tracker_sparql_connection_bus_new(kMiner, nullptr, m_bus, nullptr);
     }
     ~StoreReader()
@@ -116,7 +104,7 @@ TEST(TrackerTagsMinerTest, TheIndexerLearnsEachFilesTagsAndKeepsOtherToolsTags)
     IndexingMiner miner(dir.path(), indexed);
     ASSERT_FALSE(miner.address().empty());
     StoreReader store(miner.address());
-    ASSERT_TRUE(WaitFor([&] { return store.indexed(folder + "a.txt") && store.indexed(folder + "b b.txt"); },
+    ASSERT_TRUE(WaitUntil([&] { return store.indexed(folder + "a.txt") && store.indexed(folder + "b b.txt"); },
                         std::chrono::seconds(60)));
 
     TrackerTags tags(miner.address());

@@ -175,6 +175,17 @@ int WaitForExit(int pid, std::chrono::seconds limit)
     return -2;
 }
 
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 std::string CommandOutput(const std::string& command)
 {
     std::string out;

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ int SpawnProgram(const std::vector<std::string>& argv, const std::vector<std::st
 // For tests that run the real program: its exit status once it ended by itself, -1 when it died
 // of a signal, -2 when it was still running after `limit` (it is killed then).
 int WaitForExit(int pid, std::chrono::seconds limit);
+// Asks `done` every 100 ms until it holds; false when it still does not after `limit`.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit);
 // What a shell command printed, without the trailing newline.
 std::string CommandOutput(const std::string& command);
 // The X id of the first visible window whose title matches the regular expression; empty after 30 s.
