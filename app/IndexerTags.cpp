@@ -19,6 +19,9 @@ namespace {
 const auto kLookEvery = std::chrono::seconds(10);
 // How many looks a file the indexer has not reached yet is tried for.
 const int kRetries = 30;
+// While no indexer runs and the database has not changed, it is asked for again only every
+// this many looks (each ask opens a connection to the session bus).
+const int kLooksPerAbsentAsk = 6;
 
 // The database file's change time, or 0 when it cannot be read.
 long long changeStamp(const std::string& path)
@@ -93,6 +96,8 @@ void IndexerTags::State::run()
     std::string folder, database;
     long long syncedStamp = 0; // the database as last told in full
     int retries = 0;
+    long long absentStamp = -1; // the database when no indexer was found; -1: one was
+    int absentLooks = 0;        // looks since then
     std::unique_lock<std::mutex> lock(mutex);
     while (!stop) {
         wake.wait_for(lock, kLookEvery, [this] { return stop || folderChanged; });
@@ -104,12 +109,19 @@ void IndexerTags::State::run()
             folderChanged = false;
             syncedStamp = 0;
             retries = 0;
+            absentStamp = -1;
         }
         if (folder.empty())
             continue;
         lock.unlock();
         const long long stamp = changeStamp(database);
-        if (stamp != 0 && (stamp != syncedStamp || retries > 0) && tags.indexerRuns()) {
+        const bool due = stamp != 0 && (stamp != syncedStamp || retries > 0);
+        const bool askAgain = stamp != absentStamp || ++absentLooks >= kLooksPerAbsentAsk;
+        if (due && askAgain && !tags.indexerRuns()) {
+            absentStamp = stamp;
+            absentLooks = 0;
+        } else if (due && askAgain) {
+            absentStamp = -1;
             if (stamp != syncedStamp)
                 retries = kRetries;
             if (auto byName = readTags(wxString::FromUTF8(database))) {
