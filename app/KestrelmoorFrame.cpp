@@ -12,7 +12,7 @@
 #include "detail/DetailWindow.h"
 #include "folders/FolderCommands.h"
 #include "search/TopPanel.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
 #include "platform/DisplayName.h"

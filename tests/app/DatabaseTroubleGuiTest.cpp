@@ -16,7 +16,7 @@
 #include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
 #include "tagging/MyBitmapRadioButton.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"

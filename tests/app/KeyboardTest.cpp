@@ -14,7 +14,7 @@
 #include "tagging/TagWindow.h"
 #include "tests/app/ScreenSample.h"
 #include "folders/FolderDialog.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tests/support/DialogScripts.h"
 #include "tests/support/GuiTestSupport.h"

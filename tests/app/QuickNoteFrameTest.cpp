@@ -11,7 +11,7 @@
 #include "search/TopPanel.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"
 #include "tests/support/DialogScripts.h"

@@ -8,7 +8,7 @@
 #include "detail/DetailWindow.h"
 #include "folders/FolderDialog.h"
 #include "storage/TagDocDAO.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tests/app/ScreenSample.h"
 #include "tests/support/GuiTestSupport.h"
