@@ -1,5 +1,6 @@
 #pragma once
 #include "filelist/FolderContext.h"
+#include "folders/FolderRegistry.h"
 
 #include <wx/string.h>
 
@@ -21,7 +22,7 @@ struct WindowGeometry
     bool positionKnown = true;
 };
 
-class AppCore
+class AppCore : public FolderRegistry
 {
 public:
     struct Environment
@@ -64,7 +65,7 @@ public:
     // directory found under the base directory) and returns its id. Creates the folder's
     // directory when it does not exist. A database of that name that is already there keeps
     // its rows: they wait for their files (keepRowsOfExistingDatabase).
-    int AddFolder(const wxString& name, int width = 800, int height = 570);
+    int AddFolder(const wxString& name, int width = 800, int height = 570) override;
 
     // Makes a folder current: paths and its database. Never creates the folder directory: one
     // that is away is reported by CurrentFolderProblem and left alone. A database that is
@@ -98,10 +99,10 @@ public:
 
     wxString GetAppDatabasePath() const { return m_appDatabasePath; }
     wxString GetFolderDatabasePath() const { return m_folderDatabasePath; }
-    wxString GetBaseDirectory() const { return m_baseDirectory; }
+    wxString GetBaseDirectory() const override { return m_baseDirectory; }
     wxString GetCurrentFolderPath() const { return m_currentFolderPath; }
     wxString GetProgramDirectory() const { return m_env.programDirectory; }
-    wxString GetDataDirectory() const { return m_env.dataDirectory; }
+    wxString GetDataDirectory() const override { return m_env.dataDirectory; }
     wxString GetCurrentFolderName() const { return m_currentFolderName; }
     int GetCurrentFolderId() const { return m_currentFolderId; }
 

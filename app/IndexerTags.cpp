@@ -1,7 +1,7 @@
 #include "app/IndexerTags.h"
 
 #include "search/TrackerTags.h"
-#include "tagging/TagExchange.h"
+#include "filelist/TagExchange.h"
 
 #include <wx/wxsqlite3.h>
 

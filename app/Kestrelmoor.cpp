@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "app/BackgroundUpdate.h"
 #include "app/Updater.h"
 #include "detail/DetailWindow.h"
@@ -11,8 +10,8 @@
 #include "filelist/FileTransfer.h"
 #include "filelist/TransferDialogs.h"
 #include "folders/FolderCommands.h"
-#include "tagging/QuickNoteDialog.h"
-#include "tagging/TagExchange.h"
+#include "filelist/QuickNoteDialog.h"
+#include "filelist/TagExchange.h"
 #include "platform/DisplaySession.h"
 #include "platform/InstanceBus.h"
 #include "platform/ModalDialogs.h"
@@ -453,12 +452,10 @@ void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
 
     if (!cmd.paths.empty()) {
         // As if the files had been dropped on the window.
-        if (auto* drop = dynamic_cast<DnDFile*>(frame->GetDropTarget())) {
-            wxArrayString paths;
-            for (const wxString& path : cmd.paths)
-                paths.Add(path);
-            drop->ImportFiles(paths, option(kOptionCopy) != "1");
-        }
+        wxArrayString paths;
+        for (const wxString& path : cmd.paths)
+            paths.Add(path);
+        frame->GetImportSink().ImportFiles(paths, option(kOptionCopy) != "1");
     } else if (cmd.quickNote) {
         frame->QuickNote();
     }
@@ -580,12 +577,12 @@ bool Kestrelmoor::StartUpdateCheck()
     if (m_updateCheck)
         return false;
     BackgroundUpdate::Callbacks callbacks;
-    callbacks.busy = [](const wxString& text) {
+    callbacks.busy = [this](const wxString& text) {
         if (KestrelmoorFrame* frame = GetMainFrame())
             frame->ShowUpdateNotice(text.empty() ? wxString() : _("A new version of Kestrelmoor is being downloaded."),
                                     false);
     };
-    callbacks.staged = [] {
+    callbacks.staged = [this] {
         if (KestrelmoorFrame* frame = GetMainFrame())
             frame->ShowUpdateNotice(_("A new version of Kestrelmoor is ready. It will be used from the next start."),
                                     true);

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct CommandLine;
+class KestrelmoorFrame;
 class BackgroundUpdate;
 class InstanceBus;
 struct InstanceRequest;
@@ -69,6 +70,11 @@ public:
 
     AppCore& Core() { return *m_core; }
 
+    // The main window while it is open (null before and after): the frame tells the
+    // application itself when it comes and goes.
+    KestrelmoorFrame* GetMainFrame() const { return m_mainFrame; }
+    void SetMainFrame(KestrelmoorFrame* frame) { m_mainFrame = frame; }
+
     // The command line as main() read it from the program's bytes; OnInit uses it instead of
     // the toolkit's converted arguments.
     static void SetCommandLine(const CommandLine& cmd);
@@ -125,6 +131,7 @@ private:
     Updater::Settings UpdateSettings(const std::vector<wxString>& arguments) const;
 
     std::unique_ptr<AppCore> m_core;
+    KestrelmoorFrame* m_mainFrame = nullptr;
     wxString m_productName = "Kestrelmoor";
     std::unique_ptr<InstanceBus> m_instanceBus;
     std::vector<InstanceRequest> m_handedOver;

@@ -2,7 +2,7 @@
 
 #include "app/IndexerTags.h"
 #include "app/Kestrelmoor.h"
-#include "app/MainWindows.h"
+#include "app/FileExchange.h"
 #include "app/PaneMediator.h"
 #include "filelist/DnDFile.h"
 #include "filelist/FileDrops.h"
@@ -12,7 +12,7 @@
 #include "detail/DetailWindow.h"
 #include "folders/FolderCommands.h"
 #include "search/TopPanel.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
 #include "platform/DisplayName.h"
@@ -54,7 +54,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
                                    const wxSize& size, long style, const wxString& name)
     : wxFrame(parent, id, title, pos, size, style, name)
 {
-    SetMainFrame(this);
+    wxGetApp().SetMainFrame(this);
     SetIcons(LoadIconBundle("APPICON"));
 
     // Every entry has a mnemonic, and each key does one thing: Ctrl+N stays with Quick Note
@@ -92,8 +92,8 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* inner = new wxBoxSizer(wxHORIZONTAL);
 
     const FolderContext context = wxGetApp().GetFolderContext();
-    auto* topPanel = new TopPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 30), wxGetApp().Core().GetWebServer());
-    SetTopPanel(topPanel);
+    auto* topPanel = m_topPanel =
+        new TopPanel(this, wxID_ANY, wxDefaultPosition, wxSize(600, 30), wxGetApp().Core().GetWebServer());
     outer->Add(topPanel, 0, wxEXPAND, 0);
     // Hidden until the update check has something to say.
     m_updateNotice = new wxInfoBar(this, wxID_ANY);
@@ -108,19 +108,18 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter = new wxSplitterWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxSP_LIVE_UPDATE | wxCLIP_CHILDREN, "splitter");
     m_splitter->SetSashGravity(1.0);
-    auto* listPanel = new ListPanel(m_splitter, this, context);
-    SetListPanel(listPanel);
+    auto* listPanel = m_listPanel = new ListPanel(m_splitter, this, context);
     // A drop anywhere on the main window imports into the current folder.
-    SetDropTarget(new DesktopDropTarget(listPanel));
-    auto* detailWindow = new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100), context);
-    SetDetailWindow(detailWindow);
+    m_dropTarget = new DesktopDropTarget(listPanel);
+    SetDropTarget(m_dropTarget);
+    auto* detailWindow = m_detailWindow =
+        new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100), context);
     m_splitter->SplitVertically(listPanel, detailWindow, 0);
     m_splitter->SetMinimumPaneSize(0);
     m_splitter->SetSashGravity(1.0);
     m_splitter->Unsplit(detailWindow); // the preview starts hidden
 
-    auto* tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
-    SetTagWindow(tagWindow);
+    auto* tagWindow = m_tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
     // From here on the panes' reports reach the frame, which refreshes the others.
     m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow, topPanel},
                                                 [this] { return m_previewShown; });
@@ -145,17 +144,14 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     // (F2, Ctrl+A and the menu key belong to the file list and work while it has the focus.)
     const wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', ID_FindFocus}};
     SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(keys), keys));
-    Bind(wxEVT_MENU, [](wxCommandEvent&) {
-        if (TopPanel* top = GetTopPanel())
-            top->FocusSearch();
-    }, ID_FindFocus);
+    Bind(wxEVT_MENU, [topPanel](wxCommandEvent&) { topPanel->FocusSearch(); }, ID_FindFocus);
 
     // Where the desktop indexer runs, it learns the folder's tags for other desktop tools.
     m_indexerTags = std::make_unique<IndexerTags>();
     m_indexerTags->setFolder(context.folderPath, context.folderDatabasePath);
 
     // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
-    InstallFileExchange(this, listPanel, topPanel, detailWindow);
+    InstallFileExchange(this, *m_dropTarget, listPanel, topPanel, detailWindow);
 
     // Before the event table: the Folders entries' ids are the toolkit's, looked up here.
     Bind(wxEVT_MENU, &KestrelmoorFrame::OnMenuFolder, this);
@@ -172,12 +168,10 @@ KestrelmoorFrame::~KestrelmoorFrame()
     SaveGeometry();
     m_indexerTags.reset();
     m_mediator.reset();
-    SetListPanel(nullptr);
-    SetTagWindow(nullptr);
-    SetDetailWindow(nullptr);
-    SetTopPanel(nullptr);
-    SetMainFrame(nullptr);
+    wxGetApp().SetMainFrame(nullptr);
 }
+
+ImportSink& KestrelmoorFrame::GetImportSink() const { return *m_dropTarget; }
 
 void KestrelmoorFrame::ShowUpdateNotice(const wxString& text, bool offerRestart)
 {
@@ -297,21 +291,17 @@ bool KestrelmoorFrame::ReportUnavailableFolder()
 
 void KestrelmoorFrame::TogglePreview()
 {
-    ListPanel* list = GetListPanel();
-    DetailWindow* detail = GetDetailWindow();
     if (m_previewShown) {
         m_splitter->SetSashPosition(-1, true);
         m_splitter->SetSashGravity(1.0);
-        m_splitter->Unsplit(detail);
-        if (TopPanel* top = GetTopPanel())
-            top->SetPreviewButtonLabel(_("Show Preview"));
-        detail->ShowDocument(0);
+        m_splitter->Unsplit(m_detailWindow);
+        m_topPanel->SetPreviewButtonLabel(_("Show Preview"));
+        m_detailWindow->ShowDocument(0);
     } else {
         m_splitter->SetSashPosition(0, true);
         m_splitter->SetSashGravity(0.0);
-        m_splitter->SplitVertically(list, detail, 0);
-        if (TopPanel* top = GetTopPanel())
-            top->SetPreviewButtonLabel(_("Hide Preview"));
+        m_splitter->SplitVertically(m_listPanel, m_detailWindow, 0);
+        m_topPanel->SetPreviewButtonLabel(_("Hide Preview"));
     }
     m_previewShown = !m_previewShown;
     if (m_previewShown)
@@ -322,8 +312,7 @@ void KestrelmoorFrame::ReloadFolder() { m_mediator->FolderReloaded(); }
 
 void KestrelmoorFrame::PreviewExclusionsChanged()
 {
-    if (DetailWindow* detail = GetDetailWindow())
-        detail->SetFolderContext(wxGetApp().GetFolderContext());
+    m_detailWindow->SetFolderContext(wxGetApp().GetFolderContext());
 }
 
 void KestrelmoorFrame::QuickNote()
@@ -335,9 +324,8 @@ void KestrelmoorFrame::QuickNote()
                      wxOK | wxICON_WARNING, this);
         return;
     }
-    TagWindow* tags = GetTagWindow();
     const FolderContext context = wxGetApp().GetFolderContext();
-    const int id = RunQuickNote(context, tags ? tags->GetSelectedTag() : 0);
+    const int id = RunQuickNote(context, m_tagWindow->GetSelectedTag());
     if (id == 0)
         return;
     // The note enters the list as a new row (no reading of the whole folder) and is selected.

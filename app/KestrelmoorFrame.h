@@ -9,6 +9,12 @@ class wxSplitterWindow;
 class wxMenu;
 class PaneMediator;
 class IndexerTags;
+class TopPanel;
+class TagWindow;
+class ListPanel;
+class DetailWindow;
+class DesktopDropTarget;
+class ImportSink;
 
 // The program's only top-level window: menus, status line, and the panes (top panel,
 // tag strip, and a splitter holding the file list and the detail pane). It alone knows the
@@ -58,6 +64,14 @@ public:
     void ShowUpdateNotice(const wxString& text, bool offerRestart);
     wxInfoBar* GetUpdateNotice() const { return m_updateNotice; }
 
+    // The panes, made with the frame and gone with it.
+    TopPanel* GetTopPanel() const { return m_topPanel; }
+    TagWindow* GetTagWindow() const { return m_tagWindow; }
+    ListPanel* GetListPanel() const { return m_listPanel; }
+    DetailWindow* GetDetailWindow() const { return m_detailWindow; }
+    // Where files handed over to the window go (the window's drop target).
+    ImportSink& GetImportSink() const;
+
     wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
     int GetCheckedFolderItem() const { return m_checkedFolderItem; }
     // The menu id of a folder's entry in the Folders menu (wxID_NONE when it has none), and
@@ -80,6 +94,11 @@ private:
     void OpenWebPage(const wxString& path);
     void SaveGeometry();
 
+    TopPanel* m_topPanel = nullptr;
+    TagWindow* m_tagWindow = nullptr;
+    ListPanel* m_listPanel = nullptr;
+    DetailWindow* m_detailWindow = nullptr;
+    DesktopDropTarget* m_dropTarget = nullptr; // owned by the window
     wxInfoBar* m_updateNotice = nullptr;
     wxSplitterWindow* m_tagSplitter = nullptr; // the tag strip | m_splitter
     wxSplitterWindow* m_splitter = nullptr;

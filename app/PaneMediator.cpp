@@ -2,8 +2,10 @@
 
 #include "detail/DetailWindow.h"
 #include "filelist/FolderContext.h"
+#include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "search/TopPanel.h"
+#include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"
 
 #include <wx/frame.h>
@@ -16,6 +18,11 @@ PaneMediator::PaneMediator(wxWindow* host, Panes panes, std::function<bool()> pr
     m_host->Bind(EVT_PANE_TAG_CHOSEN, &PaneMediator::OnTagChosen, this);
     m_host->Bind(EVT_PANE_SEARCH_CHANGED, &PaneMediator::OnSearchChanged, this);
     m_host->Bind(EVT_PANE_DOCUMENT_SELECTED, &PaneMediator::OnDocumentSelected, this);
+    // The strip's numbers are the list's: how many of the folder's files carry each tag.
+    if (m_panes.tags && m_panes.list) {
+        ListPanel* list = m_panes.list;
+        m_panes.tags->GetTagPanel()->SetFileCounts([list](int tagId) { return list->GetModel().tagFileCount(tagId); });
+    }
 }
 
 PaneMediator::~PaneMediator()

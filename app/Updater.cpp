@@ -130,24 +130,6 @@ wxString Updater::ArchivePath() const
     return m_settings.programDirectory + m_settings.programName + ".zip";
 }
 
-Updater::Source Updater::ReadSource(wxSQLite3Database& appDb)
-{
-    auto pref = [&appDb](const char* key, const char* fallback) {
-        wxString value;
-        try {
-            value = PrefDAO::findByPrimaryKey(key, appDb).getValue();
-        } catch (const DBNotFound&) {
-        } catch (const wxSQLite3Exception&) {
-        }
-        value.Trim(true).Trim(false);
-        return value.empty() ? wxString::FromUTF8(fallback) : value;
-    };
-    Source source;
-    source.webServer = pref("webServer", KM_DEFAULT_WEB_SERVER);
-    source.publicKey = pref("updateKey", KM_DEFAULT_UPDATE_KEY);
-    return source;
-}
-
 bool Updater::StartDetached(const wxString& path, const std::vector<wxString>& args)
 {
     // The arguments go back out as the bytes they came in as (a path that is not valid UTF-8

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/UpdateSource.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -114,12 +116,8 @@ public:
 
     // Where updates come from, as configured in an open app.dat: the prefs "webServer" and
     // "updateKey", each falling back to the build's default when missing or empty.
-    struct Source
-    {
-        wxString webServer;
-        wxString publicKey;
-    };
-    static Source ReadSource(wxSQLite3Database& appDb);
+    using Source = UpdateSource;
+    static Source ReadSource(wxSQLite3Database& appDb) { return ReadUpdateSource(appDb); }
 
     // Starts a program with the arguments in its own process group so that it outlives this one.
     static bool StartDetached(const wxString& path, const std::vector<wxString>& args = {});

@@ -9,7 +9,6 @@
 // alternately in the same benchmark: counters "x_bare_scan" and "cpu_x_bare_scan"; "ms" is
 // the mean time to the repaint.
 #include "app/Kestrelmoor.h"
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
@@ -49,9 +48,7 @@ struct Scene
         makeReportFiles(dir, files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         list = new ListPanel(frame, frame, wxGetApp().GetFolderContext());
-        SetListPanel(list);
         strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 600));
-        SetTagWindow(strip);
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);
         sizer->Add(list, 1, wxEXPAND);
@@ -67,8 +64,6 @@ struct Scene
     ~Scene()
     {
         mediator.reset();
-        SetTagWindow(nullptr);
-        SetListPanel(nullptr);
         frame->Destroy();
         pump();
         wxGetApp().SetCore(nullptr);

@@ -8,7 +8,6 @@
 // Cases: a text most files match ("rep"), a text one file matches ("000123"), and deleting
 // the last letter, which ends the search and lists every file.
 #include "app/Kestrelmoor.h"
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "detail/DetailWindow.h"
 #include "filelist/ListPanel.h"
@@ -48,11 +47,8 @@ struct Scene
         makeReportFiles(ws->folderPath().utf8_string(), files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         top = new TopPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30));
-        SetTopPanel(top);
         list = new ListPanel(frame, frame, wxGetApp().GetFolderContext()); // gives every file its row
-        SetListPanel(list);
         detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), wxGetApp().GetFolderContext());
-        SetDetailWindow(detail);
         auto* panes = new wxBoxSizer(wxHORIZONTAL);
         panes->Add(list, 1, wxEXPAND);
         panes->Add(detail, 1, wxEXPAND);
@@ -70,9 +66,6 @@ struct Scene
     ~Scene()
     {
         mediator.reset();
-        SetDetailWindow(nullptr);
-        SetListPanel(nullptr);
-        SetTopPanel(nullptr);
         frame->Destroy();
         pump();
         deleteSearchProvider();

@@ -9,7 +9,6 @@
 //   only for the tags in view), and making the strip with 50, 500 and 5,000 tags (counter
 //   "x_50_tags": against making it with 50 tags in the same run).
 #include "app/Kestrelmoor.h"
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "filelist/ListPanel.h"
@@ -51,7 +50,6 @@ struct Scene
         makeReportFiles(ws->folderPath().utf8_string(), files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         list = new ListPanel(frame, frame, wxGetApp().GetFolderContext()); // gives every file its row
-        SetListPanel(list);
 
         {
             Connection c(StorageContext::folderDatabasePath());
@@ -74,7 +72,6 @@ struct Scene
         list->LoadFiles(0); // the tag links made behind the list's back
 
         strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
-        SetTagWindow(strip);
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);
         sizer->Add(list, 1, wxEXPAND);
@@ -89,8 +86,6 @@ struct Scene
     ~Scene()
     {
         mediator.reset();
-        SetTagWindow(nullptr);
-        SetListPanel(nullptr);
         frame->Destroy();
         pump();
         wxGetApp().SetCore(nullptr);

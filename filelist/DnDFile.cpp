@@ -24,17 +24,26 @@ wxDragResult DnDFile::OnData(wxCoord x, wxCoord y, wxDragResult def)
     return result;
 }
 
+int DnDFile::GetSelectedTag() const { return m_listPanel ? m_listPanel->GetCurrentTag() : 0; }
+
+bool DnDFile::TakeDropOnSelf()
+{
+    if (!m_listPanel || !m_listPanel->IsDraggingFromList())
+        return false;
+    m_listPanel->NoteDroppedOnSelf();
+    return true;
+}
+
+wxWindow* DnDFile::GetImportWindow() const { return m_listPanel ? wxGetTopLevelParent(m_listPanel) : nullptr; }
+
 bool DnDFile::OnDropFiles(wxCoord, wxCoord, const wxArrayString& filenames)
 {
-    if (m_listPanel && m_listPanel->IsDraggingFromList()) {
-        // Our own row came back: nothing to import.
-        m_listPanel->NoteDroppedOnSelf();
-        return false;
-    }
+    if (TakeDropOnSelf())
+        return false; // our own row came back: nothing to import
     // Copy or move and the selected tag count as they are at the drop, even for a drop that
     // waits.
     m_waiting.push_back({std::vector<wxString>(filenames.begin(), filenames.end()),
-                         m_listPanel ? m_listPanel->GetCurrentTag() : 0, !DropAsksForCopy(*this, m_dropAction)});
+                         GetSelectedTag(), !DropAsksForCopy(*this, m_dropAction)});
     RunWaiting();
     return true;
 }

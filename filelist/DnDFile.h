@@ -4,6 +4,8 @@
 // brought in are reported as changed documents for the frame to refresh the panes. Rows of our own list dropped back on
 // the window are ignored. A drop that arrives while an import is still asking its
 // questions waits and is brought in once that import is done.
+#include "filelist/ImportSink.h"
+
 #include <wx/dnd.h>
 
 #include <deque>
@@ -11,7 +13,7 @@
 
 class ListPanel;
 
-class DnDFile : public wxFileDropTarget
+class DnDFile : public wxFileDropTarget, public ImportSink
 {
 public:
     explicit DnDFile(ListPanel* listPanel);
@@ -23,10 +25,13 @@ public:
     // Imports as a drop does (waiting its turn the same way), with tagId ticked beforehand
     // (none for files that another start of the program handed over; the selected tag for
     // a paste or a drop of addresses).
-    void ImportFiles(const wxArrayString& filenames, bool move, int tagId = 0);
+    void ImportFiles(const wxArrayString& filenames, bool move, int tagId = 0) override;
 
     // Drops waiting for the running import.
-    size_t GetWaitingDrops() const { return m_waiting.size(); }
+    size_t GetWaitingDrops() const override { return m_waiting.size(); }
+    int GetSelectedTag() const override;
+    bool TakeDropOnSelf() override;
+    wxWindow* GetImportWindow() const override;
     // The list the files go to: its folder, its selected tag, and the pane the import's
     // changes are reported from.
     ListPanel* GetListPanel() const { return m_listPanel; }

@@ -1,8 +1,5 @@
 #include "filelist/FileDrops.h"
 
-#include "app/KestrelmoorFrame.h"
-#include "detail/DetailWindow.h"
-#include "app/MainWindows.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
@@ -10,9 +7,6 @@
 #include "platform/DropSites.h"
 #include "platform/RemoteFiles.h"
 #include "platform/UserTime.h"
-#include "search/TopPanel.h"
-#include "search/VistaSearchCtrl.h"
-#include "search/VistaSearchTextCtrl.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
@@ -21,7 +15,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
-#include <wx/webview.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -182,29 +175,25 @@ ScopedDialogPresenter::ScopedDialogPresenter(unsigned long time)
 
 ScopedDialogPresenter::~ScopedDialogPresenter() = default;
 
-bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long userTime)
+bool ImportUris(ImportSink& importer, const std::vector<wxString>& uris, bool move, unsigned long userTime)
 {
-    KestrelmoorFrame* frame = GetMainFrame();
-    auto* importer = frame ? dynamic_cast<DnDFile*>(frame->GetDropTarget()) : nullptr;
-    if (!importer)
-        return false;
-    NoteUserActionTime(frame, userTime);
+    if (wxWindow* window = importer.GetImportWindow())
+        NoteUserActionTime(window, userTime);
 
     // The copies of items of other places are made with the window answering.
     TransferDialogs fetching;
     ReceivedFiles received = ReceiveUris(uris, &fetching);
     const bool quit = fetching.quitRequested();
-    ListPanel* list = importer->GetListPanel();
-    const int tagId = list ? list->GetCurrentTag() : 0;
+    const int tagId = importer.GetSelectedTag();
     if (!quit) {
         ScopedDialogPresenter present(userTime);
         if (!received.local.empty())
-            importer->ImportFiles(toArray(received.local), move, tagId);
+            importer.ImportFiles(toArray(received.local), move, tagId);
         if (!received.fetched.empty())
-            importer->ImportFiles(toArray(received.fetched), true, tagId);
+            importer.ImportFiles(toArray(received.fetched), true, tagId);
     }
     // Copies whose import still waits for a running one stay until it has taken them.
-    if (importer->GetWaitingDrops() == 0)
+    if (importer.GetWaitingDrops() == 0)
         RemoveFetched(received);
 
     for (const wxString& message : received.messages)
@@ -214,21 +203,15 @@ bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long user
     return !received.local.empty() || !received.fetched.empty();
 }
 
-bool HandleDroppedUriList(const std::string& payload, unsigned long time, bool copy)
+bool HandleDroppedUriList(ImportSink& sink, const std::string& payload, unsigned long time, bool copy)
 {
-    KestrelmoorFrame* frame = GetMainFrame();
-    auto* importer = frame ? dynamic_cast<DnDFile*>(frame->GetDropTarget()) : nullptr;
-    ListPanel* list = importer ? importer->GetListPanel() : nullptr;
-    if (list && list->IsDraggingFromList()) {
-        // Our own rows came back: nothing to import.
-        list->NoteDroppedOnSelf();
-        return false;
-    }
+    if (sink.TakeDropOnSelf())
+        return false; // our own rows came back: nothing to import
     const std::vector<wxString> uris = FileClipboard::ParseUriList(payload);
     if (uris.empty())
         return false;
     // Holding Ctrl while dropping copies, as on the list.
-    return ImportUris(uris, !copy, time);
+    return ImportUris(sink, uris, !copy, time);
 }
 
 DesktopDropTarget::DesktopDropTarget(ListPanel* listPanel) : DnDFile(listPanel)
@@ -241,16 +224,20 @@ wxDragResult DesktopDropTarget::OnData(wxCoord, wxCoord, wxDragResult def)
 {
     if (!GetData())
         return wxDragNone;
-    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime, DropAsksForCopy(*this, def)) ? def : wxDragNone;
+    return HandleDroppedUriList(*this, payloadOf(GetDataObject()), m_dragTime, DropAsksForCopy(*this, def)) ? def : wxDragNone;
 }
 
-ImportDropTarget::ImportDropTarget() : wxDropTarget(new wxCustomDataObject(wxDataFormat(kUriListFormat))) { PreferMoveOnDrop(*this); }
+ImportDropTarget::ImportDropTarget(ImportSink& sink)
+    : wxDropTarget(new wxCustomDataObject(wxDataFormat(kUriListFormat))), m_sink(sink)
+{
+    PreferMoveOnDrop(*this);
+}
 
 wxDragResult ImportDropTarget::OnData(wxCoord, wxCoord, wxDragResult def)
 {
     if (!GetData())
         return wxDragNone;
-    return HandleDroppedUriList(payloadOf(GetDataObject()), m_dragTime, DropAsksForCopy(*this, def)) ? def : wxDragNone;
+    return HandleDroppedUriList(m_sink, payloadOf(GetDataObject()), m_dragTime, DropAsksForCopy(*this, def)) ? def : wxDragNone;
 }
 
 std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wxString>>& files)
@@ -275,62 +262,6 @@ bool CopySelectedFiles(ListPanel* list, ClipboardOperation operation)
     for (const auto& file : FileClipboard::DraggedFiles(list->GetFolderContext().folderPath, selected, selected.front()))
         paths.push_back(file.second);
     return !paths.empty() && FileClipboardIO::Put(paths, operation);
-}
-
-namespace {
-
-// Whether keys typed now go to a text (an entry, the description) or the preview, where
-// Ctrl+C, Ctrl+X and Ctrl+V keep their meaning for text.
-bool focusTakesText(KestrelmoorFrame* frame, DetailWindow* detail)
-{
-    wxWindow* focus = wxWindow::FindFocus();
-    if (!focus || wxGetTopLevelParent(focus) != frame)
-        return true;
-    wxWindow* browser = detail ? static_cast<wxWindow*>(detail->GetBrowser()) : nullptr;
-    for (wxWindow* w = focus; w; w = w->GetParent()) {
-        if (dynamic_cast<wxTextEntry*>(w) || (browser && w == browser))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void InstallFileExchange(KestrelmoorFrame* frame, ListPanel* list, TopPanel* top, DetailWindow* detail)
-{
-    if (top) {
-        if (VistaSearchCtrl* box = top->GetSearchBox())
-            box->GetTextCtrl()->SetDropTarget(new ImportDropTarget);
-    }
-    if (detail) {
-        // The browser is made the first time the preview is shown.
-        detail->CallWhenBrowserMade([](wxWebView* browser) {
-            auto* target = new ImportDropTarget;
-            browser->SetDropTarget(target);
-            LeaveDropsTo(browser, target);
-        });
-    }
-    frame->Bind(wxEVT_CHAR_HOOK, [frame, list, detail](wxKeyEvent& event) {
-        event.Skip();
-        if (event.GetModifiers() != wxMOD_CONTROL || focusTakesText(frame, detail))
-            return;
-        switch (event.GetKeyCode()) {
-        case 'C':
-            if (CopySelectedFiles(list, ClipboardOperation::Copy))
-                event.Skip(false);
-            break;
-        case 'X':
-            if (CopySelectedFiles(list, ClipboardOperation::Cut))
-                event.Skip(false);
-            break;
-        case 'V':
-            if (FileClipboardIO::Paste())
-                event.Skip(false);
-            break;
-        default:
-            break;
-        }
-    });
 }
 
 namespace FileClipboardIO {
@@ -387,13 +318,13 @@ std::optional<ClipboardFiles> Get()
     return std::nullopt;
 }
 
-bool Paste()
+bool Paste(ImportSink& sink)
 {
     const std::optional<ClipboardFiles> files = Get();
     if (!files)
         return false;
     // A paste is a user action in this program: no other program's time to carry.
-    ImportUris(files->uris, files->operation == ClipboardOperation::Cut, 0);
+    ImportUris(sink, files->uris, files->operation == ClipboardOperation::Cut, 0);
     return true;
 }
 

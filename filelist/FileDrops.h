@@ -2,18 +2,15 @@
 // Files that other programs hand over as addresses, by a drop or on the clipboard. Local
 // addresses become paths; items of other places (trash://, sftp://, smb://...) are copied
 // into a temporary folder through GIO and brought in from there, or refused with a message
-// that names them: nothing dropped vanishes without a word. Everything ends in the main
-// window's importer (DnDFile), so a drop on the search box, on the preview, on the list
-// and a paste are all one import with the same questions.
+// that names them: nothing dropped vanishes without a word. Everything ends in the
+// ImportSink the main window hands in (its DnDFile), so a drop on the search box, on the
+// preview, on the list and a paste are all one import with the same questions.
 #include "filelist/DnDFile.h"
 #include "filelist/FileClipboard.h"
+#include "filelist/ImportSink.h"
 #include "filelist/TransferQuestions.h"
 
 #include <wx/dnd.h>
-
-class KestrelmoorFrame;
-class TopPanel;
-class DetailWindow;
 
 #include <memory>
 #include <string>
@@ -41,9 +38,9 @@ void RemoveFetched(const ReceivedFiles& received);
 // at their places are left alone), the tag selected in the tag strip ticked beforehand.
 // userTime is the X time of the user's action (0 when unknown): the tag dialog is then
 // presented with it, so it gets the focus from the program the files came from. The refused
-// items are told in one box at the end. False when nothing could be taken (no main window,
-// or no address gave a file).
-bool ImportUris(const std::vector<wxString>& uris, bool move, unsigned long userTime);
+// items are told in one box at the end. False when nothing could be taken (no address gave
+// a file).
+bool ImportUris(ImportSink& sink, const std::vector<wxString>& uris, bool move, unsigned long userTime);
 
 // While it lives, every dialog shown is presented with the time of the user's action in
 // another program (0: does nothing), so it takes the focus from that program.
@@ -60,7 +57,7 @@ private:
 };
 
 // The main window's drop target: receives the raw address list (wxFileDropTarget drops
-// every address that is not a local path) and imports it.
+// every address that is not a local path) and imports it. It is the window's ImportSink.
 class DesktopDropTarget : public DnDFile
 {
 public:
@@ -70,25 +67,23 @@ public:
 
 // For windows inside the main window that would handle a drop their own way (the search
 // box would insert the address as text, the preview would open the file): a drop on them
-// imports like a drop on the main window.
+// imports like a drop on the main window: into sink, which must outlive the target.
 class ImportDropTarget : public wxDropTarget
 {
 public:
-    ImportDropTarget();
+    explicit ImportDropTarget(ImportSink& sink);
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
+
+private:
+    ImportSink& m_sink;
 };
 
 // The drop's address list and move choice handled as both targets do. Exposed for tests,
 // which have no drag in progress: time is the drop's X time.
-bool HandleDroppedUriList(const std::string& payload, unsigned long time, bool copy = false);
+bool HandleDroppedUriList(ImportSink& sink, const std::string& payload, unsigned long time, bool copy = false);
 
 // What a drag out of the list carries: the files' "text/uri-list" (DraggedFiles' pairs).
 std::unique_ptr<wxDataObject> NewDragOutData(const std::vector<std::pair<int, wxString>>& files);
-
-// Sets up the main window's exchange of files with other programs: the drop targets of the
-// search box and the preview, and Ctrl+C, Ctrl+X and Ctrl+V for the selected files while the
-// focus is not in a text (where they keep their usual meaning).
-void InstallFileExchange(KestrelmoorFrame* frame, ListPanel* list, TopPanel* top, DetailWindow* detail);
 
 // Ctrl+C / Ctrl+X: the list's selected files on the clipboard. False when none is selected.
 bool CopySelectedFiles(ListPanel* list, ClipboardOperation operation);
@@ -104,8 +99,8 @@ bool Put(const std::vector<wxString>& paths, ClipboardOperation operation);
 // The files on the clipboard, with the operation; no value when it holds no files.
 std::optional<ClipboardFiles> Get();
 
-// Ctrl+V: imports the files on the clipboard (moved when they were cut, copied otherwise).
-// False when it held no files.
-bool Paste();
+// Ctrl+V: imports the files on the clipboard into sink (moved when they were cut, copied
+// otherwise). False when it held no files.
+bool Paste(ImportSink& sink);
 
 } // namespace FileClipboardIO

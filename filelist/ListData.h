@@ -1,4 +1,6 @@
 #pragma once
+#include "search/FoldedKey.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -36,6 +38,3 @@ struct ListData
     std::string nameKey;    // name and description folded to lower case, UTF-8
     std::string descriptionKey;
 };
-
-// The form in which the list compares texts with a search: lower case, UTF-8.
-std::string foldedKey(const wxString& text);

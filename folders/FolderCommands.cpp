@@ -1,6 +1,7 @@
 #include "folders/FolderCommands.h"
 
-#include "app/AppCore.h"
+#include "filelist/FolderContext.h"
+#include "folders/FolderRegistry.h"
 #include "folders/FolderDialog.h"
 #include "folders/FolderNameRules.h"
 #include "folders/FolderShortcut.h"
@@ -26,7 +27,7 @@ bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 
 } // namespace
 
-bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex, const wxString& explanation)
+bool RunNewFolderDialog(const FolderRegistry& core, wxString* name, int* iconIndex, const wxString& explanation)
 {
     const wxString baseDirectory = core.GetBaseDirectory();
     FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory](const wxString& typed) {
@@ -58,7 +59,7 @@ int RepairFolderShortcuts(const wxString& dataDirectory)
     return static_cast<int>(FolderShortcut::ForThisProgram(dataDirectory).RepairLaunchers().size());
 }
 
-int CreateNewFolder(AppCore& core, const wxString& name, int iconIndex, int width, int height)
+int CreateNewFolder(FolderRegistry& core, const wxString& name, int iconIndex, int width, int height)
 {
     const int id = core.AddFolder(name, width, height);
     wxString error;
@@ -67,7 +68,7 @@ int CreateNewFolder(AppCore& core, const wxString& name, int iconIndex, int widt
     return id;
 }
 
-int RunCreateNewFolder(AppCore& core, wxString* name)
+int RunCreateNewFolder(FolderRegistry& core, wxString* name)
 {
     int iconIndex = 0;
     if (!RunNewFolderDialog(core, name, &iconIndex))
@@ -91,7 +92,7 @@ bool RunCreateDesktopIcon(const FolderContext& folder)
     return true;
 }
 
-int RunFirstStartFolder(AppCore& core)
+int RunFirstStartFolder(FolderRegistry& core)
 {
     wxString name;
     int iconIndex = 0;

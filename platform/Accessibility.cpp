@@ -1,5 +1,7 @@
 #include "platform/Accessibility.h"
 
+#include "platform/GLibPtr.h"
+
 #include <gtk/gtk.h>
 #include <wx/window.h>
 
@@ -27,20 +29,9 @@ struct ToggleInfo
 struct TableInfo
 {
     AccessibleTableSource source;
-    std::map<std::pair<int, int>, AtkObject*> cells; // one reference each
-    std::vector<AtkObject*> headers;
-    ~TableInfo()
-    {
-        Clear();
-        for (AtkObject* h : headers)
-            g_object_unref(h);
-    }
-    void Clear()
-    {
-        for (auto& cell : cells)
-            g_object_unref(cell.second);
-        cells.clear();
-    }
+    std::map<std::pair<int, int>, GLibPtr<AtkObject>> cells;
+    std::vector<GLibPtr<AtkObject>> headers;
+    void Clear() { cells.clear(); }
 };
 
 const char* const kToggleKey = "km-accessible-toggle";
@@ -91,13 +82,13 @@ AtkObject* CellAt(AtkObject* table, TableInfo* info, int row, int column)
         return nullptr;
     auto found = info->cells.find({row, column});
     if (found != info->cells.end())
-        return found->second;
+        return found->second.get();
     AtkObject* cell = ATK_OBJECT(g_object_new(ATK_TYPE_OBJECT, nullptr));
     const wxString text = info->source.cellText ? info->source.cellText(row, column) : wxString();
     atk_object_set_name(cell, text.utf8_str());
     atk_object_set_role(cell, ATK_ROLE_TABLE_CELL);
     atk_object_set_parent(cell, table);
-    info->cells[{row, column}] = cell;
+    info->cells[{row, column}] = GLibPtr<AtkObject>(cell);
     return cell;
 }
 
@@ -202,7 +193,7 @@ const gchar* TableColumnDescription(AtkTable* table, gint column)
     TableInfo* info = TableOf(ATK_OBJECT(table));
     if (!info || column < 0 || column >= static_cast<int>(info->headers.size()))
         return nullptr;
-    return atk_object_get_name(info->headers[column]);
+    return atk_object_get_name(info->headers[column].get());
 }
 
 AtkObject* TableColumnHeader(AtkTable* table, gint column)
@@ -210,7 +201,7 @@ AtkObject* TableColumnHeader(AtkTable* table, gint column)
     TableInfo* info = TableOf(ATK_OBJECT(table));
     if (!info || column < 0 || column >= static_cast<int>(info->headers.size()))
         return nullptr;
-    return info->headers[column];
+    return info->headers[column].get();
 }
 
 gboolean TableRowSelected(AtkTable* table, gint row)
@@ -244,11 +235,9 @@ void InitClass(gpointer klass, gpointer)
 // The accessible type GTK makes for widgets of this class, found on a throw-away widget.
 GType DefaultAccessibleType(GType widgetType)
 {
-    GtkWidget* probe = GTK_WIDGET(g_object_new(widgetType, nullptr));
-    g_object_ref_sink(probe);
+    g_autoptr(GtkWidget) probe = GTK_WIDGET(g_object_ref_sink(g_object_new(widgetType, nullptr)));
     const GType type = G_OBJECT_TYPE(gtk_widget_get_accessible(probe));
     gtk_widget_destroy(probe);
-    g_object_unref(probe);
     return type;
 }
 
@@ -368,11 +357,10 @@ AccessibleStates ReadAccessibleStates(wxWindow* window)
     AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
     if (!accessible)
         return result;
-    AtkStateSet* states = atk_object_ref_state_set(accessible);
+    g_autoptr(AtkStateSet) states = atk_object_ref_state_set(accessible);
     result.checkable = atk_state_set_contains_state(states, ATK_STATE_CHECKABLE);
     result.checked = atk_state_set_contains_state(states, ATK_STATE_CHECKED);
     result.indeterminate = atk_state_set_contains_state(states, ATK_STATE_INDETERMINATE);
-    g_object_unref(states);
     return result;
 }
 
@@ -400,14 +388,14 @@ void MakeAccessibleTable(wxWindow* window, const wxString& name, AccessibleTable
         const wxString text = info->source.columnHeader ? info->source.columnHeader(c) : wxString();
         atk_object_set_name(header, text.utf8_str());
         atk_object_set_role(header, ATK_ROLE_COLUMN_HEADER);
-        info->headers.push_back(header);
+        info->headers.emplace_back(header);
     }
     g_object_set_data_full(G_OBJECT(widget), kTableKey, info, [](gpointer p) { delete static_cast<TableInfo*>(p); });
     AtkObject* accessible = AccessibleOf(widget);
     if (!accessible)
         return;
-    for (AtkObject* header : info->headers)
-        atk_object_set_parent(header, accessible);
+    for (const GLibPtr<AtkObject>& header : info->headers)
+        atk_object_set_parent(header.get(), accessible);
     atk_object_set_name(accessible, name.utf8_str());
     atk_object_set_role(accessible, ATK_ROLE_TABLE);
 }

@@ -39,21 +39,18 @@ wxString SystemError(int code)
 // is fine: such desktops ask before running the launcher.
 void MarkTrusted(const wxString& path, const std::string& bytes)
 {
-    GFile* file = g_file_new_for_path(path.fn_str());
+    g_autoptr(GFile) file = g_file_new_for_path(path.fn_str());
     const std::string checksum = DesktopLauncher::Sha256Hex(bytes).utf8_string();
     const char* const attributes[][2] = {
         {"metadata::trusted", "true"},
         {"metadata::xfce-exe-checksum", checksum.c_str()},
     };
     for (const auto& attribute : attributes) {
-        GError* error = nullptr;
-        if (!g_file_set_attribute_string(file, attribute[0], attribute[1], G_FILE_QUERY_INFO_NONE, nullptr, &error)) {
+        g_autoptr(GError) error = nullptr;
+        if (!g_file_set_attribute_string(file, attribute[0], attribute[1], G_FILE_QUERY_INFO_NONE, nullptr, &error))
             wxLogDebug("Launcher %s: %s not set: %s", path, attribute[0],
                        wxString::FromUTF8(error ? error->message : "?"));
-            g_clear_error(&error);
-        }
     }
-    g_object_unref(file);
 }
 
 } // namespace
@@ -225,15 +222,13 @@ std::optional<DesktopLauncher> DesktopLauncher::Read(const wxString& path)
     if (lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBytes)
         return std::nullopt;
 
-    GKeyFile* file = g_key_file_new();
-    const auto value = [file](const char* key) {
-        gchar* text = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
-        const wxString result = text ? wxString::FromUTF8(text) : wxString();
-        g_free(text);
-        return result;
+    g_autoptr(GKeyFile) file = g_key_file_new();
+    const auto value = [&file](const char* key) {
+        g_autofree gchar* text = g_key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+        return text ? wxString::FromUTF8(text) : wxString();
     };
     std::optional<DesktopLauncher> result;
-    gchar** argv = nullptr;
+    g_auto(GStrv) argv = nullptr;
     gint argc = 0;
     if (g_key_file_load_from_file(file, path.fn_str(), G_KEY_FILE_NONE, nullptr) &&
         value(G_KEY_FILE_DESKTOP_KEY_TYPE) == G_KEY_FILE_DESKTOP_TYPE_APPLICATION &&
@@ -265,18 +260,14 @@ std::optional<DesktopLauncher> DesktopLauncher::Read(const wxString& path)
             result = launcher;
         }
     }
-    g_strfreev(argv);
-    g_key_file_free(file);
     return result;
 }
 
 wxString DesktopLauncher::Sha256Hex(const std::string& bytes)
 {
-    gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()),
-                                             bytes.size());
-    const wxString result = wxString::FromAscii(hex);
-    g_free(hex);
-    return result;
+    g_autofree gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()),
+                                                        bytes.size());
+    return wxString::FromAscii(hex);
 }
 
 wxString DesktopLauncher::UserDesktopDirectory()

@@ -1,5 +1,7 @@
 #include "platform/DirectoryMonitor.h"
 
+#include "platform/GLibPtr.h"
+
 #include <gio/gio.h>
 
 #include <chrono>
@@ -43,8 +45,8 @@ struct DirectoryMonitor::Impl
     DirectoryMonitor::Callback callback;
     int coalesceMs = DirectoryMonitor::defaultCoalesceMs;
     std::string path;
-    GFile* dir = nullptr;
-    GFileMonitor* monitor = nullptr;
+    GLibPtr<GFile> dir;
+    GLibPtr<GFileMonitor> monitor;
     gulong handler = 0;
     guint timer = 0;
     guint checkTimer = 0;
@@ -59,29 +61,26 @@ struct DirectoryMonitor::Impl
         if (checkTimer)
             g_source_remove(checkTimer);
         stopWatch();
-        if (dir)
-            g_object_unref(dir);
     }
 
     void startWatch()
     {
         g_autoptr(GError) error = nullptr;
-        monitor = g_file_monitor_directory(dir, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
+        monitor = GLibPtr<GFileMonitor>(g_file_monitor_directory(dir.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, &error));
         if (!monitor)
             return;
         // Writes to a file come as a stream of "changed": one per batch is plenty.
-        g_file_monitor_set_rate_limit(monitor, coalesceMs);
-        handler = g_signal_connect(monitor, "changed", G_CALLBACK(&Impl::onChanged), this);
+        g_file_monitor_set_rate_limit(monitor.get(), coalesceMs);
+        handler = g_signal_connect(monitor.get(), "changed", G_CALLBACK(&Impl::onChanged), this);
     }
 
     void stopWatch()
     {
         if (!monitor)
             return;
-        g_signal_handler_disconnect(monitor, handler);
-        g_file_monitor_cancel(monitor);
-        g_object_unref(monitor);
-        monitor = nullptr;
+        g_signal_handler_disconnect(monitor.get(), handler);
+        g_file_monitor_cancel(monitor.get());
+        monitor = GLibPtr<GFileMonitor>();
         handler = 0;
     }
 
@@ -178,7 +177,7 @@ struct DirectoryMonitor::Impl
         // The watched directory itself deleted, moved or unmounted: read again. The watch
         // stays on the directory it began with, so the next check of the path moves it to
         // whatever the path names then (and reads again once more when the folder is back).
-        if (file && g_file_equal(file, impl->dir)) {
+        if (file && g_file_equal(file, impl->dir.get())) {
             if (event != G_FILE_MONITOR_EVENT_CHANGED && event != G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED
                 && event != G_FILE_MONITOR_EVENT_CHANGES_DONE_HINT) {
                 impl->identity = DirectoryIdentity();
@@ -237,7 +236,7 @@ DirectoryMonitor::DirectoryMonitor(const wxString& directory, Callback callback,
     while (path.length() > 1 && path.EndsWith("/"))
         path.RemoveLast();
     m_impl->path = std::string(path.fn_str());
-    m_impl->dir = g_file_new_for_path(m_impl->path.c_str());
+    m_impl->dir = GLibPtr<GFile>(g_file_new_for_path(m_impl->path.c_str()));
     m_impl->identity = identityOf(m_impl->path.c_str());
     if (m_impl->identity.present)
         m_impl->startWatch();
@@ -248,7 +247,7 @@ DirectoryMonitor::~DirectoryMonitor() = default;
 
 bool DirectoryMonitor::watching() const
 {
-    return m_impl->monitor != nullptr;
+    return static_cast<bool>(m_impl->monitor);
 }
 
 void DirectoryMonitor::flush()

@@ -13,13 +13,12 @@ void stopTakingDrops(GtkWidget* widget)
 {
     if (!GTK_IS_CONTAINER(widget))
         return;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
     for (GList* c = children; c; c = c->next) {
         GtkWidget* child = GTK_WIDGET(c->data);
         gtk_drag_dest_unset(child);
         stopTakingDrops(child);
     }
-    g_list_free(children);
 }
 
 } // namespace
@@ -38,13 +37,12 @@ bool anyTakesDrops(GtkWidget* widget)
 {
     if (!GTK_IS_CONTAINER(widget))
         return false;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
     bool takes = false;
     for (GList* c = children; c && !takes; c = c->next) {
         GtkWidget* child = GTK_WIDGET(c->data);
         takes = g_object_get_data(G_OBJECT(child), "gtk-drag-dest") != nullptr || anyTakesDrops(child);
     }
-    g_list_free(children);
     return takes;
 }
 

@@ -14,7 +14,7 @@ constexpr int kIconSize = 16;
 wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf, int logicalSize, int scale)
 {
     const int size = logicalSize * scale;
-    GdkPixbuf* scaled = nullptr;
+    g_autoptr(GdkPixbuf) scaled = nullptr;
     if (gdk_pixbuf_get_width(pixbuf) != size || gdk_pixbuf_get_height(pixbuf) != size) {
         scaled = gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_BILINEAR);
         if (!scaled)
@@ -37,8 +37,6 @@ wxBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf, int logicalSize, int scale)
                 image.SetAlpha(x, y, p[3]);
         }
     }
-    if (scaled)
-        g_object_unref(scaled);
     return wxBitmap(image, -1, scale);
 }
 
@@ -49,26 +47,17 @@ wxBitmap loadIcon(const wxString& contentType, int logicalSize, int scale)
         return wxNullBitmap;
 
     wxScopedCharBuffer type = contentType.utf8_str();
-    GIcon* gicon = g_content_type_get_icon(type.data());
+    g_autoptr(GIcon) gicon = g_content_type_get_icon(type.data());
     if (!gicon)
         return wxNullBitmap;
-    GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon_for_scale(
+    g_autoptr(GtkIconInfo) info = gtk_icon_theme_lookup_by_gicon_for_scale(
         theme, gicon, logicalSize, scale, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE));
-    g_object_unref(gicon);
     if (!info)
         return wxNullBitmap;
 
-    wxBitmap bitmap;
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, &error);
-    if (pixbuf) {
-        bitmap = bitmapFromPixbuf(pixbuf, logicalSize, scale);
-        g_object_unref(pixbuf);
-    }
-    if (error)
-        g_error_free(error);
-    g_object_unref(info);
-    return bitmap;
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GdkPixbuf) pixbuf = gtk_icon_info_load_icon(info, &error);
+    return pixbuf ? bitmapFromPixbuf(pixbuf, logicalSize, scale) : wxBitmap();
 }
 
 } // namespace

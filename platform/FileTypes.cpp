@@ -15,9 +15,8 @@ struct TypeInfo
 
 wxString takeGString(gchar* text)
 {
-    wxString s = text ? wxString::FromUTF8(text) : wxString();
-    g_free(text);
-    return s;
+    g_autofree gchar* owned = text;
+    return owned ? wxString::FromUTF8(owned) : wxString();
 }
 
 // A content type guessed from a name; empty for the generic "unknown" answer.
@@ -26,14 +25,10 @@ wxString guessFromName(const wxString& name)
     if (name.empty())
         return wxString();
     gboolean uncertain = FALSE;
-    gchar* type = g_content_type_guess(name.utf8_str().data(), nullptr, 0, &uncertain);
-    if (!type)
+    g_autofree gchar* type = g_content_type_guess(name.utf8_str().data(), nullptr, 0, &uncertain);
+    if (!type || g_content_type_is_unknown(type))
         return wxString();
-    if (g_content_type_is_unknown(type)) {
-        g_free(type);
-        return wxString();
-    }
-    return takeGString(type);
+    return wxString::FromUTF8(type);
 }
 
 const TypeInfo& lookup(const wxString& extension)

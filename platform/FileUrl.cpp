@@ -8,10 +8,6 @@ wxString FileUrlFromPath(const wxString& path)
     const wxCharBuffer bytes = path.fn_str();
     if (!bytes.data() || !g_path_is_absolute(bytes.data()))
         return wxString();
-    gchar* uri = g_filename_to_uri(bytes.data(), nullptr, nullptr);
-    if (!uri)
-        return wxString();
-    wxString result = wxString::FromUTF8(uri);
-    g_free(uri);
-    return result;
+    g_autofree gchar* uri = g_filename_to_uri(bytes.data(), nullptr, nullptr);
+    return uri ? wxString::FromUTF8(uri) : wxString();
 }

@@ -1,5 +1,7 @@
 #include "platform/InstanceBus.h"
 
+#include "platform/GLibPtr.h"
+
 #include <wx/filename.h>
 
 #include <gio/gio.h>
@@ -34,7 +36,7 @@ wxString MessageOf(GError* error)
 
 struct InstanceBus::Impl
 {
-    GDBusConnection* connection = nullptr;
+    GLibPtr<GDBusConnection> connection;
     GDBusNodeInfo* introspection = nullptr;
     guint registration = 0;
     Handler handler;
@@ -79,24 +81,21 @@ wxString InstanceBus::BusName(const wxString& dataDirectory)
         path = real;
         std::free(real);
     }
-    gchar* hash = g_compute_checksum_for_string(G_CHECKSUM_SHA256, path.c_str(), static_cast<gssize>(path.size()));
-    const wxString name = wxString("io.github.kestrelmoor.Kestrelmoor.Instance") + wxString::FromAscii(hash).Left(16);
-    g_free(hash);
-    return name;
+    g_autofree gchar* hash = g_compute_checksum_for_string(G_CHECKSUM_SHA256, path.c_str(), static_cast<gssize>(path.size()));
+    return wxString("io.github.kestrelmoor.Kestrelmoor.Instance") + wxString::FromAscii(hash).Left(16);
 }
 
 InstanceBus::InstanceBus(const wxString& dataDirectory) : m_impl(new Impl), m_busName(BusName(dataDirectory))
 {
     // A connection of our own, not the shared one: it can be closed, and losing the bus
     // does not end the program.
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    g_autofree gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!address)
         return;
-    m_impl->connection = g_dbus_connection_new_for_address_sync(
+    m_impl->connection = GLibPtr<GDBusConnection>(g_dbus_connection_new_for_address_sync(
         address,
         GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
+        nullptr, nullptr, nullptr));
 }
 
 InstanceBus::~InstanceBus()
@@ -104,15 +103,14 @@ InstanceBus::~InstanceBus()
     if (!m_impl->connection)
         return;
     if (m_impl->registration)
-        g_dbus_connection_unregister_object(m_impl->connection, m_impl->registration);
+        g_dbus_connection_unregister_object(m_impl->connection.get(), m_impl->registration);
     if (m_impl->introspection)
         g_dbus_node_info_unref(m_impl->introspection);
-    // Closing gives the name back at once.
-    g_dbus_connection_close_sync(m_impl->connection, nullptr, nullptr);
-    g_object_unref(m_impl->connection);
+    // Closing gives the name back at once; the reference goes with m_impl.
+    g_dbus_connection_close_sync(m_impl->connection.get(), nullptr, nullptr);
 }
 
-bool InstanceBus::IsConnected() const { return m_impl->connection != nullptr; }
+bool InstanceBus::IsConnected() const { return static_cast<bool>(m_impl->connection); }
 
 InstanceBus::SendResult InstanceBus::Send(const InstanceRequest& request, wxString* error)
 {
@@ -129,23 +127,19 @@ InstanceBus::SendResult InstanceBus::Send(const InstanceRequest& request, wxStri
     for (const auto& [key, value] : request.options)
         g_variant_builder_add(&options, "{ss}", key.utf8_str().data(), value.utf8_str().data());
 
-    GError* err = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(m_impl->connection, m_busName.utf8_str(), kObjectPath, kInterface,
+    g_autoptr(GError) err = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(m_impl->connection.get(), m_busName.utf8_str(), kObjectPath, kInterface,
                                                   "Run", g_variant_new("(asa{ss})", &args, &options), nullptr,
                                                   G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, &err);
-    if (reply) {
-        g_variant_unref(reply);
+    if (reply)
         return SendResult::Delivered;
-    }
     SendResult result = SendResult::Failed;
-    gchar* remote = g_dbus_error_get_remote_error(err);
+    g_autofree gchar* remote = g_dbus_error_get_remote_error(err);
     if (g_strcmp0(remote, "org.freedesktop.DBus.Error.ServiceUnknown") == 0
         || g_strcmp0(remote, "org.freedesktop.DBus.Error.NameHasNoOwner") == 0)
         result = SendResult::NoInstance;
     else
         *error = MessageOf(err);
-    g_free(remote);
-    g_clear_error(&err);
     return result;
 }
 
@@ -161,31 +155,28 @@ InstanceBus::OwnResult InstanceBus::Own(Handler handler, wxString* error)
 
     // The object is there before the name, so no request can arrive at nothing.
     static const GDBusInterfaceVTable vtable = {&Impl::OnMethodCall, nullptr, nullptr, {nullptr}};
-    GError* err = nullptr;
+    g_autoptr(GError) err = nullptr;
     if (!m_impl->registration) {
         m_impl->registration = g_dbus_connection_register_object(
-            m_impl->connection, kObjectPath, m_impl->introspection->interfaces[0], &vtable, m_impl.get(), nullptr, &err);
+            m_impl->connection.get(), kObjectPath, m_impl->introspection->interfaces[0], &vtable, m_impl.get(), nullptr, &err);
         if (!m_impl->registration) {
             *error = MessageOf(err);
-            g_clear_error(&err);
             return OwnResult::Failed;
         }
     }
 
     // Not queued: a second program must learn now that it is the second.
     const guint32 doNotQueue = 4;
-    GVariant* reply = g_dbus_connection_call_sync(
-        m_impl->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+        m_impl->connection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", m_busName.utf8_str().data(), doNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
         kCallTimeoutMs, nullptr, &err);
     if (!reply) {
         *error = MessageOf(err);
-        g_clear_error(&err);
         return OwnResult::Failed;
     }
     guint32 answer = 0;
     g_variant_get(reply, "(u)", &answer);
-    g_variant_unref(reply);
     const guint32 primaryOwner = 1, alreadyOwner = 4;
     return answer == primaryOwner || answer == alreadyOwner ? OwnResult::Owned : OwnResult::Taken;
 }

@@ -16,7 +16,7 @@ bool CancelModalDialogs()
         }
     }
     // Message boxes run in gtk_dialog_run(), which only a response ends.
-    GList* windows = gtk_window_list_toplevels();
+    g_autoptr(GList) windows = gtk_window_list_toplevels();
     for (GList* w = windows; w; w = w->next) {
         GtkWindow* gtkWindow = GTK_WINDOW(w->data);
         if (GTK_IS_DIALOG(gtkWindow) && gtk_window_get_modal(gtkWindow) && gtk_widget_get_visible(GTK_WIDGET(gtkWindow))) {
@@ -24,6 +24,5 @@ bool CancelModalDialogs()
             found = true;
         }
     }
-    g_list_free(windows);
     return found;
 }

@@ -54,12 +54,8 @@ wxString sniffContentType(const wxString& path)
         return wxString();
 
     gboolean uncertain = FALSE;
-    gchar* type = g_content_type_guess(nullptr, buffer, static_cast<gsize>(n), &uncertain);
-    wxString result;
-    if (type && !g_content_type_is_unknown(type))
-        result = wxString::FromUTF8(type);
-    g_free(type);
-    return result;
+    g_autofree gchar* type = g_content_type_guess(nullptr, buffer, static_cast<gsize>(n), &uncertain);
+    return type && !g_content_type_is_unknown(type) ? wxString::FromUTF8(type) : wxString();
 }
 
 // The application as the user knows it: its name, else its program.
@@ -76,9 +72,8 @@ wxString appNameOf(GAppInfo* app)
 // "PDF document" for "application/pdf"; the type itself when the desktop has no words for it.
 wxString takeDescription(const wxString& contentType)
 {
-    gchar* text = g_content_type_get_description(contentType.utf8_str().data());
-    wxString description = wxString::FromUTF8(text ? text : "");
-    g_free(text);
+    g_autofree gchar* text = g_content_type_get_description(contentType.utf8_str().data());
+    const wxString description = wxString::FromUTF8(text ? text : "");
     return description.empty() ? contentType : description;
 }
 
@@ -99,7 +94,7 @@ wxString openDocumentFile(const wxString& path)
                                 name);
     }
 
-    GAppInfo* app = g_app_info_get_default_for_type(contentType.utf8_str().data(), FALSE);
+    g_autoptr(GAppInfo) app = g_app_info_get_default_for_type(contentType.utf8_str().data(), FALSE);
     if (!app) {
         wxString kind = takeDescription(contentType);
         return wxString::Format(_("\"%s\" could not be opened: no program is set to open %s files.\n\n"
@@ -108,11 +103,11 @@ wxString openDocumentFile(const wxString& path)
                                 name, kind);
     }
 
-    GFile* file = g_file_new_for_path(path.fn_str());
-    GList* files = g_list_append(nullptr, file);
-    GAppLaunchContext* context = displayLaunchContext();
+    g_autoptr(GFile) file = g_file_new_for_path(path.fn_str());
+    g_autoptr(GList) files = g_list_append(nullptr, file);
+    g_autoptr(GAppLaunchContext) context = displayLaunchContext();
 
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     const bool launched = g_app_info_launch(app, files, context, &error);
     wxString result;
     if (!launched) {
@@ -121,13 +116,5 @@ wxString openDocumentFile(const wxString& path)
                                   "and works, or choose another program with \"Open With\" in your file manager."),
                                   name, appNameOf(app), reason, appNameOf(app));
     }
-
-    if (error)
-        g_error_free(error);
-    if (context)
-        g_object_unref(context);
-    g_list_free(files);
-    g_object_unref(file);
-    g_object_unref(app);
     return result;
 }

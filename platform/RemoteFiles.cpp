@@ -8,38 +8,19 @@
 #include <wx/translation.h>
 
 #include <cstring>
-#include <memory>
 
 namespace RemoteFiles {
 
 namespace {
 
-struct GObjectDeleter
-{
-    void operator()(gpointer p) const { g_object_unref(p); }
-};
-template <typename T>
-using Ref = std::unique_ptr<T, GObjectDeleter>;
+wxString errorText(const GError* error) { return error ? wxString::FromUTF8(error->message) : wxString("unknown error"); }
 
-struct ErrorHolder
-{
-    GError* error = nullptr;
-    ~ErrorHolder()
-    {
-        if (error)
-            g_error_free(error);
-    }
-    wxString text() const { return error ? wxString::FromUTF8(error->message) : wxString("unknown error"); }
-};
-
-wxString fromGChar(gchar* s)
+wxString fromGChar(const gchar* s)
 {
     if (!s)
         return wxString();
     // GLib's file names are bytes; the program reads them as UTF-8 with raw bytes kept.
-    wxString text(s, *wxConvFileName);
-    g_free(s);
-    return text;
+    return wxString(s, *wxConvFileName);
 }
 
 // The name the item has at its place: what a file manager shows (the original name of a
@@ -60,7 +41,8 @@ wxString nameOf(GFile* file, GFileInfo* info, const wxString& directory)
         if (usable(name))
             return name;
     }
-    const wxString base = fromGChar(g_file_get_basename(file));
+    g_autofree char* baseName = g_file_get_basename(file);
+    const wxString base = fromGChar(baseName);
     return usable(base) ? base : wxString();
 }
 
@@ -82,30 +64,31 @@ void onProgress(goffset done, goffset total, gpointer data)
 
 wxString LocalPathOf(const wxString& uri)
 {
-    Ref<GFile> file(g_file_new_for_uri(uri.utf8_str()));
-    return fromGChar(g_file_get_path(file.get()));
+    g_autoptr(GFile) file = g_file_new_for_uri(uri.utf8_str());
+    g_autofree char* path = g_file_get_path(file);
+    return fromGChar(path);
 }
 
 Fetched CopyToDirectory(const wxString& uri, const wxString& directory, const CopyProgress& progress)
 {
     Fetched result;
-    Ref<GFile> source(g_file_new_for_uri(uri.utf8_str()));
-    ErrorHolder infoError;
-    Ref<GFileInfo> info(g_file_query_info(source.get(),
-                                          G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME
-                                          "," G_FILE_ATTRIBUTE_STANDARD_NAME,
-                                          G_FILE_QUERY_INFO_NONE, nullptr, &infoError.error));
+    g_autoptr(GFile) source = g_file_new_for_uri(uri.utf8_str());
+    g_autoptr(GError) infoError = nullptr;
+    g_autoptr(GFileInfo) info = g_file_query_info(source,
+                                                  G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME
+                                                  "," G_FILE_ATTRIBUTE_STANDARD_NAME,
+                                                  G_FILE_QUERY_INFO_NONE, nullptr, &infoError);
     if (!info) {
-        result.message = wxString::Format(_("%s could not be read: %s"), uri, infoError.text());
+        result.message = wxString::Format(_("%s could not be read: %s"), uri, errorText(infoError));
         return result;
     }
-    const wxString name = nameOf(source.get(), info.get(), directory);
+    const wxString name = nameOf(source, info, directory);
     if (name.empty()) {
         result.message = wxString::Format(
             _("%s could not be copied in: its name does not name a file on this computer."), uri);
         return result;
     }
-    if (g_file_info_get_file_type(info.get()) == G_FILE_TYPE_DIRECTORY) {
+    if (g_file_info_get_file_type(info) == G_FILE_TYPE_DIRECTORY) {
         result.message = wxString::Format(
             _("%s is a folder at %s. Folders can only be brought in from this computer's own disks; copy it to "
             "one of them first."),
@@ -113,20 +96,19 @@ Fetched CopyToDirectory(const wxString& uri, const wxString& directory, const Co
         return result;
     }
     const wxString target = (directory.EndsWith("/") ? directory : directory + "/") + name;
-    Ref<GFile> dest(g_file_new_for_path(target.fn_str()));
-    ErrorHolder copyError;
-    Ref<GCancellable> cancellable(g_cancellable_new());
-    ProgressData data{&progress, cancellable.get()};
-    if (!g_file_copy(source.get(), dest.get(), G_FILE_COPY_NONE, cancellable.get(), progress ? onProgress : nullptr,
-                     &data, &copyError.error)) {
+    g_autoptr(GFile) dest = g_file_new_for_path(target.fn_str());
+    g_autoptr(GError) copyError = nullptr;
+    g_autoptr(GCancellable) cancellable = g_cancellable_new();
+    ProgressData data{&progress, cancellable};
+    if (!g_file_copy(source, dest, G_FILE_COPY_NONE, cancellable, progress ? onProgress : nullptr, &data, &copyError)) {
         // A half-written copy must not be taken for the file (one that was there before stays).
-        if (!g_error_matches(copyError.error, G_IO_ERROR, G_IO_ERROR_EXISTS))
-            g_file_delete(dest.get(), nullptr, nullptr);
-        if (g_error_matches(copyError.error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        if (!g_error_matches(copyError, G_IO_ERROR, G_IO_ERROR_EXISTS))
+            g_file_delete(dest, nullptr, nullptr);
+        if (g_error_matches(copyError, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
             result.stopped = true;
             return result;
         }
-        result.message = wxString::Format(_("%s could not be copied from %s: %s"), name, uri, copyError.text());
+        result.message = wxString::Format(_("%s could not be copied from %s: %s"), name, uri, errorText(copyError));
         return result;
     }
     result.path = target;

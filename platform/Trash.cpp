@@ -4,8 +4,8 @@
 
 TrashResult moveToTrash(const wxString& path)
 {
-    GFile* file = g_file_new_for_path(path.fn_str());
-    GError* error = nullptr;
+    g_autoptr(GFile) file = g_file_new_for_path(path.fn_str());
+    g_autoptr(GError) error = nullptr;
     TrashResult result{TrashStatus::Trashed, wxString()};
     if (!g_file_trash(file, nullptr, &error)) {
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND))
@@ -14,8 +14,6 @@ TrashResult moveToTrash(const wxString& path)
             result.status = TrashStatus::NotSupported;
         else
             result = {TrashStatus::Failed, wxString::FromUTF8(error ? error->message : "unknown error")};
-        g_clear_error(&error);
     }
-    g_object_unref(file);
     return result;
 }

@@ -60,13 +60,12 @@ unsigned long UserTimeOf(wxTopLevelWindow* window)
     auto readLong = [](GdkWindow* w, const char* property, const char* type, unsigned long* value) {
         GdkAtom actualType = GDK_NONE;
         gint format = 0, length = 0;
-        guchar* data = nullptr;
+        g_autofree guchar* data = nullptr;
         const bool ok = gdk_property_get(w, gdk_atom_intern(property, FALSE), gdk_atom_intern(type, FALSE), 0,
                                          sizeof(long), FALSE, &actualType, &format, &length, &data) &&
                         data && format == 32 && length >= static_cast<gint>(sizeof(long));
         if (ok)
             *value = *reinterpret_cast<unsigned long*>(data);
-        g_free(data);
         return ok;
     };
     unsigned long time = 0;
@@ -76,13 +75,12 @@ unsigned long UserTimeOf(wxTopLevelWindow* window)
     unsigned long focusWindow = 0;
     if (!readLong(gdkWindow, "_NET_WM_USER_TIME_WINDOW", "WINDOW", &focusWindow) || focusWindow == 0)
         return 0;
-    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_window_get_display(gdkWindow),
+    g_autoptr(GdkWindow) foreign = gdk_x11_window_foreign_new_for_display(gdk_window_get_display(gdkWindow),
                                                                 static_cast<Window>(focusWindow));
     if (!foreign)
         return 0;
     if (!readLong(foreign, "_NET_WM_USER_TIME", "CARDINAL", &time))
         time = 0;
-    g_object_unref(foreign);
     return time;
 #else
     (void)window;

@@ -1,6 +1,6 @@
 #include "search/FileQuery.h"
 
-#include "filelist/ListData.h"
+#include "search/FoldedKey.h"
 
 #include <wx/intl.h>
 

@@ -21,10 +21,12 @@ using SearchCancel = std::shared_ptr<std::atomic<bool>>;
 
 // A way of finding the files of the current folder that match a text. One provider is chosen
 // at start-up (see SearchProvider.h) and serves every search until the program ends.
+// All inline: the desktop indexer's provider lives in a library of its own below the model
+// code, and needs nothing of the model's to derive from this.
 class Search
 {
 public:
-    virtual ~Search();
+    virtual ~Search() = default;
 
     // Whether this provider can work on this machine.
     virtual bool isAvailable() = 0;
@@ -37,7 +39,10 @@ public:
     // other thread, or at once on this one. What runs in the background uses nothing of
     // this provider, which may be gone before it ends. The base class answers at once.
     virtual void searchInBackground(const wxString& text, const wxString& folderPath, SearchCancel cancel,
-                                    std::function<void(SearchResult)> answered);
+                                    std::function<void(SearchResult)> answered)
+    {
+        answered(cancel && *cancel ? std::nullopt : search(text, folderPath));
+    }
 
     // True when the file list matches names and descriptions itself, from the rows it holds,
     // and never needs search(): what the folder's database holds, the list holds too.
@@ -45,5 +50,5 @@ public:
 
     // The form in which results hold a file name (lower case, no directory). Test a file of
     // the listing with nameKey(its name), never with a lower-casing of your own.
-    static wxString nameKey(const wxString& fileName);
+    static wxString nameKey(const wxString& fileName) { return fileName.Lower(); }
 };

@@ -34,7 +34,7 @@ const char kPingQuery[] = "ASK { }";
 // Where one call of the provider talks to: a store handed in, or else the file miner.
 struct Target
 {
-    Ref<TrackerSparqlConnection> store;
+    GLibPtr<TrackerSparqlConnection> store;
     std::string busAddress;
     int timeoutMs = 0;
 
@@ -52,11 +52,10 @@ template <class R>
 struct Outcome
 {
     Outcome() : cancellable(g_cancellable_new()) {}
-    ~Outcome() { g_object_unref(cancellable); }
     Outcome(const Outcome&) = delete;
     Outcome& operator=(const Outcome&) = delete;
 
-    GCancellable* cancellable;
+    GLibPtr<GCancellable> cancellable;
     std::mutex mutex;
     std::condition_variable ready;
     bool done = false;
@@ -72,7 +71,7 @@ std::optional<R> runBounded(Work work, int timeoutMs, const std::atomic<bool>* s
     auto outcome = std::make_shared<Outcome<R>>();
     try {
         std::thread([outcome, work = std::move(work)]() mutable {
-            R value = work(outcome->cancellable);
+            R value = work(outcome->cancellable.get());
             std::lock_guard<std::mutex> lock(outcome->mutex);
             outcome->value = std::move(value);
             outcome->done = true;
@@ -91,7 +90,7 @@ std::optional<R> runBounded(Work work, int timeoutMs, const std::atomic<bool>* s
         if (outcome->done)
             break;
         if (std::chrono::steady_clock::now() >= deadline || (stop && stop->load())) {
-            g_cancellable_cancel(outcome->cancellable);
+            g_cancellable_cancel(outcome->cancellable.get());
             return std::nullopt;
         }
     }
@@ -144,7 +143,7 @@ SearchResult query(TrackerSparqlConnection* sparql, const std::string& text,
 
 struct SearchTracker::Impl
 {
-    Ref<TrackerSparqlConnection> store;
+    GLibPtr<TrackerSparqlConnection> store;
     wxString busAddress;
     int timeoutMs;
 
@@ -154,10 +153,10 @@ struct SearchTracker::Impl
 };
 
 SearchTracker::SearchTracker(void* sparqlConnection, const wxString& busAddress, int timeoutMs)
-    : m_impl(new Impl{Ref<TrackerSparqlConnection>(), busAddress, timeoutMs > 0 ? timeoutMs : 1})
+    : m_impl(new Impl{GLibPtr<TrackerSparqlConnection>(), busAddress, timeoutMs > 0 ? timeoutMs : 1})
 {
     if (sparqlConnection && TRACKER_IS_SPARQL_CONNECTION(sparqlConnection))
-        m_impl->store = Ref<TrackerSparqlConnection>::share(
+        m_impl->store = GLibPtr<TrackerSparqlConnection>::share(
             static_cast<TrackerSparqlConnection*>(sparqlConnection));
 }
 

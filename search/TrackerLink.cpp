@@ -34,7 +34,7 @@ MinerLink::MinerLink(const std::string& busAddress, int timeoutMs, GCancellable*
 {
     if (busAddress.empty())
         return;
-    m_bus = Ref<GDBusConnection>(g_dbus_connection_new_for_address_sync(
+    m_bus = GLibPtr<GDBusConnection>(g_dbus_connection_new_for_address_sync(
         busAddress.c_str(),
         GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
@@ -51,13 +51,13 @@ MinerLink::MinerLink(const std::string& busAddress, int timeoutMs, GCancellable*
         g_variant_get(reply, "(b)", &running);
     if (!running)
         return;
-    m_sparql = Ref<TrackerSparqlConnection>(
+    m_sparql = GLibPtr<TrackerSparqlConnection>(
         tracker_sparql_connection_bus_new(kMinerBusName, nullptr, m_bus.get(), nullptr));
 }
 
 MinerLink::~MinerLink()
 {
-    m_sparql = Ref<TrackerSparqlConnection>();
+    m_sparql = GLibPtr<TrackerSparqlConnection>();
     if (m_bus)
         g_dbus_connection_close_sync(m_bus.get(), nullptr, nullptr);
 }

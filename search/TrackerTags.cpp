@@ -81,7 +81,7 @@ std::string fileUpdate(const std::string& file, const std::vector<wxString>& nam
 struct TrackerTags::Impl
 {
     std::string busAddress;
-    Ref<GCancellable> cancellable{g_cancellable_new()};
+    GLibPtr<GCancellable> cancellable{g_cancellable_new()};
 
     Outcome sync(TrackerSparqlConnection* sparql, const wxString& folderPath,
                  const std::map<wxString, std::vector<wxString>>& tags);

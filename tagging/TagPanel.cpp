@@ -1,11 +1,8 @@
 #include "tagging/TagPanel.h"
 
-#include "app/MainWindows.h"
 #include "controls/PaneEvents.h"
 #include "controls/wxBitmapRadioGroup.h"
 #include "controls/wxBmpRadioButtonEvent.h"
-#include "filelist/FolderModel.h"
-#include "filelist/ListPanel.h"
 #include "platform/Accessibility.h"
 #include "storage/DBError.h"
 #include "storage/TagDAO.h"
@@ -45,12 +42,6 @@ bool Toggle(std::vector<int>& ids, int id)
     ids.push_back(id);
     return true;
 }
-
-const FolderModel* Model()
-{
-    ListPanel* list = GetListPanel();
-    return list ? &list->GetModel() : nullptr;
-}
 } // namespace
 
 TagPanel::TagPanel(TagWindow* parent, const wxSize& size)
@@ -79,6 +70,12 @@ void TagPanel::SetPanelHeight(int height)
     Refresh();
 }
 
+void TagPanel::SetFileCounts(std::function<int(int)> counts)
+{
+    m_fileCounts = std::move(counts);
+    UpdateCounts();
+}
+
 void TagPanel::SetSelectedTag(int tagId)
 {
     m_selectedTag = tagId;
@@ -88,10 +85,9 @@ void TagPanel::SetSelectedTag(int tagId)
 
 wxString TagPanel::CountText(int tagId) const
 {
-    const FolderModel* model = Model();
-    if (tagId == 0 || !model)
+    if (tagId == 0 || !m_fileCounts)
         return wxString();
-    return wxString::Format("%d", model->tagFileCount(tagId));
+    return wxString::Format("%d", m_fileCounts(tagId));
 }
 
 wxBitmapCheckBox* TagPanel::MakeButton(size_t index, const wxPoint& pos)
@@ -175,7 +171,7 @@ void TagPanel::FitWidth()
 
 void TagPanel::UpdateCounts()
 {
-    if (!Model() || GetCount() == 0)
+    if (!m_fileCounts || GetCount() == 0)
         return;
     bool wider = false;
     // Only the buttons made carry their counts on the screen; the others take theirs when made.

@@ -11,6 +11,7 @@
 
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // The filter in words ("tagged work and urgent, not done"); empty for none or one tag.
     wxString DescribeFilter() const;
 
+    // Where the badges' numbers come from: the number of the folder's files that carry a tag
+    // (the list's model, handed in by whoever knows the list). None: no numbers.
+    void SetFileCounts(std::function<int(int tagId)> counts);
     // Takes the files' counts from the folder model again (also done every second).
     void UpdateCounts();
     // "Remove unused tags": one question, then one transaction.
@@ -82,6 +86,7 @@ private:
     TagWindow* m_owner;
     std::unique_ptr<wxBitmapRadioGroup> m_radioGroup;
     int m_selectedTag = 0;
+    std::function<int(int)> m_fileCounts;
     // A combined filter; both empty when one tag (or "All Files") is chosen.
     std::vector<int> m_include;
     std::vector<int> m_exclude;

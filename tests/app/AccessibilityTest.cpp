@@ -2,7 +2,6 @@
 // reader does. Runs on its own session bus (see CMakeLists.txt), on which the accessibility
 // bus starts on demand.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "storage/TagDocDAO.h"
@@ -67,7 +66,7 @@ TEST(AccessibilityTest, AScreenReaderReadsTheListAndPressesATagPill)
         wxProcess::Kill(process.GetPid(), wxSIGKILL);
     EXPECT_TRUE(ended) << "the client did not finish";
     EXPECT_EQ(status, 0) << output.utf8_string();
-    EXPECT_EQ(GetListPanel()->GetListCtrl()->GetItemCount(), 1);
+    EXPECT_EQ(frame->GetListPanel()->GetListCtrl()->GetItemCount(), 1);
     frame->Destroy();
     PumpEvents(50);
 }

@@ -4,7 +4,6 @@
 // is kept and saved when the lock goes.
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "detail/DetailPanel.h"
@@ -16,7 +15,7 @@
 #include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
 #include "tagging/MyBitmapRadioButton.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"
@@ -104,7 +103,7 @@ protected:
     std::vector<wxString> names()
     {
         std::vector<wxString> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             out.push_back(ctrl->GetItemText(i, 0));
         return out;
@@ -172,7 +171,6 @@ TEST_F(DatabaseTroubleGuiTest, WhatIsTypedOrTickedWhileLockedIsKeptAndSavedWhenT
     const int tag = AddTag("urgent");
     auto* host = new wxFrame(nullptr, wxID_ANY, "detail", wxPoint(0, 0), wxSize(500, 600));
     auto* detail = new DetailWindow(host, wxID_ANY, wxDefaultPosition, wxSize(400, 200), CurrentFolderContext());
-    SetDetailWindow(detail);
     host->Show();
     PumpEvents(200);
     detail->ReloadTags(doc);
@@ -212,7 +210,6 @@ TEST_F(DatabaseTroubleGuiTest, WhatIsTypedOrTickedWhileLockedIsKeptAndSavedWhenT
     EXPECT_EQ(reports.texts().size(), 1u);
     (void)tag;
 
-    SetDetailWindow(nullptr);
     host->Destroy();
     PumpEvents(50);
 }
@@ -230,15 +227,15 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
     std::unique_ptr<ExclusiveLock> lock;
     auto take = [&] { lock = std::make_unique<ExclusiveLock>(db); };
     auto select = [&](std::vector<wxString> files) {
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             if (std::find(files.begin(), files.end(), ctrl->GetItemText(i, 0)) != files.end())
                 ctrl->Select(i);
-        GetListPanel()->SetCurrentDocId(FindDocumentRow(files[0]).getId());
+        frame->GetListPanel()->SetCurrentDocId(FindDocumentRow(files[0]).getId());
     };
     auto tagButton = [&](const wxString& label) -> MyBitmapRadioButton* {
-        for (wxBitmapRadioButton* b : GetTagWindow()->GetTagPanel()->GetButtons())
+        for (wxBitmapRadioButton* b : frame->GetTagWindow()->GetTagPanel()->GetButtons())
             if (b->GetLabel() == label)
                 return static_cast<MyBitmapRadioButton*>(b);
         return nullptr;
@@ -251,7 +248,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
         b->GetEventHandler()->ProcessEvent(ev);
     };
     auto row = [&](const wxString& file, int column) {
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             if (ctrl->GetItemText(i, 0) == file)
                 return ctrl->GetItemText(i, column);
@@ -259,7 +256,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
     };
     auto properties = [&](std::vector<wxString> files, wxString typedTags, wxString description) {
         select(files);
-        wxTEST_DIALOG(GetListPanel()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
+        wxTEST_DIALOG(frame->GetListPanel()->PropertiesOfSelection(), ExpectScripted<TagDialog>([&](TagDialog& dlg) {
                           if (files.size() == 1) {
                               EXPECT_EQ(dlg.GetTitle(), files[0]) << "one file: titled with its name";
                           }
@@ -376,7 +373,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
     select({"b.txt"});
     take();
     const std::string before = ReadBytes(db);
-    wxTEST_DIALOG(GetListPanel()->PropertiesOfSelection(),
+    wxTEST_DIALOG(frame->GetListPanel()->PropertiesOfSelection(),
                   ExpectMessageWith({"cannot be opened for editing now", "nothing has been changed", db}));
     EXPECT_EQ(PendingWrites::count(), 0u);
     lock.reset();

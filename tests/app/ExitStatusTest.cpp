@@ -3,7 +3,6 @@
 // status when not; SIGTERM ends a running program as File > Exit does.
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "storage/AccountDAOBase.h"
@@ -159,7 +158,7 @@ TEST_F(ExitStatusTest, ScriptCommandsWorkWhileTheWindowHoldsTheFolder)
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");
     frame->Show();
     PumpEvents(300);
-    ASSERT_NE(nullptr, GetListPanel());
+    ASSERT_NE(nullptr, frame->GetListPanel());
     const std::string id = std::to_string(ws.core().GetCurrentFolderId());
     const std::string plan = s(ws.folderPath() + "plan.txt");
     const std::string out = s(scratch.file("stdout"));
@@ -169,7 +168,7 @@ TEST_F(ExitStatusTest, ScriptCommandsWorkWhileTheWindowHoldsTheFolder)
         return SpawnProgram(argv, env, out, true);
     };
     auto tagsShown = [&] {
-        const FolderModel& model = GetListPanel()->GetModel();
+        const FolderModel& model = frame->GetListPanel()->GetModel();
         const int row = model.findRow(FindDocumentRow("plan.txt").getId());
         return row < 0 ? std::string("(no row)") : s(model.rows()[static_cast<size_t>(row)].tags);
     };

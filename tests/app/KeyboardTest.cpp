@@ -1,7 +1,6 @@
 // Journeys made with the keyboard alone, through real key presses (XTest), and the rules
 // the menus keep for keys: one command per accelerator, a mnemonic on every entry.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
@@ -14,7 +13,7 @@
 #include "tagging/TagWindow.h"
 #include "tests/app/ScreenSample.h"
 #include "folders/FolderDialog.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tests/support/DialogScripts.h"
 #include "tests/support/GuiTestSupport.h"
@@ -60,7 +59,7 @@ protected:
         deleteSearchProvider();
     }
 
-    MyListCtrl* list() { return GetListPanel()->GetListCtrl(); }
+    MyListCtrl* list() { return frame->GetListPanel()->GetListCtrl(); }
 
     void Press(int key, int modifiers = wxMOD_NONE)
     {
@@ -132,7 +131,7 @@ TEST_F(KeyboardTest, CtrlASelectsEveryFile)
 TEST_F(KeyboardTest, CtrlFSearchesAndEscapeClears)
 {
     Press('F', wxMOD_CONTROL);
-    VistaSearchCtrl* search = GetTopPanel()->GetSearchBox();
+    VistaSearchCtrl* search = frame->GetTopPanel()->GetSearchBox();
     ASSERT_EQ(wxWindow::FindFocus(), search->GetTextCtrl());
     EXPECT_EQ(search->GetValue(), "") << "the cue goes as with a click";
     sim.Text("gamma");

@@ -1,7 +1,6 @@
 // The main window's layout: the file list fits its width and keeps what the user set per
 // folder, an empty folder says what to do, and many tags never crowd out the preview.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
 #include "filelist/FolderModel.h"
@@ -39,7 +38,7 @@ protected:
         PumpEvents(50);
     }
 
-    MyListCtrl* list() { return GetListPanel()->GetListCtrl(); }
+    MyListCtrl* list() { return frame->GetListPanel()->GetListCtrl(); }
 
     int totalWidth()
     {
@@ -87,23 +86,23 @@ TEST_F(LayoutTest, WidthsAndSortArePerFolderAndSurviveSortsAndRestarts)
         ASSERT_TRUE(WriteTextFile(ws.folderPath() + name, name));
     open();
     dragColumn(FolderModel::ColDescription, 222);
-    GetListPanel()->ClickColumn(FolderModel::ColSize);
-    GetListPanel()->ClickColumn(FolderModel::ColSize); // descending
+    frame->GetListPanel()->ClickColumn(FolderModel::ColSize);
+    frame->GetListPanel()->ClickColumn(FolderModel::ColSize); // descending
     EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 222) << "a sort keeps the user's width";
-    GetListPanel()->SetSearchText("a");
-    GetListPanel()->SetSearchText("");
+    frame->GetListPanel()->SetSearchText("a");
+    frame->GetListPanel()->SetSearchText("");
     EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 222) << "so does a search";
     close();
 
     open();
     EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 222);
-    EXPECT_EQ(GetListPanel()->GetModel().sortColumn(), FolderModel::ColSize);
-    EXPECT_FALSE(GetListPanel()->GetModel().sortAscending());
+    EXPECT_EQ(frame->GetListPanel()->GetModel().sortColumn(), FolderModel::ColSize);
+    EXPECT_FALSE(frame->GetListPanel()->GetModel().sortAscending());
 
     // Another folder has its own layout.
     const int other = ws.addFolder("Other");
     frame->SwitchFolder("Other", other);
-    EXPECT_EQ(GetListPanel()->GetModel().sortColumn(), FolderModel::ColName);
+    EXPECT_EQ(frame->GetListPanel()->GetModel().sortColumn(), FolderModel::ColName);
     EXPECT_NE(list()->GetColumnWidth(FolderModel::ColDescription), 222);
 }
 
@@ -115,7 +114,7 @@ TEST_F(LayoutTest, AnEmptyFolderShowsAHintInTheList)
     EXPECT_TRUE(emptyHint()->GetLabel().Contains("Drop files here"));
 
     ASSERT_TRUE(WriteTextFile(ws.folderPath() + "first.txt", "x"));
-    GetListPanel()->LoadFiles(0);
+    frame->GetListPanel()->LoadFiles(0);
     EXPECT_FALSE(emptyHint()->IsShown());
 }
 
@@ -125,7 +124,7 @@ TEST_F(LayoutTest, AHundredTagsScrollInTheDetailPaneAndThePreviewKeepsItsRoom)
         AddTag(wxString::Format("tag %03d", i));
     open();
     frame->TogglePreview();
-    DetailWindow* detail = GetDetailWindow();
+    DetailWindow* detail = frame->GetDetailWindow();
     detail->ReloadTags(0);
     PumpEvents(300);
     const int height = detail->GetClientSize().y;

@@ -1,6 +1,5 @@
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "filelist/FileCommands.h"
@@ -86,7 +85,7 @@ protected:
         PumpEvents(100);
     }
 
-    ListPanel* list() { return GetListPanel(); }
+    ListPanel* list() { return frame->GetListPanel(); }
 
     std::vector<wxString> names()
     {
@@ -176,7 +175,7 @@ TEST_F(MainFrameTest, FolderEntriesNeverShareAnIdWithAnotherCommand)
         menu(menuId, true);
         EXPECT_EQ(wxGetApp().GetCurrentFolderId(), id);
         EXPECT_EQ(frame->GetTitle(), wxString::Format("Kestrelmoor: f%d", id));
-        EXPECT_EQ(GetMainFrame(), frame) << "the window is still there";
+        EXPECT_EQ(wxGetApp().GetMainFrame(), frame) << "the window is still there";
     }
 }
 
@@ -198,8 +197,8 @@ TEST_F(MainFrameTest, NamesWithBidirectionalControlsShowWhatTheyAre)
         listed = listed || item->GetItemLabelText() == fsi + "Work<U+202E>kroW" + pdi;
     EXPECT_TRUE(listed);
     // The detail pane's name, and the replace question and progress of an import.
-    GetDetailWindow()->ShowSelection({docIdOf(file)});
-    EXPECT_EQ(GetDetailWindow()->GetDetailPanel()->GetShownName(), shownFile);
+    frame->GetDetailWindow()->ShowSelection({docIdOf(file)});
+    EXPECT_EQ(frame->GetDetailWindow()->GetDetailPanel()->GetShownName(), shownFile);
     EXPECT_TRUE(longReplaceQuestion(file, {}, {}).StartsWith("The folder contains a file named " + shownFile + "\n\n"));
     auto* progress = new TransferProgress(frame);
     progress->ShowProgress(1, 1, file, 0, 0, std::chrono::steady_clock::now());
@@ -266,7 +265,7 @@ TEST_F(MainFrameTest, ColumnClicksSortAndMoveTheArrow)
 TEST_F(MainFrameTest, RenameFollowsTheRules)
 {
     open();
-    GetListPanel()->SetCurrentDocId(docIdOf("beta.txt"));
+    frame->GetListPanel()->SetCurrentDocId(docIdOf("beta.txt"));
     // The box offers the name without its extension for typing over.
     wxTEST_DIALOG(list()->RenameCurrent(), ExpectScripted<RenameDialog>([](RenameDialog& dlg) {
                       long from = -1, to = -1;
@@ -278,7 +277,7 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
                   }));
     EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "delta.txt"));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "beta.txt"));
-    EXPECT_EQ(docIdOf("delta.txt"), GetListPanel()->GetCurrentDocId());
+    EXPECT_EQ(docIdOf("delta.txt"), frame->GetListPanel()->GetCurrentDocId());
     EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "delta.txt", "gamma's.txt"}));
 
     // Onto another file's name: No (also what Enter and Escape answer) keeps both files and
@@ -306,7 +305,7 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
     wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("Alpha.txt"), replaceQuestion(wxID_YES));
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "beta.txt");
     EXPECT_EQ(ReadTextFile(wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/Trash/files/Alpha.txt"), "Alpha.txt");
-    EXPECT_EQ(docIdOf("Alpha.txt"), GetListPanel()->GetCurrentDocId());
+    EXPECT_EQ(docIdOf("Alpha.txt"), frame->GetListPanel()->GetCurrentDocId());
     EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(alphaId), DBNotFound);
     EXPECT_EQ(status(), "2 files");
 
@@ -319,7 +318,7 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
     // Closing the dialog renames nothing; a row that is gone ends quietly.
     wxTEST_DIALOG(list()->RenameCurrent(), wxExpectModal<wxTextEntryDialog>("zzz.txt", false));
     EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
-    GetListPanel()->SetCurrentDocId(0);
+    frame->GetListPanel()->SetCurrentDocId(0);
     list()->RenameCurrent();
 }
 
@@ -375,13 +374,13 @@ TEST_F(MainFrameTest, PreviewToggleShowsTheSelectedFileAndFlipsTheButton)
     menu(KestrelmoorFrame::ID_Preview);
     EXPECT_TRUE(frame->IsPreviewShown());
     EXPECT_TRUE(splitter->IsSplit());
-    EXPECT_EQ(GetTopPanel()->GetPreviewButton()->GetLabel(), "Hide Preview");
-    EXPECT_NE(GetDetailWindow()->GetPreview().text.Find("beta.txt"), wxNOT_FOUND);
+    EXPECT_EQ(frame->GetTopPanel()->GetPreviewButton()->GetLabel(), "Hide Preview");
+    EXPECT_NE(frame->GetDetailWindow()->GetPreview().text.Find("beta.txt"), wxNOT_FOUND);
 
     menu(KestrelmoorFrame::ID_Preview);
     EXPECT_FALSE(frame->IsPreviewShown());
     EXPECT_FALSE(splitter->IsSplit());
-    EXPECT_EQ(GetTopPanel()->GetPreviewButton()->GetLabel(), "Show Preview");
+    EXPECT_EQ(frame->GetTopPanel()->GetPreviewButton()->GetLabel(), "Show Preview");
 }
 
 TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
@@ -405,11 +404,11 @@ TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
     EXPECT_EQ(ctrl->GetItemText(1, 1), "shared note");
     EXPECT_EQ(DocumentDAOBase::findByName("gamma's.txt").getTags(), "");
     EXPECT_EQ(TagDAO::findByAll().size(), 2u);
-    EXPECT_EQ(GetListPanel()->GetCurrentDocId(), 0);
+    EXPECT_EQ(frame->GetListPanel()->GetCurrentDocId(), 0);
 
     // With nothing under the pointer and at most one row selected, Properties ends quietly.
     ctrl->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-    GetListPanel()->SetCurrentDocId(0);
+    frame->GetListPanel()->SetCurrentDocId(0);
     list()->PropertiesOfSelection();
 }
 
@@ -548,7 +547,7 @@ TEST_F(ContextMenuTest, RightClickActsOnTheRowUnderThePointerWhichBecomesTheSele
         ctrl->Select(row == 0 ? 2 : 0); // another row selected before
         std::vector<int> selected;
         EXPECT_EQ(RenameTargetAfter([&] { RightClickAt(RowCentre(row)); }, &selected), name);
-        EXPECT_EQ(GetListPanel()->GetCurrentDocId(), docIdOf(name));
+        EXPECT_EQ(frame->GetListPanel()->GetCurrentDocId(), docIdOf(name));
         EXPECT_EQ(selected, std::vector<int>{docIdOf(name)});
     }
 
@@ -576,7 +575,7 @@ TEST_F(ContextMenuTest, RightClickBelowTheRowsActsOnNothing)
     const wxPoint below = ctrl->ClientToScreen(wxPoint(last.x + 30, last.GetBottom() + 40));
     // "Delete" (third item) must ask about nothing: no row is under the pointer.
     ChooseFromMenu([&] { RightClickAt(below); }, 3);
-    EXPECT_EQ(GetListPanel()->GetCurrentDocId(), 0);
+    EXPECT_EQ(frame->GetListPanel()->GetCurrentDocId(), 0);
     EXPECT_TRUE(list()->GetSelectedDocIds().empty());
     EXPECT_EQ(names().size(), 3u);
 }
@@ -604,7 +603,7 @@ TEST_F(ContextMenuTest, TheMenuKeyActsOnTheFocusedRow)
         std::vector<int> selected;
         const wxString shown = RenameTargetAfter([&] { sim.Char(c.key, c.modifiers); }, &selected);
         EXPECT_EQ(shown, ctrl->GetItemText(2, 0));
-        EXPECT_EQ(GetListPanel()->GetCurrentDocId(), docIdOf("gamma's.txt"));
+        EXPECT_EQ(frame->GetListPanel()->GetCurrentDocId(), docIdOf("gamma's.txt"));
         EXPECT_EQ(selected, std::vector<int>{docIdOf("gamma's.txt")});
     }
 }

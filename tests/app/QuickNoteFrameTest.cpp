@@ -1,7 +1,6 @@
 // The quick-note command of the main window: the note is listed, selected, tagged in the
 // strip and, while the preview is shown, previewed.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "detail/DetailWindow.h"
@@ -11,7 +10,7 @@
 #include "search/TopPanel.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"
 #include "tests/support/DialogScripts.h"
@@ -51,7 +50,7 @@ protected:
     std::vector<std::string> listed()
     {
         std::vector<std::string> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             out.push_back(s(ctrl->GetItemText(i, 0)));
         return out;
@@ -59,7 +58,7 @@ protected:
     std::vector<std::string> selected()
     {
         std::vector<std::string> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = -1; (i = ctrl->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;)
             out.push_back(s(ctrl->GetItemText(i, 0)));
         return out;
@@ -67,16 +66,16 @@ protected:
     std::vector<std::string> stripLabels()
     {
         std::vector<std::string> out;
-        for (auto* b : GetTagWindow()->GetTagPanel()->GetButtons())
+        for (auto* b : frame->GetTagWindow()->GetTagPanel()->GetButtons())
             out.push_back(s(b->GetLabel()));
         return out;
     }
     void selectTag(int tagId)
     {
-        for (auto* b : GetTagWindow()->GetTagPanel()->GetButtons())
+        for (auto* b : frame->GetTagWindow()->GetTagPanel()->GetButtons())
             if (b->GetId() == tagId)
                 ClickDown(b);
-        ASSERT_EQ(GetTagWindow()->GetSelectedTag(), tagId);
+        ASSERT_EQ(frame->GetTagWindow()->GetSelectedTag(), tagId);
     }
     static std::vector<int> checkedBoxes(QuickNoteDialog& d)
     {
@@ -95,9 +94,9 @@ TEST_F(QuickNoteFrameTest, TheNoteIsListedSelectedTaggedAndPreviewed)
     selectTag(work);
     frame->TogglePreview();
     ASSERT_TRUE(frame->IsPreviewShown());
-    const int loads = GetListPanel()->GetModel().loadCount();
+    const int loads = frame->GetListPanel()->GetModel().loadCount();
 
-    wxTEST_DIALOG(ClickButton(GetTopPanel()->GetQuickNoteButton()),
+    wxTEST_DIALOG(ClickButton(frame->GetTopPanel()->GetQuickNoteButton()),
                   ExpectScripted<QuickNoteDialog>([&](QuickNoteDialog& d) {
                       EXPECT_EQ(checkedBoxes(d), std::vector<int>{work});
                       d.GetFileNameCtrl()->ChangeValue("todo");
@@ -112,12 +111,12 @@ TEST_F(QuickNoteFrameTest, TheNoteIsListedSelectedTaggedAndPreviewed)
     EXPECT_EQ(s(note.getDescription()), "things to do");
     EXPECT_EQ(listed(), std::vector<std::string>{"todo.txt"}); // the list still shows the tag "work"
     EXPECT_EQ(selected(), std::vector<std::string>{"todo.txt"});
-    EXPECT_EQ(GetListPanel()->GetCurrentDocId(), note.getId());
-    EXPECT_EQ(GetTagWindow()->GetSelectedTag(), work);
+    EXPECT_EQ(frame->GetListPanel()->GetCurrentDocId(), note.getId());
+    EXPECT_EQ(frame->GetTagWindow()->GetSelectedTag(), work);
     EXPECT_EQ(stripLabels(), (std::vector<std::string>{"All Files", "urgent", "work"}));
-    EXPECT_NE(GetDetailWindow()->GetPreview().text.Find("todo.txt"), wxNOT_FOUND);
+    EXPECT_NE(frame->GetDetailWindow()->GetPreview().text.Find("todo.txt"), wxNOT_FOUND);
     EXPECT_TRUE(reports.texts().empty());
-    EXPECT_EQ(GetListPanel()->GetModel().loadCount(), loads) << "the note came in without reading the folder";
+    EXPECT_EQ(frame->GetListPanel()->GetModel().loadCount(), loads) << "the note came in without reading the folder";
     // The folder's monitor sees our own write too: still one row, still selected.
     PumpEvents(600);
     EXPECT_EQ(listed(), std::vector<std::string>{"todo.txt"});

@@ -2,7 +2,7 @@
 // logical pixels, where a dialog with a hundred tags must still show its fields and OK.
 #include "controls/wxBitmapCheckBox.h"
 #include "filelist/IconCache.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tests/app/ScreenSample.h"
 #include "tests/support/GuiTestSupport.h"

@@ -2,7 +2,6 @@
 // keyboard (XTest): the pane follows the list's selection through every way it changes, and
 // the list keeps a current row through every refill.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "controls/PaneEvents.h"
 #include "detail/DetailPanel.h"
@@ -65,9 +64,9 @@ protected:
     }
 
     static int docIdOf(const wxString& name) { return FindDocumentRow(name).getId(); }
-    ListPanel* list() { return GetListPanel(); }
-    MyListCtrl* ctrl() { return GetListPanel()->GetListCtrl(); }
-    DetailPanel* pane() { return GetDetailWindow()->GetDetailPanel(); }
+    ListPanel* list() { return frame->GetListPanel(); }
+    MyListCtrl* ctrl() { return frame->GetListPanel()->GetListCtrl(); }
+    DetailPanel* pane() { return frame->GetDetailWindow()->GetDetailPanel(); }
 
     wxString nameAt(long item) { return item >= 0 ? ctrl()->GetItemText(item, 0) : wxString("(none)"); }
     long itemOf(const wxString& name)
@@ -89,7 +88,7 @@ protected:
     // What the pane says it edits.
     wxString shownName()
     {
-        auto* label = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("fileName", GetDetailWindow()));
+        auto* label = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("fileName", frame->GetDetailWindow()));
         return label ? label->GetLabelText() : wxString("(the pane names no file)");
     }
 

@@ -2,13 +2,12 @@
 // Built once and run under the light and the dark Adwaita theme (GTK_THEME, see
 // CMakeLists.txt), where hard-coded white grounds or black texts would vanish.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "controls/ThemeColours.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "detail/DetailWindow.h"
 #include "folders/FolderDialog.h"
 #include "storage/TagDocDAO.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagDialog.h"
 #include "tests/app/ScreenSample.h"
 #include "tests/support/GuiTestSupport.h"
@@ -128,8 +127,8 @@ TEST_F(ThemeContrastTest, MainWindowTextsStandOut)
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");
     frame->Show();
     frame->TogglePreview();
-    GetDetailWindow()->ShowDocument(doc);
-    GetDetailWindow()->ReloadTags(doc);
+    frame->GetDetailWindow()->ShowDocument(doc);
+    frame->GetDetailWindow()->ReloadTags(doc);
     // "Search" (the cue), "Quick Note", "Show Preview", "All Files", "Invoices", "Receipts",
     // "Description" and the detail pane's tag boxes.
     ExpectReadableText(frame, 9);

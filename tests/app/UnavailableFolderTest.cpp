@@ -3,7 +3,6 @@
 // the other folders go on working.
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "storage/DocumentDAOBase.h"
@@ -95,7 +94,7 @@ protected:
     std::vector<wxString> names()
     {
         std::vector<wxString> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             out.push_back(ctrl->GetItemText(i, 0));
         return out;
@@ -121,7 +120,7 @@ TEST_F(UnavailableFolderTest, SwitchingToAFolderThatIsAwayTellsWhyKeepsItsRowsAn
     // Reloads (a tag click, a search keystroke) neither show a box nor lose the reason.
     {
         LogCapture log;
-        GetListPanel()->LoadFiles(0);
+        frame->GetListPanel()->LoadFiles(0);
         EXPECT_TRUE(log.errors().empty());
     }
     EXPECT_NE(status().find(awayDir), wxString::npos) << s(status());
@@ -134,7 +133,7 @@ TEST_F(UnavailableFolderTest, SwitchingToAFolderThatIsAwayTellsWhyKeepsItsRowsAn
     bringBack();
     chooseFolder(awayId);
     EXPECT_EQ(names(), std::vector<wxString>{"plan.txt"});
-    EXPECT_EQ(GetListPanel()->GetListCtrl()->GetItemText(0, 1), "the plan");
+    EXPECT_EQ(frame->GetListPanel()->GetListCtrl()->GetItemText(0, 1), "the plan");
     EXPECT_EQ(status(), "1 file");
 }
 
@@ -189,5 +188,5 @@ TEST_F(UnavailableFolderTest, FolderThatGoesWhileShownIsReportedAtOnceAndShownWh
     bringBack();
     EXPECT_TRUE(PumpUntil([&] { return names() == std::vector<wxString>{"plan.txt"}; }, 3000)) << s(status());
     EXPECT_EQ(status(), "1 file");
-    EXPECT_EQ(GetListPanel()->GetListCtrl()->GetItemText(0, 1), "the plan");
+    EXPECT_EQ(frame->GetListPanel()->GetListCtrl()->GetItemText(0, 1), "the plan");
 }

@@ -2,7 +2,6 @@
 // the real browser, clicks on tag boxes and typing in the description checked in the
 // folder database.
 #include "app/Kestrelmoor.h"
-#include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
@@ -30,7 +29,6 @@ protected:
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "detail", wxPoint(0, 0), wxSize(500, 600));
         m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
-        SetDetailWindow(m_detail);
         m_frame->Show();
         m_frame->Raise();
         PumpEvents(200);
@@ -38,7 +36,6 @@ protected:
 
     void TearDown() override
     {
-        SetDetailWindow(nullptr);
         m_frame->Destroy();
         PumpEvents(50);
     }

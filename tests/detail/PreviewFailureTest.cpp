@@ -1,6 +1,5 @@
 // A file the preview cannot read shows a page of ours that names it, says why in plain words
 // and what to do, never the engine's raw "Error opening file ..." page.
-#include "app/MainWindows.h"
 #include "detail/DetailWindow.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -19,13 +18,11 @@ protected:
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "detail", wxPoint(0, 0), wxSize(500, 600));
         m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
-        SetDetailWindow(m_detail);
         m_frame->Show();
         PumpEvents(200);
     }
     void TearDown() override
     {
-        SetDetailWindow(nullptr);
         m_frame->Destroy();
         PumpEvents(50);
     }

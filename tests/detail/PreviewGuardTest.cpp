@@ -2,7 +2,6 @@
 // from a server or lead elsewhere are shown in the real browser while a server on 127.0.0.1
 // records whether anything reached it.
 #include "app/Kestrelmoor.h"
-#include "app/MainWindows.h"
 #include "detail/DetailWindow.h"
 #include "platform/WebViewSetup.h"
 #include "tests/app/TestHttpServer.h"
@@ -23,7 +22,6 @@ protected:
         SetPreviewLinkOpener([this](const wxString& url) { m_opened.push_back(url); });
         m_frame = new wxFrame(nullptr, wxID_ANY, "preview", wxPoint(0, 0), wxSize(700, 700));
         m_detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
-        SetDetailWindow(m_detail);
         m_frame->Show();
         m_frame->Raise();
         ASSERT_TRUE(PumpUntil([this] { return m_detail->GetBrowser() != nullptr; }, 5000));
@@ -33,7 +31,6 @@ protected:
     void TearDown() override
     {
         SetPreviewLinkOpener({});
-        SetDetailWindow(nullptr);
         m_frame->Destroy();
         PumpEvents(50);
     }

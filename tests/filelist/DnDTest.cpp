@@ -4,7 +4,6 @@
 
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "filelist/DnDFile.h"
 #include "filelist/FileTransfer.h"
@@ -74,9 +73,7 @@ protected:
     {
         frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
                                      wxDEFAULT_FRAME_STYLE, "Main Frame");
-        if (!GetTagWindow())
-            SetTagWindow(new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 400)));
-        target = new DnDFile(GetListPanel());
+        target = new DnDFile(frame->GetListPanel());
         frame->SetDropTarget(target);
         frame->Show();
         PumpEvents(100);
@@ -104,14 +101,14 @@ protected:
     int tag(const wxString& name)
     {
         const int id = AddTag(name);
-        GetTagWindow()->RebuildTags(false, true);
+        frame->GetTagWindow()->RebuildTags(false, true);
         return id;
     }
     static DocumentDO doc(const wxString& name) { return FindDocumentRow(name); }
     std::vector<wxString> listed()
     {
         std::vector<wxString> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             out.push_back(ctrl->GetItemText(i, 0));
         return out;
@@ -147,10 +144,10 @@ TEST_F(DnDTest, ThreeFilesMoveWithOneDialogWhenTheRestTakeTheSameInfo)
 {
     const int work = tag("Work");
     // The tag chosen in the strip is the one the list shows.
-    GetTagWindow()->SetSelectedTag(work);
-    GetListPanel()->ShowTag(work);
+    frame->GetTagWindow()->SetSelectedTag(work);
+    frame->GetListPanel()->ShowTag(work);
     const std::vector<wxString> files = {source("a.txt", "A"), source("b.txt", "B"), source("c.txt", "C")};
-    const int loads = GetListPanel()->GetModel().loadCount();
+    const int loads = frame->GetListPanel()->GetModel().loadCount();
 
     bool dropped = false;
     wxTEST_DIALOG(dropped = dropFiles(files), ExpectTagDialog([&](TagDialog& dlg) {
@@ -176,7 +173,7 @@ TEST_F(DnDTest, ThreeFilesMoveWithOneDialogWhenTheRestTakeTheSameInfo)
         EXPECT_EQ(s(d.getTags()), "Work");
     }
     EXPECT_EQ(listed(), (std::vector<wxString>{"a.txt", "b.txt", "c.txt"})) << "the list shows the drop";
-    EXPECT_EQ(GetListPanel()->GetModel().loadCount(), loads) << "without reading the whole folder";
+    EXPECT_EQ(frame->GetListPanel()->GetModel().loadCount(), loads) << "without reading the whole folder";
     // The folder's monitor reports the same files: no second rows.
     PumpEvents(600);
     EXPECT_EQ(listed(), (std::vector<wxString>{"a.txt", "b.txt", "c.txt"}));
@@ -208,7 +205,7 @@ TEST_F(DnDTest, CtrlCopiesAndEachFileGetsItsOwnDialog)
 TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
 {
     ASSERT_TRUE(WriteTextFile(inFolder("same.txt"), "the folder's"));
-    GetListPanel()->LoadFiles(0);
+    frame->GetListPanel()->LoadFiles(0);
     DocumentDO mine = doc("same.txt");
     mine.setDescription("mine");
     DocumentDAOBase::update(mine);
@@ -249,14 +246,14 @@ TEST_F(DnDTest, ReloadsAndDropsWhileTheTagDialogIsOpenLoseNothing)
 {
     const int work = tag("Work");
     ASSERT_TRUE(WriteTextFile(inFolder("kept.txt"), "kept"));
-    GetListPanel()->LoadFiles(0);
+    frame->GetListPanel()->LoadFiles(0);
     const wxString first = source("first.txt", "first"), later = source("later.txt", "later");
 
     bool laterAccepted = false;
     wxTEST_DIALOG(dropFiles({first}), ExpectTagDialog([&](TagDialog& dlg) {
                       EXPECT_EQ(s(dlg.GetFileLabel()), "first.txt");
                       for (int tagId : {work, 0})
-                          GetListPanel()->LoadFiles(tagId);
+                          frame->GetListPanel()->LoadFiles(tagId);
                       EXPECT_EQ(listed(), std::vector<wxString>{"kept.txt"});
                       laterAccepted = dropFiles({later});
                       EXPECT_EQ(target->GetWaitingDrops(), 1u) << "the second drop waits for the first";
@@ -284,11 +281,11 @@ TEST_F(DnDTest, ReloadsAndDropsWhileTheTagDialogIsOpenLoseNothing)
 TEST_F(DnDTest, OurOwnRowDroppedBackDoesNothing)
 {
     ASSERT_TRUE(WriteTextFile(inFolder("row.txt"), "row"));
-    GetListPanel()->LoadFiles(0);
-    GetListPanel()->SetDraggingFromList(true);
+    frame->GetListPanel()->LoadFiles(0);
+    frame->GetListPanel()->SetDraggingFromList(true);
     EXPECT_FALSE(dropFiles({inFolder("row.txt")}));
-    EXPECT_TRUE(GetListPanel()->WasDroppedOnSelf());
-    GetListPanel()->SetDraggingFromList(false);
+    EXPECT_TRUE(frame->GetListPanel()->WasDroppedOnSelf());
+    frame->GetListPanel()->SetDraggingFromList(false);
     EXPECT_EQ(ReadTextFile(inFolder("row.txt")), "row");
     EXPECT_NE(doc("row.txt").getId(), 0);
 }

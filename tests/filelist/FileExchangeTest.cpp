@@ -4,7 +4,6 @@
 
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "detail/DetailWindow.h"
 #include "filelist/FileClipboard.h"
 #include "filelist/FileDrops.h"
@@ -107,14 +106,14 @@ protected:
     std::vector<wxString> listed()
     {
         std::vector<wxString> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             out.push_back(ctrl->GetItemText(i, 0));
         return out;
     }
     void selectRows(const std::vector<wxString>& names)
     {
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = frame->GetListPanel()->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i) {
             const bool want = std::find(names.begin(), names.end(), ctrl->GetItemText(i, 0)) != names.end();
             ctrl->SetItemState(i, want ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
@@ -129,14 +128,14 @@ protected:
         sim.Char(key, wxMOD_CONTROL);
         PumpEvents(300);
     }
-    wxWindow* listWindow() { return GetListPanel()->GetListCtrl(); }
+    wxWindow* listWindow() { return frame->GetListPanel()->GetListCtrl(); }
 };
 
 TEST_F(FileExchangeTest, CopyAndCutPutTheSelectedFilesOnTheClipboardAndLeaveThemWhereTheyAre)
 {
     for (const char* name : {"a b.txt", "100%.txt", "other.txt"})
         ASSERT_TRUE(WriteTextFile(inFolder(name), name));
-    GetListPanel()->LoadFiles(0);
+    frame->GetListPanel()->LoadFiles(0);
     selectRows({"a b.txt", "100%.txt"});
     const wxString a = FileClipboard::FileUriOf(inFolder("100%.txt"));
     const wxString b = FileClipboard::FileUriOf(inFolder("a b.txt"));
@@ -192,7 +191,7 @@ TEST_F(FileExchangeTest, CtrlVInTheSearchBoxPastesTextNotFiles)
     ASSERT_TRUE(WriteTextFile(src, "x"));
     const std::string uri = s(FileClipboard::FileUriOf(src));
     fileManagerCopies("cut\n" + uri, uri + "\r\n");
-    VistaSearchCtrl* box = GetTopPanel()->GetSearchBox();
+    VistaSearchCtrl* box = frame->GetTopPanel()->GetSearchBox();
     box->FocusEntry();
     ctrlKey(box->GetTextCtrl(), 'v'); // an unexpected tag dialog fails the test
     EXPECT_TRUE(present(src));
@@ -203,9 +202,9 @@ TEST_F(FileExchangeTest, ADragOutCarriesEverySelectedRow)
 {
     for (const char* name : {"one.txt", "two words.txt", "three.txt"})
         ASSERT_TRUE(WriteTextFile(inFolder(name), name));
-    GetListPanel()->LoadFiles(0);
+    frame->GetListPanel()->LoadFiles(0);
     selectRows({"one.txt", "two words.txt"});
-    const std::vector<int> selected = GetListPanel()->GetSelectedDocIds();
+    const std::vector<int> selected = frame->GetListPanel()->GetSelectedDocIds();
     ASSERT_EQ(selected.size(), 2u);
     const int three = FindDocumentRow("three.txt").getId();
 
@@ -244,7 +243,7 @@ TEST_F(FileExchangeTest, NonLocalItemsAreRefusedWithAMessageNotLost)
     const std::string payload = "trash:///gone.txt\r\n" + s(FileClipboard::FileUriOf(local)) +
                                 "\r\nsftp://nowhere.invalid/home/u/far.txt\r\n";
     bool result = false;
-    wxTEST_DIALOG(result = HandleDroppedUriList(payload, 0),
+    wxTEST_DIALOG(result = HandleDroppedUriList(frame->GetImportSink(), payload, 0),
                   ExpectTagDialog([](TagDialog& dlg) { ClickButton(dlg.GetOkButton()); }),
                   ExpectMessage([](wxMessageDialog& dlg) {
                       const std::string text = s(dlg.GetMessage());
@@ -256,7 +255,7 @@ TEST_F(FileExchangeTest, NonLocalItemsAreRefusedWithAMessageNotLost)
     EXPECT_EQ(listed(), std::vector<wxString>{"local.txt"});
 
     // Only foreign items: nothing comes in, and the message still comes.
-    wxTEST_DIALOG(result = HandleDroppedUriList("trash:///only.txt\r\n", 0),
+    wxTEST_DIALOG(result = HandleDroppedUriList(frame->GetImportSink(), "trash:///only.txt\r\n", 0),
                   ExpectMessage([](wxMessageDialog& dlg) {
                       EXPECT_NE(s(dlg.GetMessage()).find("trash:///only.txt"), std::string::npos);
                   }));
@@ -266,11 +265,11 @@ TEST_F(FileExchangeTest, NonLocalItemsAreRefusedWithAMessageNotLost)
 TEST_F(FileExchangeTest, TheSearchBoxAndThePreviewImportDrops)
 {
     // Their own drop handling would type the address into the search or open the file.
-    EXPECT_NE(dynamic_cast<ImportDropTarget*>(GetTopPanel()->GetSearchBox()->GetTextCtrl()->GetDropTarget()), nullptr);
+    EXPECT_NE(dynamic_cast<ImportDropTarget*>(frame->GetTopPanel()->GetSearchBox()->GetTextCtrl()->GetDropTarget()), nullptr);
     // The browser is made when the preview is first shown, after the window was set up.
     frame->TogglePreview();
-    PumpUntil([] { return GetDetailWindow()->GetBrowser() != nullptr; });
-    if (wxWebView* browser = GetDetailWindow()->GetBrowser()) {
+    PumpUntil([this] { return frame->GetDetailWindow()->GetBrowser() != nullptr; });
+    if (wxWebView* browser = frame->GetDetailWindow()->GetBrowser()) {
         EXPECT_NE(dynamic_cast<ImportDropTarget*>(browser->GetDropTarget()), nullptr);
         // The web view sits inside the window the target is on, and would take drops first.
         EXPECT_FALSE(InnerWidgetsTakeDrops(browser));

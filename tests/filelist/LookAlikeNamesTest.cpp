@@ -9,7 +9,7 @@
 #include "platform/DesktopLauncher.h"
 #include "platform/PathBytes.h"
 #include "platform/RemoteFiles.h"
-#include "tagging/QuickNote.h"
+#include "filelist/QuickNote.h"
 #include "tests/filelist/TransferScript.h"
 #include "tests/support/TestSupport.h"
 

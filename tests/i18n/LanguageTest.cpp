@@ -1,7 +1,6 @@
 // The main window as a German or French user sees it: run under LANG=de_DE.UTF-8 and
 // LANG=fr_FR.UTF-8 (tests/i18n/CMakeLists.txt), with the catalogs the build compiled.
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "app/Translations.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
@@ -125,7 +124,7 @@ TEST_F(LanguageTest, MenusDialogsAndTheListSpeakTheLanguageWithItsFormats)
 
     wxTEST_DIALOG(frame->ProcessCommand(KestrelmoorFrame::ID_About), ExpectText(wxString::FromUTF8(expected->about)));
 
-    MyListCtrl* list = GetListPanel()->GetListCtrl();
+    MyListCtrl* list = frame->GetListPanel()->GetListCtrl();
     wxListItem header;
     header.SetMask(wxLIST_MASK_TEXT);
     ASSERT_TRUE(list->GetColumn(FolderModel::ColSize, header));

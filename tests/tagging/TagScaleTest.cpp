@@ -3,7 +3,6 @@
 // one file's attributes bring at most a hundred new tags, and the rest are named.
 #include "tests/support/DialogScripts.h"
 
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "controls/wxBitmapCheckBox.h"
 #include "controls/wxBitmapRadioButton.h"
@@ -75,7 +74,6 @@ protected:
             WriteTextFile(ws.folderPath() + name, name);
         frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxSize(900, 500));
         list = new ListPanel(frame, frame, CurrentFolderContext());
-        SetListPanel(list);
         tags = AddManyTags(kTags);
         TagDialogResults r;
         r.docId = DocumentDAOBase::findByName("b.txt").getId();
@@ -83,9 +81,7 @@ protected:
         applyTagResults(r);
         list->LoadFiles(0);
         detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400), CurrentFolderContext());
-        SetDetailWindow(detail);
         strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
-        SetTagWindow(strip);
         mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail});
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);
@@ -99,9 +95,6 @@ protected:
     void TearDown() override
     {
         mediator.reset();
-        SetTagWindow(nullptr);
-        SetListPanel(nullptr);
-        SetDetailWindow(nullptr);
         frame->Destroy();
         PumpEvents(50);
     }

@@ -1,6 +1,5 @@
 #include "tests/support/DialogScripts.h"
 
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "controls/wxBitmapRadioButton.h"
 #include "detail/DetailPanel.h"
@@ -49,15 +48,12 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxSize(900, 500));
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         list = new ListPanel(frame, frame, CurrentFolderContext()); // creates the document rows
-        SetListPanel(list);
         detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400), CurrentFolderContext());
-        SetDetailWindow(detail);
         tag("a.txt", "work,Home");
         tag("b.txt", "work");
         tag("c.txt", "zeta");
         list->LoadFiles(0); // the tags were given behind the list's back
         strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
-        SetTagWindow(strip);
         // The main frame's part that carries a tag's click to the list and the detail pane.
         mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail});
         sizer->Add(strip, 0, wxEXPAND);
@@ -72,9 +68,6 @@ protected:
     void TearDown() override
     {
         mediator.reset();
-        SetTagWindow(nullptr);
-        SetListPanel(nullptr);
-        SetDetailWindow(nullptr);
         frame->Destroy();
         PumpEvents(50);
     }

@@ -1,4 +1,4 @@
-#include "tagging/TagExchange.h"
+#include "filelist/TagExchange.h"
 
 #include "filelist/FolderScan.h"
 #include "platform/PathBytes.h"

@@ -1,4 +1,4 @@
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 
 #include "controls/DialogSupport.h"
 #include "filelist/FileCommands.h"
@@ -6,7 +6,7 @@
 #include "filelist/TransferQuestions.h"
 #include "storage/DBError.h"
 #include "storage/TagDAO.h"
-#include "tagging/QuickNote.h"
+#include "filelist/QuickNote.h"
 #include "tagging/TagBoxRows.h"
 #include "tagging/TagDialog.h"
 

@@ -5,7 +5,7 @@
 #include "storage/DocumentDAOBase.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
-#include "tagging/QuickNoteDialog.h"
+#include "filelist/QuickNoteDialog.h"
 #include "tagging/TagResults.h"
 
 #include <wx/filename.h>

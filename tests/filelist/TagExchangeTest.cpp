@@ -1,7 +1,7 @@
 // A folder's tags as a JSON file and back: everything comes back after the database is lost,
 // a read-back only adds, names that are no plain file name are passed over, and a file that is
 // not a tag file stores nothing.
-#include "tagging/TagExchange.h"
+#include "filelist/TagExchange.h"
 
 #include "platform/PathBytes.h"
 #include "platform/FileAttributes.h"

@@ -1,4 +1,4 @@
-#include "tagging/QuickNote.h"
+#include "filelist/QuickNote.h"
 
 #include "filelist/FileCommands.h"
 #include "filelist/FileOps.h"

@@ -1,4 +1,4 @@
-#include "tagging/QuickNote.h"
+#include "filelist/QuickNote.h"
 
 #include "filelist/TransferQuestions.h"
 #include "platform/FileAttributes.h"

@@ -3,7 +3,6 @@
 // commands.
 #include "app/Kestrelmoor.h"
 #include "app/KestrelmoorFrame.h"
-#include "app/MainWindows.h"
 #include "app/PaneMediator.h"
 #include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
@@ -71,10 +70,6 @@ protected:
     void TearDown() override
     {
         m_mediator.reset();
-        if (m_ownPanes) {
-            SetDetailWindow(nullptr);
-            SetListPanel(nullptr);
-        }
         if (m_frame)
             m_frame->Destroy();
         if (m_mainFrame)
@@ -88,11 +83,10 @@ protected:
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "top", wxPoint(0, 0), wxSize(900, 500));
         m_top = new TopPanel(m_frame, wxID_ANY, wxDefaultPosition, wxSize(600, 30), wxGetApp().Core().GetWebServer());
-        m_ownPanes = true;
         auto* list = new ListPanel(m_frame, m_frame, CurrentFolderContext());
-        SetListPanel(list);
+        m_list = list;
         auto* detail = new DetailWindow(m_frame, wxID_ANY, wxDefaultPosition, wxSize(400, 100), CurrentFolderContext());
-        SetDetailWindow(detail);
+        m_detail = detail;
         // The frame's part that carries the search from the box to the list.
         m_mediator = std::make_unique<PaneMediator>(m_frame, PaneMediator::Panes{m_frame, list, nullptr, detail, m_top});
         auto* panes = new wxBoxSizer(wxHORIZONTAL);
@@ -115,7 +109,7 @@ protected:
     std::vector<wxString> listed() const
     {
         std::vector<wxString> out;
-        MyListCtrl* ctrl = GetListPanel()->GetListCtrl();
+        MyListCtrl* ctrl = m_list->GetListCtrl();
         for (long i = 0; i < ctrl->GetItemCount(); ++i)
             out.push_back(ctrl->GetItemText(i, 0));
         std::sort(out.begin(), out.end());
@@ -142,8 +136,9 @@ protected:
     wxFrame* m_frame = nullptr;
     TopPanel* m_top = nullptr;
     KestrelmoorFrame* m_mainFrame = nullptr;
+    ListPanel* m_list = nullptr;     // open()'s panes
+    DetailWindow* m_detail = nullptr;
     std::unique_ptr<PaneMediator> m_mediator;
-    bool m_ownPanes = false;
     std::vector<wxString> m_searches;
 };
 
@@ -153,20 +148,20 @@ TEST_F(TopPanelTest, EveryKeystrokeAsksTheIndexerNarrowsTheListAndEmptiesTheDeta
     DocumentDO other = DocumentDAOBase::findByName("other.txt");
     other.setDescription("the REPORTED figures");
     DocumentDAOBase::update(other);
-    GetListPanel()->LoadFiles(0);
-    const int loads = GetListPanel()->GetModel().loadCount();
+    m_list->LoadFiles(0);
+    const int loads = m_list->GetModel().loadCount();
     const std::vector<wxString> all = listed();
     ASSERT_EQ(4u, all.size());
     EXPECT_EQ("", searchBox()->GetValue()); // "Search" is only the placeholder
     EXPECT_TRUE(m_searches.empty()) << "the cue word is never searched for";
 
     click(searchBox()->GetTextCtrl());
-    ASSERT_NE(nullptr, GetDetailWindow());
-    GetDetailWindow()->ShowDocument(other.getId());
-    ASSERT_EQ(other.getId(), GetDetailWindow()->GetDetailPanel()->GetDocId());
+    ASSERT_NE(nullptr, m_detail);
+    m_detail->ShowDocument(other.getId());
+    ASSERT_EQ(other.getId(), m_detail->GetDetailPanel()->GetDocId());
 
     typeChar('r');
-    EXPECT_EQ(0, GetDetailWindow()->GetDetailPanel()->GetDocId());
+    EXPECT_EQ(0, m_detail->GetDetailPanel()->GetDocId());
     typeChar('e');
     typeChar('p');
     EXPECT_EQ((std::vector<wxString>{"r", "re", "rep"}), m_searches);
@@ -181,14 +176,14 @@ TEST_F(TopPanelTest, EveryKeystrokeAsksTheIndexerNarrowsTheListAndEmptiesTheDeta
     click(searchBox()->GetClearButton());
     EXPECT_EQ(all, listed());
     EXPECT_EQ(4u, m_searches.size()) << "an empty text runs no search";
-    EXPECT_EQ(loads, GetListPanel()->GetModel().loadCount()) << "no keystroke reads the folder again";
+    EXPECT_EQ(loads, m_list->GetModel().loadCount()) << "no keystroke reads the folder again";
 }
 
 TEST_F(TopPanelTest, WithoutAnIndexerTheRowsInMemoryAreSearched)
 {
     createSearchProvider(nullptr);
     open();
-    const int loads = GetListPanel()->GetModel().loadCount();
+    const int loads = m_list->GetModel().loadCount();
     click(searchBox()->GetTextCtrl());
     for (int c : {'O', 'T', 'E'})
         typeChar(c);
@@ -197,7 +192,7 @@ TEST_F(TopPanelTest, WithoutAnIndexerTheRowsInMemoryAreSearched)
     typeChar(WXK_BACK);
     typeChar('%');
     EXPECT_TRUE(listed().empty()) << "\"%\" is no wildcard";
-    EXPECT_EQ(loads, GetListPanel()->GetModel().loadCount()) << "no keystroke reads the folder again";
+    EXPECT_EQ(loads, m_list->GetModel().loadCount()) << "no keystroke reads the folder again";
 }
 
 TEST_F(TopPanelTest, AQueryThatCannotBeReadIsExplainedUnderTheBoxAndKeepsTheList)
@@ -242,15 +237,15 @@ TEST_F(TopPanelTest, TheIndexersAnswerWidensTheListUnlessANewerKeystrokeCameFirs
     std::vector<HeldSearch::Query> queries;
     createSearchProvider(std::make_unique<HeldSearch>(&queries));
     open();
-    const wxString folder = GetListPanel()->GetModel().folderPath();
+    const wxString folder = m_list->GetModel().folderPath();
     auto answer = [&](size_t i) {
         queries.at(i).answer(folder + "other.txt");
         PumpEvents(100);
     };
 
-    GetListPanel()->SetSearchText("re");
+    m_list->SetSearchText("re");
     EXPECT_EQ((std::vector<wxString>{"Report.doc"}), listed()) << "filtered in memory at once";
-    GetListPanel()->SetSearchText("rep");
+    m_list->SetSearchText("rep");
     ASSERT_EQ(2u, queries.size());
     EXPECT_EQ("re", queries[0].text);
     EXPECT_TRUE(queries[0].cancel->load()) << "the older query is cancelled";
@@ -262,8 +257,8 @@ TEST_F(TopPanelTest, TheIndexersAnswerWidensTheListUnlessANewerKeystrokeCameFirs
     EXPECT_EQ((std::vector<wxString>{"Report.doc", "other.txt"}), listed()) << "the newer one widens the list";
 
     // Emptying the box drops what is still on its way.
-    GetListPanel()->SetSearchText("budg");
-    GetListPanel()->SetSearchText("");
+    m_list->SetSearchText("budg");
+    m_list->SetSearchText("");
     answer(2);
     EXPECT_EQ(4u, listed().size());
 }
@@ -285,7 +280,7 @@ TEST_F(TopPanelTest, TheButtonsRunTheMainWindowsCommands)
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");
     m_mainFrame->Show();
     m_mainFrame->Raise();
-    m_top = GetTopPanel();
+    m_top = m_mainFrame->GetTopPanel();
     PumpEvents(200);
     wxButton* button = top()->GetPreviewButton();
     EXPECT_EQ("Show Preview", button->GetLabel());
@@ -305,8 +300,8 @@ TEST_F(TopPanelTest, TheForumLinkShowsOnlyWithAWebServer)
 {
     open();
     EXPECT_EQ(nullptr, top()->GetForumLink());
-    SetDetailWindow(nullptr);
-    SetListPanel(nullptr);
+    m_detail = nullptr;
+    m_list = nullptr;
     m_mediator.reset();
     m_frame->Destroy();
     m_frame = nullptr;
