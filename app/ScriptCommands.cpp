@@ -74,7 +74,7 @@ int listFiles(const CommandLine& cmd, FolderModel& model, std::FILE* out, std::F
     const std::string folder = PathBytes::ToBytes(model.folderPath());
     std::string line;
     for (const ListData& row : model.rows()) {
-        line.assign(folder).append(PathBytes::ToBytes(row.name)).push_back(separator);
+        line.assign(folder).append(PathBytes::ToBytes(row.name())).push_back(separator);
         std::fwrite(line.data(), 1, line.size(), out);
     }
     return model.rows().empty() ? kScriptNoMatch : kScriptOk;
@@ -97,7 +97,7 @@ int editFiles(const CommandLine& cmd, FolderModel& model, const wxString& databa
     const std::string folder = realDirectoryOf(PathBytes::ToBytes(model.folderPath()) + "x");
     std::unordered_map<wxString, int> docOfName;
     for (const ListData& row : model.rows())
-        docOfName.emplace(row.name, row.docId);
+        docOfName.emplace(row.name(), row.docId);
     std::vector<int> docIds;
     for (const wxString& path : cmd.paths) {
         const std::string bytes = PathBytes::ToBytes(path);

@@ -244,6 +244,9 @@ private:
     std::vector<Kind> m_kinds;
     // Every file's row, in sort order; the shown ones by index.
     std::vector<ListData> m_all;
+    RowTexts m_texts; // the rows' names and descriptions
+    // Lets go of texts that changed rows no longer use, once they weigh more than those in use.
+    void compactTexts();
     std::vector<std::uint32_t> m_shown;
     // Rows were changed in place since the last sort, so their order may be off.
     bool m_unsorted = false;
@@ -257,7 +260,7 @@ private:
     // Where each document's row is in m_all.
     std::unordered_map<int, size_t> rowIndexById() const;
     // Takes the document's description and tags into its row; true when they differed.
-    static bool takeDetails(ListData& row, const DocumentDO& doc);
+    bool takeDetails(ListData& row, const DocumentDO& doc);
     // What a change of the rows' content makes stale.
     void rowsChanged();
     // Per row, whether it matches the query.
@@ -269,7 +272,7 @@ private:
     wxString m_searchText;
     FileQuery m_query;
     wxString m_searchError;
-    std::optional<std::unordered_set<wxString, KeyHash>> m_indexerHits; // names in the folder
+    std::optional<std::unordered_set<std::string>> m_indexerHits; // names in the folder, as rows hold them
     int m_sortColumn = ColName;
     bool m_sortAscending = true;
     wxString m_lastError;

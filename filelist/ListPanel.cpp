@@ -204,7 +204,7 @@ void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const s
     std::set<wxString> fresh(names.begin(), names.end());
     if (!fresh.empty())
         for (const ListData& row : m_model->rows())
-            fresh.erase(row.name);
+            fresh.erase(row.name());
     bool changed = false;
     if (!names.empty())
         changed = m_model->syncNames(names);
@@ -214,7 +214,7 @@ void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const s
         int focus = 0;
         if (!fresh.empty())
             for (const ListData& row : m_model->rows())
-                if (fresh.count(row.name) != 0) {
+                if (fresh.count(row.name()) != 0) {
                     focus = row.docId;
                     break;
                 }
@@ -582,7 +582,7 @@ void ListPanel::DeleteSelected()
     for (int id : ids) {
         const int row = m_model->findRow(id);
         if (row >= 0)
-            names.push_back(m_model->rows()[static_cast<size_t>(row)].name);
+            names.push_back(m_model->rows()[static_cast<size_t>(row)].name());
     }
     ReportDocumentsChanged(std::move(names), {}, false);
 }
