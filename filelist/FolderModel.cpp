@@ -348,13 +348,7 @@ bool FolderModel::load(int tagId)
     restartMonitor();
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
-    m_lastError = folderUnavailableReason(m_folderPath);
-    if (m_lastError.empty()) {
-        auto device = m_deviceOfFolder.find(m_folderPath);
-        m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
-    }
-    m_folderUnavailable = !m_lastError.empty();
-    if (m_folderUnavailable)
+    if (!folderReadable())
         return false;
     const std::uint64_t device = folderDevice(m_folderPath);
     std::vector<ScannedFile> files;
@@ -407,6 +401,88 @@ bool FolderModel::load(int tagId)
     if (device)
         m_deviceOfFolder[m_folderPath] = device;
 
+    rowsChanged();
+    sortRows();
+    filterRows();
+    return true;
+}
+
+bool FolderModel::folderReadable()
+{
+    m_lastError = folderUnavailableReason(m_folderPath);
+    if (m_lastError.empty()) {
+        auto device = m_deviceOfFolder.find(m_folderPath);
+        m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
+    }
+    m_folderUnavailable = !m_lastError.empty();
+    return !m_folderUnavailable;
+}
+
+bool FolderModel::loadForReading(bool sizesAndTimes)
+{
+    std::vector<ListData>().swap(m_all);
+    m_texts.clear();
+    rowsChanged();
+    m_shown.clear();
+    m_docsOfTag.clear();
+    m_lastError.clear();
+    m_currentTag = 0;
+    ++m_loadCount;
+    if (!folderReadable())
+        return false;
+    std::vector<ScannedFile> files;
+    std::vector<wxString> unseen; // links whose target is away: not listed, as in a load
+    if (!scanFolder(m_folderPath, files, unseen, m_lastError, sizesAndTimes)) {
+        m_folderUnavailable = true;
+        return false;
+    }
+    m_all.reserve(files.size());
+    const wxString& databasePath = StorageContext::folderDatabasePath();
+    try {
+        Connection c(databasePath, Connection::MustExist);
+        wxSQLite3Database& db = c.db();
+        // One snapshot of documents and tag links, even while the window writes.
+        Transaction t(db);
+        std::unordered_map<std::wstring_view, size_t> fileByName;
+        fileByName.reserve(files.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            fileByName.emplace(view(files[i].name), i);
+        std::vector<char> hasDocument(files.size(), 0);
+        for (const DocumentDO& doc : DocumentDAOBase::findAllUnordered(db)) {
+            auto found = fileByName.find(view(doc.getName()));
+            if (found == fileByName.end())
+                continue;
+            const ScannedFile& file = files[found->second];
+            hasDocument[found->second] = 1;
+            addRow(doc, file.size, file.modifiedMs);
+        }
+        // A file the window has not seen yet: its name is all there is to go by.
+        for (size_t i = 0; i < files.size(); ++i)
+            if (!hasDocument[i])
+                addRow(DocumentDO(0, files[i].name, wxString(), wxString()), files[i].size, files[i].modifiedMs);
+        indexTags(db);
+        t.commit();
+        // Links of documents whose files are gone count for nothing (a load would drop them).
+        std::unordered_set<int> listed;
+        listed.reserve(m_all.size());
+        for (const ListData& row : m_all)
+            listed.insert(row.docId);
+        for (auto& tag : m_docsOfTag)
+            for (auto it = tag.second.begin(); it != tag.second.end();)
+                it = listed.count(*it) ? std::next(it) : tag.second.erase(it);
+    } catch (const wxSQLite3Exception& e) {
+        m_all.clear();
+        m_texts.clear();
+        m_docsOfTag.clear();
+        m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::loadForReading");
+        m_folderUnavailable = !m_lastError.empty();
+        return false;
+    } catch (...) {
+        m_all.clear();
+        m_texts.clear();
+        m_docsOfTag.clear();
+        throw;
+    }
     rowsChanged();
     sortRows();
     filterRows();

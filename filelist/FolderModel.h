@@ -153,6 +153,12 @@ public:
     // then says why (empty when storage already reported it). A failed database write throws
     // DBError after storage reported it, and nothing of the load is kept.
     bool load(int tagId);
+    // Lists the folder as load(0) would, for a reader that changes nothing: no database
+    // writes (files without a document are listed by name, with no description and no tags;
+    // documents whose files are gone are simply not listed), no look at files' attributes,
+    // and, without `sizesAndTimes`, no look at plain files beyond the directory (their sizes
+    // and times read as 0). Not watched. False as load() is.
+    bool loadForReading(bool sizesAndTimes);
     const wxString& lastError() const { return m_lastError; }
     // Whether the last load failed because the folder directory could not be listed
     // (lastError() names it).
@@ -222,6 +228,8 @@ private:
     };
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
+    // Why the folder cannot be read now, or empty (m_lastError, m_folderUnavailable set).
+    bool folderReadable();
     void sortRows();
     // After a batch: drops the rows marked gone (document id < 0) and puts the ones marked in
     // `moved` (by index) where the sort wants them, leaving the others in order.

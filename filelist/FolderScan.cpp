@@ -55,7 +55,7 @@ std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedI
 // cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
 // folder, so its document must stay.
 bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
-                wxString& error)
+                wxString& error, bool withDetails)
 {
     DIR* dir = ::opendir(folder.fn_str());
     if (!dir) {
@@ -79,8 +79,13 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
         if (std::strncmp(n, kTransferTemporaryPrefix, sizeof kTransferTemporaryPrefix - 1) == 0)
             continue;
         struct stat st;
-        const bool reached = ::fstatat(fd, n, &st, 0) == 0;
-        if (reached && !S_ISREG(st.st_mode))
+        // The entry says what a plain file is; only links (and file systems that do not say)
+        // need a look at what they lead to.
+        const bool skipStat = !withDetails && entry->d_type == DT_REG;
+        if (skipStat)
+            std::memset(&st, 0, sizeof st);
+        const bool reached = skipStat || ::fstatat(fd, n, &st, 0) == 0;
+        if (reached && !skipStat && !S_ISREG(st.st_mode))
             continue;
         struct stat lst;
         if (!reached && (entry->d_type == DT_REG || ::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) != 0

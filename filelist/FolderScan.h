@@ -94,8 +94,10 @@ std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedI
 // left out, and nothing is descended into. Hidden files are included. A link whose target
 // cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
 // folder, so its document must stay.
+// withDetails = false leaves the size, time and identity of a regular file out (zero): such a
+// file is not looked at beyond its directory entry, for readers that need only names.
 bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
-                wxString& error);
+                wxString& error, bool withDetails = true);
 
 // Whether a file without a place in the scan is there now, as the scan would have listed it.
 // The scan is read before the database is locked; an import that finished in between (in

@@ -395,6 +395,16 @@ void collectRequired(Node& node, wxString& text)
     }
 }
 
+bool looksAt(const Node& node, Node::Kind kind)
+{
+    if (node.kind == kind)
+        return true;
+    for (const auto& child : node.children)
+        if (looksAt(*child, kind))
+            return true;
+    return false;
+}
+
 bool onlyWords(const Node& node)
 {
     if (node.kind == Node::Text)
@@ -608,6 +618,8 @@ FileQuery FileQuery::parse(const wxString& text)
     if (q.m_root) {
         collectRequired(*q.m_root, q.m_indexerText);
         q.m_plain = onlyWords(*q.m_root) && !text.Contains("\"");
+        q.m_sizesOrTimes = looksAt(*q.m_root, Node::Size) || looksAt(*q.m_root, Node::Modified);
+        q.m_types = looksAt(*q.m_root, Node::Type);
     }
     return q;
 }

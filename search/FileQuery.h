@@ -60,6 +60,10 @@ public:
     const wxString& error() const { return m_error; }
     // The text of a query made of words only (no field, quote, parenthesis or operator).
     bool plainWords() const { return m_plain; }
+    // Whether the query looks at files' sizes or modification times (size>, modified:), and
+    // at their types (type:); a reader that need not answer others can leave them out.
+    bool needsSizesOrTimes() const { return m_sizesOrTimes; }
+    bool needsTypes() const { return m_types; }
 
     // What to ask the desktop indexer, whose hits count as matches of the words: the words
     // and phrases that a file must contain (not those under NOT, "-" or OR), joined by
@@ -78,6 +82,8 @@ private:
     wxString m_error;
     wxString m_indexerText;
     bool m_plain = false;
+    bool m_sizesOrTimes = false;
+    bool m_types = false;
 };
 
 // "10M", "1.5k", "200" (bytes), in units of 1024 as the Size column counts; false when the
