@@ -22,6 +22,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -332,6 +333,17 @@ bool FolderModel::BatchRows::apply(FolderChanges& report)
 
 bool FolderModel::load(int tagId)
 {
+    const bool loaded = loadRows(tagId);
+    // Reading a big folder leaves megabytes of scratch memory (the scan, the documents read)
+    // freed between what stays; the C library holds on to it unless asked to give it back.
+    constexpr size_t kReleaseAfterRows = 10000;
+    if (m_all.size() >= kReleaseAfterRows)
+        ::malloc_trim(0);
+    return loaded;
+}
+
+bool FolderModel::loadRows(int tagId)
+{
     std::vector<ListData>().swap(m_all);
     m_texts.clear();
     rowsChanged();
@@ -361,7 +373,7 @@ bool FolderModel::load(int tagId)
 
     const wxString& databasePath = StorageContext::folderDatabasePath();
     std::vector<std::pair<int, SeenFile>> identities;
-    std::unordered_map<int, std::int64_t> attributesSeen;
+    ChangeTimes attributesSeen;
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
@@ -397,6 +409,7 @@ bool FolderModel::load(int tagId)
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
+    attributesSeen.sort();
     m_attributesSeen.swap(attributesSeen);
     if (device)
         m_deviceOfFolder[m_folderPath] = device;

@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/FolderScan.h"
 #include "filelist/ListData.h"
 #include "platform/DirectoryMonitor.h"
 #include "search/FileQuery.h"
@@ -228,6 +229,7 @@ private:
     };
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
+    bool loadRows(int tagId); // load() without giving back the memory it used
     // Why the folder cannot be read now, or empty (m_lastError, m_folderUnavailable set).
     bool folderReadable();
     void sortRows();
@@ -297,7 +299,7 @@ private:
     std::unordered_map<wxString, std::uint64_t, KeyHash> m_deviceOfFolder;
     // Per document, the change time of its file when a load last brought row and attributes
     // together (for the database m_attributesSeenFor).
-    std::unordered_map<int, std::int64_t> m_attributesSeen;
+    ChangeTimes m_attributesSeen;
     wxString m_attributesSeenFor;
     std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
 };

@@ -4,6 +4,7 @@
 #include <wx/strconv.h>
 #include <wx/translation.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -36,6 +37,23 @@ bool hasHighBytes(const char* s)
 size_t nameHash(const wxString& name)
 {
     return std::hash<std::wstring_view>()(std::wstring_view(name.wx_str(), name.length()));
+}
+
+void ChangeTimes::sort()
+{
+    std::stable_sort(m_times.begin(), m_times.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_times.erase(std::unique(m_times.begin(), m_times.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  m_times.end());
+    m_times.shrink_to_fit();
+}
+
+const std::int64_t* ChangeTimes::find(int docId) const
+{
+    auto at = std::lower_bound(m_times.begin(), m_times.end(), docId,
+                               [](const auto& entry, int id) { return entry.first < id; });
+    return at != m_times.end() && at->first == docId ? &at->second : nullptr;
 }
 
 bool isTransferTemporary(const wxString& name)

@@ -78,6 +78,25 @@ struct SeenFile
 
 size_t nameHash(const wxString& name);
 
+// Per document, the change time of its file when a load last brought row and attributes
+// together: one block sorted by document id (a folder of 200,000 files keeps one per file).
+class ChangeTimes
+{
+public:
+    void reserve(size_t count) { m_times.reserve(count); }
+    // Added in any order; the first time given for a document counts. Call sort() after.
+    void add(int docId, std::int64_t time) { m_times.emplace_back(docId, time); }
+    void sort();
+    // The time of the document, or null.
+    const std::int64_t* find(int docId) const;
+    void clear() { std::vector<std::pair<int, std::int64_t>>().swap(m_times); }
+    void swap(ChangeTimes& other) noexcept { m_times.swap(other.m_times); }
+    size_t size() const { return m_times.size(); }
+
+private:
+    std::vector<std::pair<int, std::int64_t>> m_times;
+};
+
 // How an import names its file while it is being written (or one a killed import left): such
 // a file gets its document and row only when it is renamed into place.
 inline constexpr char kTransferTemporaryPrefix[] = ".kestrelmoor-";

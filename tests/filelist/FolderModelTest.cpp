@@ -575,3 +575,22 @@ TEST(ListRows, ReplacedTextsAreLetGoWithoutTouchingTheRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListRows, ChangeTimesAreFoundByDocumentAndTheFirstGivenCounts)
+{
+    ChangeTimes times;
+    for (const auto& [id, time] : std::vector<std::pair<int, std::int64_t>>{{40, 4}, {7, 1}, {40, 9}, {-3, 2}, {12, 3}})
+        times.add(id, time);
+    times.sort();
+    EXPECT_EQ(4u, times.size());
+    for (const auto& [id, time] : std::vector<std::pair<int, std::int64_t>>{{40, 4}, {7, 1}, {-3, 2}, {12, 3}}) {
+        ASSERT_TRUE(times.find(id)) << id;
+        EXPECT_EQ(time, *times.find(id)) << id;
+    }
+    for (int missing : {0, 8, 41, -4})
+        EXPECT_FALSE(times.find(missing)) << missing;
+}
+
+} // namespace
