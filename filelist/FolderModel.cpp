@@ -78,6 +78,7 @@ void FolderModel::setTypeDescriber(TypeDescriber describer)
     for (Kind& kind : m_kinds)
         kind.typeText = wxString();
     m_kindOfExtension.clear();
+    m_kindOfHeldExtension.clear();
     m_kinds.clear();
     rowsChanged();
     m_unsorted = true;
@@ -161,6 +162,33 @@ void FolderModel::addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong m
     row.size = size;
     row.setModified(wxDateTime(modifiedMs));
     row.setTags(doc.getTags());
+}
+
+int FolderModel::kindOfHeld(std::string_view name)
+{
+    // The extension's bytes: "." is ASCII, so it is found as fileExtension finds it.
+    const size_t dot = name.rfind('.');
+    const std::string extension(dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1));
+    auto known = m_kindOfHeldExtension.find(extension);
+    if (known != m_kindOfHeldExtension.end())
+        return known->second;
+    const int kind = kindOf(textFromHeld(name));
+    m_kindOfHeldExtension.emplace(extension, kind);
+    return kind;
+}
+
+void FolderModel::addHeldRow(int docId, std::string_view name, std::string_view description, const wxString& tags,
+                             std::uint64_t size, std::int64_t modifiedMs)
+{
+    const int kind = kindOfHeld(name);
+    ListData& row = m_all.emplace_back();
+    row.docId = docId;
+    row.kind = kind;
+    row.imageIndex = m_kinds[static_cast<size_t>(kind)].imageIndex;
+    row.setHeldTexts(m_texts, name, description);
+    row.size = size;
+    row.setModified(wxDateTime(wxLongLong(modifiedMs)));
+    row.setTags(tags);
 }
 
 void FolderModel::indexTags(wxSQLite3Database& db)
@@ -443,36 +471,49 @@ bool FolderModel::loadForReading(bool sizesAndTimes)
     ++m_loadCount;
     if (!folderReadable())
         return false;
-    std::vector<ScannedFile> files;
-    std::vector<wxString> unseen; // links whose target is away: not listed, as in a load
-    if (!scanFolder(m_folderPath, files, unseen, m_lastError, sizesAndTimes)) {
+    // Names stay in the form rows hold them, from the directory to the rows: no text objects
+    // are made for tens of thousands of names only to be printed again.
+    std::string names;
+    std::vector<HeldFile> files;
+    if (!scanFolderHeld(m_folderPath, sizesAndTimes, names, files, m_lastError)) {
         m_folderUnavailable = true;
         return false;
     }
     m_all.reserve(files.size());
+    auto nameOf = [&](const HeldFile& file) { return std::string_view(names.data() + file.nameAt, file.nameLength); };
     const wxString& databasePath = StorageContext::folderDatabasePath();
     try {
         Connection c(databasePath, Connection::MustExist);
         wxSQLite3Database& db = c.db();
         // One snapshot of documents and tag links, even while the window writes.
         Transaction t(db);
-        std::unordered_map<std::wstring_view, size_t> fileByName;
+        std::unordered_map<std::string_view, size_t> fileByName;
         fileByName.reserve(files.size());
         for (size_t i = 0; i < files.size(); ++i)
-            fileByName.emplace(view(files[i].name), i);
+            fileByName.emplace(nameOf(files[i]), i);
         std::vector<char> hasDocument(files.size(), 0);
-        for (const DocumentDO& doc : DocumentDAOBase::findAllUnordered(db)) {
-            auto found = fileByName.find(view(doc.getName()));
+        // The database's texts are UTF-8, the form rows hold them in.
+        auto bytes = [](wxSQLite3ResultSet& rs, int column) {
+            int length = 0;
+            const unsigned char* data = rs.GetBlob(column, length);
+            return data ? std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(length))
+                        : std::string_view();
+        };
+        wxSQLite3ResultSet rs = db.ExecuteQuery("SELECT id,name,description,tags FROM document");
+        while (rs.NextRow()) {
+            auto found = fileByName.find(bytes(rs, 1));
             if (found == fileByName.end())
                 continue;
-            const ScannedFile& file = files[found->second];
+            const HeldFile& file = files[found->second];
             hasDocument[found->second] = 1;
-            addRow(doc, file.size, file.modifiedMs);
+            const wxString tags = bytes(rs, 3).empty() ? wxString() : rs.GetString(3);
+            addHeldRow(rs.GetInt(0), nameOf(file), bytes(rs, 2), tags, file.size, file.modifiedMs);
         }
+        rs.Finalize();
         // A file the window has not seen yet: its name is all there is to go by.
         for (size_t i = 0; i < files.size(); ++i)
             if (!hasDocument[i])
-                addRow(DocumentDO(0, files[i].name, wxString(), wxString()), files[i].size, files[i].modifiedMs);
+                addHeldRow(0, nameOf(files[i]), std::string_view(), wxString(), files[i].size, files[i].modifiedMs);
         indexTags(db);
         t.commit();
         // Links of documents whose files are gone count for nothing (a load would drop them).

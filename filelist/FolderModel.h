@@ -230,6 +230,11 @@ private:
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
     bool loadRows(int tagId); // load() without giving back the memory it used
+    // A row from texts as rows hold them (loadForReading).
+    void addHeldRow(int docId, std::string_view name, std::string_view description, const wxString& tags,
+                    std::uint64_t size, std::int64_t modifiedMs);
+    int kindOfHeld(std::string_view name);
+    std::unordered_map<std::string, int> m_kindOfHeldExtension; // kindOfHeld's; cleared with m_kinds
     // Why the folder cannot be read now, or empty (m_lastError, m_folderUnavailable set).
     bool folderReadable();
     void sortRows();

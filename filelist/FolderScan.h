@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 #include <unordered_map>
 #include <utility>
@@ -117,6 +118,20 @@ std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedI
 // file is not looked at beyond its directory entry, for readers that need only names.
 bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
                 wxString& error, bool withDetails = true);
+
+// A file as scanFolderHeld lists it: its name at `names` [nameAt, nameAt + nameLength).
+struct HeldFile
+{
+    size_t nameAt = 0;
+    size_t nameLength = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedMs = 0;
+};
+// The files scanFolder lists, each by its name as a list row holds it (ListData::nameBytes),
+// all in `names`; links whose target cannot be reached are left out. For readers that make no
+// documents: no text is made for a name that is plain ASCII or UTF-8.
+bool scanFolderHeld(const wxString& folder, bool withDetails, std::string& names, std::vector<HeldFile>& files,
+                    wxString& error);
 
 // Whether a file without a place in the scan is there now, as the scan would have listed it.
 // The scan is read before the database is locked; an import that finished in between (in

@@ -133,6 +133,20 @@ void ListData::setModified(const wxDateTime& modified)
 
 void ListData::setTags(const wxString& tags) { m_tags = tags.empty() ? nullptr : internTags(tags); }
 
+void ListData::setHeldTexts(RowTexts& store, std::string_view name, std::string_view description)
+{
+    if (m_text)
+        store.release(m_nameLength + m_descriptionLength + 2);
+    char* text = store.allocate(name.size() + description.size() + 2);
+    std::memcpy(text, name.data(), name.size());
+    text[name.size()] = '\0';
+    std::memcpy(text + name.size() + 1, description.data(), description.size());
+    text[name.size() + 1 + description.size()] = '\0';
+    m_text = text;
+    m_nameLength = static_cast<std::uint32_t>(name.size());
+    m_descriptionLength = static_cast<std::uint32_t>(description.size());
+}
+
 void ListData::clearTexts(RowTexts& store)
 {
     if (m_text)
@@ -251,6 +265,8 @@ std::string heldBytes(const wxString& text)
 }
 
 void wideFromHeld(std::string_view heldBytes, std::wstring& out) { decodeInto(heldBytes, out); }
+
+wxString textFromHeld(std::string_view heldBytes) { return decode(heldBytes); }
 
 int compareHeldText(std::string_view a, std::string_view b)
 {

@@ -62,6 +62,8 @@ public:
     void setTexts(RowTexts& store, const wxString& name, const wxString& description);
     void setName(RowTexts& store, const wxString& name) { setTexts(store, name, description()); }
     void setDescription(RowTexts& store, const wxString& description) { setTexts(store, name(), description); }
+    // The same for texts already in the form rows hold them (nameBytes).
+    void setHeldTexts(RowTexts& store, std::string_view name, std::string_view description);
     // Leaves the row without texts, what it held unused in `store`.
     void clearTexts(RowTexts& store);
     void setTags(const wxString& tags);
@@ -112,6 +114,8 @@ std::string foldedKey(const wxString& text);
 void appendFoldedKey(std::string& out, std::string_view heldBytes);
 // A text in the form rows hold it (ListData::nameBytes).
 std::string heldBytes(const wxString& text);
+// The text of held bytes (ListData::nameBytes).
+wxString textFromHeld(std::string_view heldBytes);
 // The text of held bytes as wide characters, into `out`.
 void wideFromHeld(std::string_view heldBytes, std::wstring& out);
 // compareListText (FolderModel.h) for texts as held: the same order.

@@ -150,7 +150,17 @@ TEST_F(ScriptCommandsTest, TagsAreCountedAndEditsReachDatabaseAndAttributes)
 
 TEST_F(ScriptCommandsTest, ListingWritesNothingAndAnswersAsTheWindowWould)
 {
-    ASSERT_EQ(0, run({"--tag", id(), "work", folder + "c.txt"}));
+    // Names beyond ASCII: one in UTF-8 with a document and a tag, one with a byte that is no
+    // UTF-8 at all.
+    const std::string accented = "r\xc3\xa9sum\xc3\xa9.txt";
+    const std::string raw = "raw\xff.txt";
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + wxString::FromUTF8(accented), "x"));
+    {
+        std::FILE* f = std::fopen((folder + raw).c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(0, run({"--tag", id(), "work", folder + "c.txt", folder + accented}));
     // Since the last load: a file came (no document yet), one went (its document stays until
     // a load), and links of every kind.
     ASSERT_TRUE(WriteTextFile(ws.folderPath() + "new.txt", std::string(2000, 'n')));
@@ -162,7 +172,8 @@ TEST_F(ScriptCommandsTest, ListingWritesNothingAndAnswersAsTheWindowWould)
     const DocumentDO gone = FindDocumentRow("c.txt");
     ASSERT_NE(0, gone.getId());
 
-    const std::string all = folder + "a.txt\n" + folder + "b.pdf\n" + folder + "link.txt\n" + folder + "new.txt\n";
+    const std::string all = folder + "a.txt\n" + folder + "b.pdf\n" + folder + "link.txt\n" + folder + "new.txt\n"
+                            + folder + raw + "\n" + folder + accented + "\n";
     struct Case
     {
         const char* query;
@@ -170,10 +181,12 @@ TEST_F(ScriptCommandsTest, ListingWritesNothingAndAnswersAsTheWindowWould)
     } cases[] = {
         {"", all},
         {"size>1k", folder + "new.txt\n"}, // sizes are read when asked for
-        {"size<1k", folder + "a.txt\n" + folder + "b.pdf\n" + folder + "link.txt\n"},
+        {"size<1k", folder + "a.txt\n" + folder + "b.pdf\n" + folder + "link.txt\n" + folder + raw + "\n" + folder
+                        + accented + "\n"},
         {"modified:today", all},
-        {"tag:work", folder + "a.txt\n"},
-        {"untagged type:txt", folder + "link.txt\n" + folder + "new.txt\n"},
+        {"tag:work", folder + "a.txt\n" + folder + accented + "\n"},
+        {"untagged type:txt", folder + "link.txt\n" + folder + "new.txt\n" + folder + raw + "\n"},
+        {"sum", folder + accented + "\n"},
         {"annual", folder + "b.pdf\n"},
     };
     for (const Case& c : cases) {
@@ -182,7 +195,7 @@ TEST_F(ScriptCommandsTest, ListingWritesNothingAndAnswersAsTheWindowWould)
         EXPECT_EQ(c.out, out);
     }
     EXPECT_EQ(0, run({"--tags", id()}));
-    EXPECT_EQ("work\t1\n", out) << "the file that went counts no more";
+    EXPECT_EQ("work\t2\n", out) << "the file that went counts no more";
     EXPECT_EQ(0, FindDocumentRow("new.txt").getId()) << "listing made no document";
     EXPECT_EQ(gone.getId(), FindDocumentRow("c.txt").getId()) << "listing dropped no document";
 
