@@ -621,8 +621,9 @@ void Kestrelmoor::ShowMainWindow()
     // the next X11 session.
     const bool placed = !g.defaultPosition && DisplaySession::CanPlaceWindows();
     const wxPoint pos = placed ? wxPoint(g.x, g.y) : wxDefaultPosition;
+    // The window is on screen before a big folder has been read; the list fills after.
     auto* frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, pos, wxSize(g.width, g.height),
-                                       wxDEFAULT_FRAME_STYLE, "Main Frame");
+                                       wxDEFAULT_FRAME_STYLE, "Main Frame", true);
     frame->Show();
     SetTopWindow(frame);
     // On X11 the toolkit does this with the startup id; on Wayland the launcher's token has to

@@ -51,7 +51,7 @@ wxBEGIN_EVENT_TABLE(KestrelmoorFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                                   const wxSize& size, long style, const wxString& name)
+                                   const wxSize& size, long style, const wxString& name, bool loadFolderWhenShown)
     : wxFrame(parent, id, title, pos, size, style, name)
 {
     wxGetApp().SetMainFrame(this);
@@ -108,7 +108,8 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter = new wxSplitterWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                       wxSP_LIVE_UPDATE | wxCLIP_CHILDREN, "splitter");
     m_splitter->SetSashGravity(1.0);
-    auto* listPanel = m_listPanel = new ListPanel(m_splitter, this, context);
+    auto* listPanel = m_listPanel = new ListPanel(m_splitter, this, context,
+                                                  loadFolderWhenShown ? ListPanel::LoadWhenShown : ListPanel::LoadNow);
     // A drop anywhere on the main window imports into the current folder.
     m_dropTarget = new DesktopDropTarget(listPanel);
     SetDropTarget(m_dropTarget);

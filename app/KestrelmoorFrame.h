@@ -40,8 +40,10 @@ public:
         ID_RestartForUpdate = 5101, // the update notice's button
     };
 
+    // loadFolderWhenShown: the window is shown before the folder is read (the start of the
+    // program), instead of being made with its files.
     KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                     const wxSize& size, long style, const wxString& name);
+                     const wxSize& size, long style, const wxString& name, bool loadFolderWhenShown = false);
     ~KestrelmoorFrame() override;
 
     void BuildFoldersMenu();

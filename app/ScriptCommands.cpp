@@ -56,11 +56,9 @@ std::string realDirectoryOf(const std::string& path)
     return out;
 }
 
-int listFiles(const CommandLine& cmd, FolderModel& model, std::FILE* out, std::FILE* err)
+// The files of the loaded folder that match the query (read and checked by the caller).
+int listFiles(const CommandLine& cmd, const FileQuery& query, FolderModel& model, std::FILE* out)
 {
-    const FileQuery query = FileQuery::parse(cmd.query);
-    if (!query.valid())
-        return fail(err, kScriptBadInput, wxString::Format(_("the query cannot be read: %s"), query.error()));
     // The desktop indexer's content hits count, as they do in the window.
     SearchResult hits;
     if (!query.indexerText().empty()) {
@@ -74,7 +72,13 @@ int listFiles(const CommandLine& cmd, FolderModel& model, std::FILE* out, std::F
     const std::string folder = PathBytes::ToBytes(model.folderPath());
     std::string line;
     for (const ListData& row : model.rows()) {
-        line.assign(folder).append(PathBytes::ToBytes(row.name)).push_back(separator);
+        line.assign(folder);
+        const std::string_view held = row.nameBytes();
+        if (std::all_of(held.begin(), held.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            line.append(held); // ASCII: the file's own bytes
+        else
+            line.append(PathBytes::ToBytes(row.name()));
+        line.push_back(separator);
         std::fwrite(line.data(), 1, line.size(), out);
     }
     return model.rows().empty() ? kScriptNoMatch : kScriptOk;
@@ -97,7 +101,7 @@ int editFiles(const CommandLine& cmd, FolderModel& model, const wxString& databa
     const std::string folder = realDirectoryOf(PathBytes::ToBytes(model.folderPath()) + "x");
     std::unordered_map<wxString, int> docOfName;
     for (const ListData& row : model.rows())
-        docOfName.emplace(row.name, row.docId);
+        docOfName.emplace(row.name(), row.docId);
     std::vector<int> docIds;
     for (const wxString& path : cmd.paths) {
         const std::string bytes = PathBytes::ToBytes(path);
@@ -196,20 +200,35 @@ int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std:
     try {
         FolderModel model;
         model.setFolderPath(core.GetCurrentFolderPath());
-        // The same reading of the folder as the window's: new files get their rows (with the
-        // tags their attributes carry), rows of files that are gone go.
-        if (!model.load(0))
+        auto loadFailure = [&] {
             return fail(err, wxDirExists(core.GetCurrentFolderPath()) ? kScriptFailed : kScriptBadInput,
                         wxString::Format(_("the folder cannot be read: %s"),
                                          model.lastError().empty() ? core.GetCurrentFolderPath() : model.lastError()));
+        };
         switch (cmd.script) {
-        case CommandLine::Script::List:
-            return listFiles(cmd, model, out, err);
+        case CommandLine::Script::List: {
+            const FileQuery query = FileQuery::parse(cmd.query);
+            if (!query.valid())
+                return fail(err, kScriptBadInput, wxString::Format(_("the query cannot be read: %s"), query.error()));
+            // Listing writes nothing, and reads of the files only what the query asks about;
+            // tags and descriptions are the database's.
+            if (!query.needsTypes())
+                model.setTypeDescriber(nullptr);
+            if (!model.loadForReading(query.needsSizesOrTimes()))
+                return loadFailure();
+            return listFiles(cmd, query, model, out);
+        }
         case CommandLine::Script::Tags:
+            if (!model.loadForReading(false))
+                return loadFailure();
             return listTags(model, out);
         case CommandLine::Script::Tag:
         case CommandLine::Script::Untag:
         case CommandLine::Script::Describe:
+            // The same reading of the folder as the window's: new files get their documents
+            // (with the tags their attributes carry), those of files that are gone go.
+            if (!model.load(0))
+                return loadFailure();
             return editFiles(cmd, model, core.GetFolderDatabasePath(), err);
         case CommandLine::Script::None:
             break;

@@ -31,8 +31,14 @@ from startup_bench import prepare  # noqa: E402
 QUIET_MS = 1000
 
 
-def watch(watcher, cmd, env, timeout=120):
-    out = subprocess.run([watcher, str(QUIET_MS), str(timeout), "--"] + cmd, env=env,
+def quiet_for(count):
+    """The window is shown before its folder is read, so a big folder's window stays still
+    while it loads: the quiet that ends a watch has to outlast that load."""
+    return QUIET_MS + count // 20
+
+
+def watch(watcher, cmd, env, timeout=120, quiet=QUIET_MS):
+    out = subprocess.run([watcher, str(quiet), str(timeout), "--"] + cmd, env=env,
                          capture_output=True, text=True)
     if out.returncode != 0:
         raise RuntimeError(f"{cmd}: {out.stderr.strip()}")
@@ -137,7 +143,7 @@ def main():
         with sqlite3.connect(app) as db:
             ids = {name: fid for fid, name in db.execute("SELECT id, name FROM account")}
         for n in sizes:
-            watch(watcher, [program, str(ids[f"n{n}"])], env)
+            watch(watcher, [program, str(ids[f"n{n}"])], env, quiet=quiet_for(n))
         watch(watcher, [minimal], env)
 
         frame = []
@@ -146,7 +152,7 @@ def main():
         for _ in range(rounds):
             frame.append(watch(watcher, [minimal], env))
             for n in sizes:
-                real[n].append(watch(watcher, [program, str(ids[f"n{n}"])], env))
+                real[n].append(watch(watcher, [program, str(ids[f"n{n}"])], env, quiet=quiet_for(n)))
                 bare[n].append(scan(watcher, folders[n]))
 
         print(f"{rounds} rounds; times in ms from exec, RSS in MB")

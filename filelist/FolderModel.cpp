@@ -22,6 +22,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -77,6 +78,7 @@ void FolderModel::setTypeDescriber(TypeDescriber describer)
     for (Kind& kind : m_kinds)
         kind.typeText = wxString();
     m_kindOfExtension.clear();
+    m_kindOfHeldExtension.clear();
     m_kinds.clear();
     rowsChanged();
     m_unsorted = true;
@@ -102,7 +104,7 @@ void FolderModel::setSearch(const wxString& text, SearchResult indexerHits)
             if (path.length() > m_folderPath.length() && path.StartsWith(m_folderPath)) {
                 const wxString name = path.Mid(m_folderPath.length());
                 if (name.find('/') == wxString::npos)
-                    m_indexerHits->insert(name);
+                    m_indexerHits->insert(heldBytes(name));
             }
         }
     }
@@ -156,13 +158,37 @@ void FolderModel::addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong m
     row.docId = doc.getId();
     row.kind = kindOf(doc.getName());
     row.imageIndex = m_kinds[static_cast<size_t>(row.kind)].imageIndex;
-    row.name = doc.getName();
-    row.description = doc.getDescription();
+    row.setTexts(m_texts, doc.getName(), doc.getDescription());
     row.size = size;
-    row.modified = wxDateTime(modifiedMs);
-    row.tags = doc.getTags();
-    row.nameKey = foldedKey(row.name);
-    row.descriptionKey = foldedKey(row.description);
+    row.setModified(wxDateTime(modifiedMs));
+    row.setTags(doc.getTags());
+}
+
+int FolderModel::kindOfHeld(std::string_view name)
+{
+    // The extension's bytes: "." is ASCII, so it is found as fileExtension finds it.
+    const size_t dot = name.rfind('.');
+    const std::string extension(dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1));
+    auto known = m_kindOfHeldExtension.find(extension);
+    if (known != m_kindOfHeldExtension.end())
+        return known->second;
+    const int kind = kindOf(textFromHeld(name));
+    m_kindOfHeldExtension.emplace(extension, kind);
+    return kind;
+}
+
+void FolderModel::addHeldRow(int docId, std::string_view name, std::string_view description, const wxString& tags,
+                             std::uint64_t size, std::int64_t modifiedMs)
+{
+    const int kind = kindOfHeld(name);
+    ListData& row = m_all.emplace_back();
+    row.docId = docId;
+    row.kind = kind;
+    row.imageIndex = m_kinds[static_cast<size_t>(kind)].imageIndex;
+    row.setHeldTexts(m_texts, name, description);
+    row.size = size;
+    row.setModified(wxDateTime(wxLongLong(modifiedMs)));
+    row.setTags(tags);
 }
 
 void FolderModel::indexTags(wxSQLite3Database& db)
@@ -227,8 +253,11 @@ public:
             lengths.insert(name.length());
         std::vector<std::pair<int, wxString>> found;
         for (const ListData& row : m_model.m_all)
-            if (lengths.count(row.name.length()) && !m_dropped.count(row.docId) && names.count(row.name))
-                found.emplace_back(row.docId, row.name);
+            if (lengths.count(row.nameLength()) && !m_dropped.count(row.docId)) {
+                wxString name = row.name();
+                if (names.count(name))
+                    found.emplace_back(row.docId, std::move(name));
+            }
         return found;
     }
 
@@ -288,15 +317,15 @@ bool FolderModel::BatchRows::apply(FolderChanges& report)
         switch (change.op) {
         case Change::Drop:
             data.docId = -1; // swept when the rows are placed
+            data.clearTexts(m_model.m_texts);
             rowOfDoc.erase(row);
             report.removed.push_back(change.doc.getId());
             changedIds.erase(change.doc.getId());
             changed = true;
             break;
         case Change::Rename:
-            data.name = change.doc.getName();
-            data.nameKey = foldedKey(data.name);
-            data.kind = m_model.kindOf(data.name);
+            data.setName(m_model.m_texts, change.doc.getName());
+            data.kind = m_model.kindOf(change.doc.getName());
             data.imageIndex = m_model.m_kinds[static_cast<size_t>(data.kind)].imageIndex;
             moved[row->second] = 1;
             changedIds.insert(change.doc.getId());
@@ -304,15 +333,12 @@ bool FolderModel::BatchRows::apply(FolderChanges& report)
             break;
         default: {
             const wxDateTime modified(change.modifiedMs);
-            if (data.size != change.size || data.modified != modified || data.name != change.doc.getName()
-                || data.description != change.doc.getDescription() || data.tags != change.doc.getTags()) {
+            if (data.size != change.size || data.modified() != modified || data.name() != change.doc.getName()
+                || data.description() != change.doc.getDescription() || data.tags() != change.doc.getTags()) {
                 data.size = change.size;
-                data.modified = modified;
-                data.name = change.doc.getName();
-                data.nameKey = foldedKey(data.name);
-                data.description = change.doc.getDescription();
-                data.descriptionKey = foldedKey(data.description);
-                data.tags = change.doc.getTags();
+                data.setModified(modified);
+                data.setTexts(m_model.m_texts, change.doc.getName(), change.doc.getDescription());
+                data.setTags(change.doc.getTags());
                 moved[row->second] = 1;
                 changedIds.insert(change.doc.getId());
                 changed = true;
@@ -328,13 +354,26 @@ bool FolderModel::BatchRows::apply(FolderChanges& report)
             report.changed.push_back(all[i].docId);
     m_model.rowsChanged();
     m_model.placeRows(moved);
+    m_model.compactTexts();
     m_model.filterRows();
     return true;
 }
 
 bool FolderModel::load(int tagId)
 {
+    const bool loaded = loadRows(tagId);
+    // Reading a big folder leaves megabytes of scratch memory (the scan, the documents read)
+    // freed between what stays; the C library holds on to it unless asked to give it back.
+    constexpr size_t kReleaseAfterRows = 10000;
+    if (m_all.size() >= kReleaseAfterRows)
+        ::malloc_trim(0);
+    return loaded;
+}
+
+bool FolderModel::loadRows(int tagId)
+{
     std::vector<ListData>().swap(m_all);
+    m_texts.clear();
     rowsChanged();
     m_shown.clear();
     m_docsOfTag.clear();
@@ -349,13 +388,7 @@ bool FolderModel::load(int tagId)
     restartMonitor();
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
-    m_lastError = folderUnavailableReason(m_folderPath);
-    if (m_lastError.empty()) {
-        auto device = m_deviceOfFolder.find(m_folderPath);
-        m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
-    }
-    m_folderUnavailable = !m_lastError.empty();
-    if (m_folderUnavailable)
+    if (!folderReadable())
         return false;
     const std::uint64_t device = folderDevice(m_folderPath);
     std::vector<ScannedFile> files;
@@ -368,7 +401,7 @@ bool FolderModel::load(int tagId)
 
     const wxString& databasePath = StorageContext::folderDatabasePath();
     std::vector<std::pair<int, SeenFile>> identities;
-    std::unordered_map<int, std::int64_t> attributesSeen;
+    ChangeTimes attributesSeen;
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
@@ -391,6 +424,7 @@ bool FolderModel::load(int tagId)
     } catch (const wxSQLite3Exception& e) {
         // Opening the database, or beginning or committing the transaction, failed.
         m_all.clear();
+        m_texts.clear();
         m_docsOfTag.clear();
         // A database that is locked, damaged or gone shows the folder as unavailable.
         m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::load");
@@ -398,14 +432,111 @@ bool FolderModel::load(int tagId)
         return false;
     } catch (...) {
         m_all.clear();
+        m_texts.clear();
         m_docsOfTag.clear();
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
+    attributesSeen.sort();
     m_attributesSeen.swap(attributesSeen);
     if (device)
         m_deviceOfFolder[m_folderPath] = device;
 
+    rowsChanged();
+    sortRows();
+    filterRows();
+    return true;
+}
+
+bool FolderModel::folderReadable()
+{
+    m_lastError = folderUnavailableReason(m_folderPath);
+    if (m_lastError.empty()) {
+        auto device = m_deviceOfFolder.find(m_folderPath);
+        m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
+    }
+    m_folderUnavailable = !m_lastError.empty();
+    return !m_folderUnavailable;
+}
+
+bool FolderModel::loadForReading(bool sizesAndTimes)
+{
+    std::vector<ListData>().swap(m_all);
+    m_texts.clear();
+    rowsChanged();
+    m_shown.clear();
+    m_docsOfTag.clear();
+    m_lastError.clear();
+    m_currentTag = 0;
+    ++m_loadCount;
+    if (!folderReadable())
+        return false;
+    // Names stay in the form rows hold them, from the directory to the rows: no text objects
+    // are made for tens of thousands of names only to be printed again.
+    std::string names;
+    std::vector<HeldFile> files;
+    if (!scanFolderHeld(m_folderPath, sizesAndTimes, names, files, m_lastError)) {
+        m_folderUnavailable = true;
+        return false;
+    }
+    m_all.reserve(files.size());
+    auto nameOf = [&](const HeldFile& file) { return std::string_view(names.data() + file.nameAt, file.nameLength); };
+    const wxString& databasePath = StorageContext::folderDatabasePath();
+    try {
+        Connection c(databasePath, Connection::MustExist);
+        wxSQLite3Database& db = c.db();
+        // One snapshot of documents and tag links, even while the window writes.
+        Transaction t(db);
+        std::unordered_map<std::string_view, size_t> fileByName;
+        fileByName.reserve(files.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            fileByName.emplace(nameOf(files[i]), i);
+        std::vector<char> hasDocument(files.size(), 0);
+        // The database's texts are UTF-8, the form rows hold them in.
+        auto bytes = [](wxSQLite3ResultSet& rs, int column) {
+            int length = 0;
+            const unsigned char* data = rs.GetBlob(column, length);
+            return data ? std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(length))
+                        : std::string_view();
+        };
+        wxSQLite3ResultSet rs = db.ExecuteQuery("SELECT id,name,description,tags FROM document");
+        while (rs.NextRow()) {
+            auto found = fileByName.find(bytes(rs, 1));
+            if (found == fileByName.end())
+                continue;
+            const HeldFile& file = files[found->second];
+            hasDocument[found->second] = 1;
+            const wxString tags = bytes(rs, 3).empty() ? wxString() : rs.GetString(3);
+            addHeldRow(rs.GetInt(0), nameOf(file), bytes(rs, 2), tags, file.size, file.modifiedMs);
+        }
+        rs.Finalize();
+        // A file the window has not seen yet: its name is all there is to go by.
+        for (size_t i = 0; i < files.size(); ++i)
+            if (!hasDocument[i])
+                addHeldRow(0, nameOf(files[i]), std::string_view(), wxString(), files[i].size, files[i].modifiedMs);
+        indexTags(db);
+        t.commit();
+        // Links of documents whose files are gone count for nothing (a load would drop them).
+        std::unordered_set<int> listed;
+        listed.reserve(m_all.size());
+        for (const ListData& row : m_all)
+            listed.insert(row.docId);
+        for (auto& tag : m_docsOfTag)
+            for (auto it = tag.second.begin(); it != tag.second.end();)
+                it = listed.count(*it) ? std::next(it) : tag.second.erase(it);
+    } catch (const wxSQLite3Exception& e) {
+        m_all.clear();
+        m_texts.clear();
+        m_docsOfTag.clear();
+        m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::loadForReading");
+        m_folderUnavailable = !m_lastError.empty();
+        return false;
+    } catch (...) {
+        m_all.clear();
+        m_texts.clear();
+        m_docsOfTag.clear();
+        throw;
+    }
     rowsChanged();
     sortRows();
     filterRows();
@@ -565,7 +696,7 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
     int c = 0;
     switch (m_sortColumn) {
     case ColDescription:
-        c = LocaleFormats::compareNames(a.description, b.description);
+        c = LocaleFormats::compareHeldNames(a.descriptionBytes(), b.descriptionBytes());
         break;
     case ColSize:
         c = compareNumbers(a.size, b.size);
@@ -576,22 +707,28 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
                                 m_kinds[static_cast<size_t>(b.kind)].typeText);
         break;
     case ColDate: {
-        const wxLongLong x = a.modified.IsValid() ? a.modified.GetValue() : wxLongLong(0);
-        const wxLongLong y = b.modified.IsValid() ? b.modified.GetValue() : wxLongLong(0);
+        const std::int64_t x = a.modifiedMs();
+        const std::int64_t y = b.modifiedMs();
         c = x < y ? -1 : x > y ? 1 : 0;
         break;
     }
     case ColTags:
-        c = LocaleFormats::compareNames(a.tags, b.tags);
+        c = LocaleFormats::compareNames(a.tags(), b.tags());
         break;
     default:
         break;
     }
     if (c == 0)
-        c = LocaleFormats::compareNames(a.name, b.name);
+        c = LocaleFormats::compareHeldNames(a.nameBytes(), b.nameBytes());
     if (c == 0)
         c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
     return c;
+}
+
+void FolderModel::compactTexts()
+{
+    if (m_texts.unusedBytes() > std::max<size_t>(1 << 20, m_texts.usedBytes()))
+        m_texts.compact(m_all);
 }
 
 void FolderModel::rowsChanged()
@@ -741,15 +878,18 @@ std::vector<char> FolderModel::rowsMatchingSearch() const
         QueryTable& table = m_queryTable.emplace();
         table.reserve(m_all.size());
         for (const ListData& row : m_all)
-            table.addRow(row.nameKey, row.descriptionKey, row.tags, row.size, row.modified, row.kind);
+            table.addRow(row.nameBytes(), row.descriptionBytes(), row.tags(), row.size, row.modifiedMs(), row.kind);
         for (const auto& kind : m_kindOfExtension)
             table.setKind(kind.second, kind.first, m_kinds[static_cast<size_t>(kind.second)].typeText);
     }
     std::vector<char> hits;
     if (m_indexerHits) {
         hits.resize(m_all.size());
-        for (size_t i = 0; i < m_all.size(); ++i)
-            hits[i] = m_indexerHits->count(m_all[i].name) != 0;
+        std::string name;
+        for (size_t i = 0; i < m_all.size(); ++i) {
+            name.assign(m_all[i].nameBytes());
+            hits[i] = m_indexerHits->count(name) != 0;
+        }
     }
     return m_query.match(*m_queryTable, hits);
 }
@@ -773,11 +913,11 @@ std::unordered_map<int, size_t> FolderModel::rowIndexById() const
 
 bool FolderModel::takeDetails(ListData& row, const DocumentDO& doc)
 {
-    if (row.description == doc.getDescription() && row.tags == doc.getTags())
+    if (row.description() == doc.getDescription() && row.tags() == doc.getTags())
         return false;
-    row.description = doc.getDescription();
-    row.descriptionKey = foldedKey(row.description);
-    row.tags = doc.getTags();
+    if (row.description() != doc.getDescription())
+        row.setDescription(m_texts, doc.getDescription());
+    row.setTags(doc.getTags());
     return true;
 }
 
@@ -804,6 +944,7 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
         }
     }
     if (changed) {
+        compactTexts();
         rowsChanged();
         m_unsorted = true; // they stay where they are until the next sort
     }
@@ -832,6 +973,7 @@ bool FolderModel::refreshAllRows()
         StorageContext::report(e.GetMessage() + " on FolderModel::refreshAllRows");
     }
     if (changed) {
+        compactTexts();
         rowsChanged();
         m_unsorted = true;
     }
@@ -842,7 +984,7 @@ wxString FolderModel::cellText(const ListData& row, int column) const
 {
     switch (column) {
     case ColDescription:
-        return row.description;
+        return row.description();
     case ColSize:
         return formatListSize(row.size);
     case ColType:
@@ -850,11 +992,11 @@ wxString FolderModel::cellText(const ListData& row, int column) const
                    ? m_kinds[static_cast<size_t>(row.kind)].typeText
                    : wxString();
     case ColDate:
-        return formatListDate(row.modified);
+        return formatListDate(row.modified());
     case ColTags:
-        return displayName(row.tags);
+        return displayName(row.tags());
     default:
-        return displayName(row.name);
+        return displayName(row.name());
     }
 }
 
@@ -869,17 +1011,23 @@ const std::array<wxString, FolderModel::ColumnCount>& FolderModel::longestTexts(
         if (text.length() > texts[col].length())
             texts[col] = text;
     };
-    std::array<const wxString*, ColumnCount> longest{};
+    // Per column, the row with the longest text (by characters) and its length.
+    std::array<const ListData*, ColumnCount> longest{};
+    std::array<size_t, ColumnCount> longestLength{};
     // Size texts are longest at the top of each unit; one candidate per unit is enough.
     std::array<std::uint64_t, 6> largestOfUnit{};
     bool anyEmpty = false;
     std::vector<char> kindShown(m_kinds.size(), 0);
-    wxLongLong latest = 0;
+    std::int64_t latest = 0;
     for (const ListData& row : m_all) {
         for (int col : {int(ColName), int(ColDescription), int(ColTags)}) {
-            const wxString& text = col == ColName ? row.name : col == ColDescription ? row.description : row.tags;
-            if (!longest[col] || text.length() > longest[col]->length())
-                longest[col] = &text;
+            const size_t length = col == ColName          ? row.nameLength()
+                                  : col == ColDescription ? row.descriptionLength()
+                                                          : row.tags().length();
+            if (!longest[col] || length > longestLength[col]) {
+                longest[col] = &row;
+                longestLength[col] = length;
+            }
         }
         if (row.size == 0)
             anyEmpty = true;
@@ -889,12 +1037,14 @@ const std::array<wxString, FolderModel::ColumnCount>& FolderModel::longestTexts(
         largestOfUnit[unit] = std::max(largestOfUnit[unit], row.size);
         if (row.kind >= 0)
             kindShown[static_cast<size_t>(row.kind)] = 1;
-        if (row.modified.IsValid() && row.modified.GetValue() > latest)
-            latest = row.modified.GetValue();
+        latest = std::max(latest, row.modifiedMs()); // 0 when not known
     }
-    for (int col : {int(ColName), int(ColDescription), int(ColTags)})
-        if (longest[col])
-            texts[col] = *longest[col];
+    if (longest[ColName])
+        texts[ColName] = longest[ColName]->name();
+    if (longest[ColDescription])
+        texts[ColDescription] = longest[ColDescription]->description();
+    if (longest[ColTags])
+        texts[ColTags] = longest[ColTags]->tags();
     if (anyEmpty)
         keep(ColSize, formatListSize(0));
     for (std::uint64_t v : largestOfUnit)
@@ -905,7 +1055,7 @@ const std::array<wxString, FolderModel::ColumnCount>& FolderModel::longestTexts(
             keep(ColType, m_kinds[k].typeText);
     // Dates differ in length only by their numbers: the widest month, day and hour of the
     // latest year stand for every date.
-    const wxDateTime newest(latest);
+    const wxDateTime newest{wxLongLong(latest)};
     keep(ColDate, formatListDate(newest));
     keep(ColDate, formatListDate(wxDateTime(28, wxDateTime::Dec, newest.GetYear(), 10, 58)));
     return texts;

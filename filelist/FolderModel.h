@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/FolderScan.h"
 #include "filelist/ListData.h"
 #include "platform/DirectoryMonitor.h"
 #include "search/FileQuery.h"
@@ -153,6 +154,12 @@ public:
     // then says why (empty when storage already reported it). A failed database write throws
     // DBError after storage reported it, and nothing of the load is kept.
     bool load(int tagId);
+    // Lists the folder as load(0) would, for a reader that changes nothing: no database
+    // writes (files without a document are listed by name, with no description and no tags;
+    // documents whose files are gone are simply not listed), no look at files' attributes,
+    // and, without `sizesAndTimes`, no look at plain files beyond the directory (their sizes
+    // and times read as 0). Not watched. False as load() is.
+    bool loadForReading(bool sizesAndTimes);
     const wxString& lastError() const { return m_lastError; }
     // Whether the last load failed because the folder directory could not be listed
     // (lastError() names it).
@@ -222,6 +229,14 @@ private:
     };
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
+    bool loadRows(int tagId); // load() without giving back the memory it used
+    // A row from texts as rows hold them (loadForReading).
+    void addHeldRow(int docId, std::string_view name, std::string_view description, const wxString& tags,
+                    std::uint64_t size, std::int64_t modifiedMs);
+    int kindOfHeld(std::string_view name);
+    std::unordered_map<std::string, int> m_kindOfHeldExtension; // kindOfHeld's; cleared with m_kinds
+    // Why the folder cannot be read now, or empty (m_lastError, m_folderUnavailable set).
+    bool folderReadable();
     void sortRows();
     // After a batch: drops the rows marked gone (document id < 0) and puts the ones marked in
     // `moved` (by index) where the sort wants them, leaving the others in order.
@@ -244,6 +259,9 @@ private:
     std::vector<Kind> m_kinds;
     // Every file's row, in sort order; the shown ones by index.
     std::vector<ListData> m_all;
+    RowTexts m_texts; // the rows' names and descriptions
+    // Lets go of texts that changed rows no longer use, once they weigh more than those in use.
+    void compactTexts();
     std::vector<std::uint32_t> m_shown;
     // Rows were changed in place since the last sort, so their order may be off.
     bool m_unsorted = false;
@@ -257,7 +275,7 @@ private:
     // Where each document's row is in m_all.
     std::unordered_map<int, size_t> rowIndexById() const;
     // Takes the document's description and tags into its row; true when they differed.
-    static bool takeDetails(ListData& row, const DocumentDO& doc);
+    bool takeDetails(ListData& row, const DocumentDO& doc);
     // What a change of the rows' content makes stale.
     void rowsChanged();
     // Per row, whether it matches the query.
@@ -269,7 +287,7 @@ private:
     wxString m_searchText;
     FileQuery m_query;
     wxString m_searchError;
-    std::optional<std::unordered_set<wxString, KeyHash>> m_indexerHits; // names in the folder
+    std::optional<std::unordered_set<std::string>> m_indexerHits; // names in the folder, as rows hold them
     int m_sortColumn = ColName;
     bool m_sortAscending = true;
     wxString m_lastError;
@@ -286,7 +304,7 @@ private:
     std::unordered_map<wxString, std::uint64_t, KeyHash> m_deviceOfFolder;
     // Per document, the change time of its file when a load last brought row and attributes
     // together (for the database m_attributesSeenFor).
-    std::unordered_map<int, std::int64_t> m_attributesSeen;
+    ChangeTimes m_attributesSeen;
     wxString m_attributesSeenFor;
     std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
 };

@@ -109,8 +109,7 @@ void FolderReconcile::follow(DocumentDO& doc, const wxString& newName)
 
 void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const std::vector<wxString>& unseen,
                                   const std::vector<std::pair<int, SeenFile>>* remembered,
-                                  const std::unordered_map<int, std::int64_t>& attributesBefore,
-                                  std::unordered_map<int, std::int64_t>& attributesNow,
+                                  const ChangeTimes& attributesBefore, ChangeTimes& attributesNow,
                                   std::vector<std::pair<int, SeenFile>>& identities)
 {
     m_trackLinks = false;
@@ -150,9 +149,9 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
             // load of this run, unchanged since, is not read again.
             bool readAttributes = false;
             if (m_mirror) {
-                auto seen = attributesBefore.find(doc.getId());
-                readAttributes = seen == attributesBefore.end() || seen->second != file.ctimeNs;
-                attributesNow.emplace(doc.getId(), file.ctimeNs);
+                const std::int64_t* seen = attributesBefore.find(doc.getId());
+                readAttributes = !seen || *seen != file.ctimeNs;
+                attributesNow.add(doc.getId(), file.ctimeNs);
             }
             fileHere(doc, file.size, file.modifiedMs, readAttributes);
         }
@@ -225,7 +224,7 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
             continue;
         const DocumentDO doc = newFile(files[i].name, files[i].size, files[i].modifiedMs);
         if (m_mirror)
-            attributesNow.emplace(doc.getId(), files[i].ctimeNs);
+            attributesNow.add(doc.getId(), files[i].ctimeNs);
         identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
     }
     // What is known of a kept document's file stays known for the loads to come.

@@ -63,8 +63,7 @@ public:
     // and what is known of each document's file for the next load.
     void wholeFolder(const std::vector<ScannedFile>& files, const std::vector<wxString>& unseen,
                      const std::vector<std::pair<int, SeenFile>>* remembered,
-                     const std::unordered_map<int, std::int64_t>& attributesBefore,
-                     std::unordered_map<int, std::int64_t>& attributesNow,
+                     const ChangeTimes& attributesBefore, ChangeTimes& attributesNow,
                      std::vector<std::pair<int, SeenFile>>& identities);
 
     // Changes seen in the folder: renames are followed in order, then every name they touch

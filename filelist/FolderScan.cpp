@@ -1,9 +1,12 @@
 #include "filelist/FolderScan.h"
 
+#include "filelist/ListData.h"
+
 #include <wx/log.h>
 #include <wx/strconv.h>
 #include <wx/translation.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -38,6 +41,23 @@ size_t nameHash(const wxString& name)
     return std::hash<std::wstring_view>()(std::wstring_view(name.wx_str(), name.length()));
 }
 
+void ChangeTimes::sort()
+{
+    std::stable_sort(m_times.begin(), m_times.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_times.erase(std::unique(m_times.begin(), m_times.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  m_times.end());
+    m_times.shrink_to_fit();
+}
+
+const std::int64_t* ChangeTimes::find(int docId) const
+{
+    auto at = std::lower_bound(m_times.begin(), m_times.end(), docId,
+                               [](const auto& entry, int id) { return entry.first < id; });
+    return at != m_times.end() && at->first == docId ? &at->second : nullptr;
+}
+
 bool isTransferTemporary(const wxString& name)
 {
     return name.StartsWith(kTransferTemporaryPrefix);
@@ -49,13 +69,14 @@ std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedI
     return identities;
 }
 
-// The regular files directly in the folder, as a stat that follows links sees them: a link
-// to a file counts as that file; directories, links to directories and special files are
-// left out, and nothing is descended into. Hidden files are included. A link whose target
-// cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
-// folder, so its document must stay.
-bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
-                wxString& error)
+namespace {
+
+// Every entry scanFolder lists, in directory order: entry(bytes, text, st) gets the name as on
+// disk, its text when it has bytes above ASCII (else null: the bytes are the text), and what
+// a stat that follows links found (null for a link whose target cannot be reached now; zero
+// for a plain file when !withDetails, which is not looked at beyond its entry).
+template <class Entry>
+bool forEachFile(const wxString& folder, bool withDetails, wxString& error, Entry&& entry)
 {
     DIR* dir = ::opendir(folder.fn_str());
     if (!dir) {
@@ -66,39 +87,41 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
     int readError = 0;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
+        const dirent* found = ::readdir(dir);
+        if (!found) {
             readError = errno;
             break;
         }
-        const char* n = entry->d_name;
+        const char* n = found->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        if (found->d_type != DT_REG && found->d_type != DT_LNK && found->d_type != DT_UNKNOWN)
             continue;
         if (std::strncmp(n, kTransferTemporaryPrefix, sizeof kTransferTemporaryPrefix - 1) == 0)
             continue;
         struct stat st;
-        const bool reached = ::fstatat(fd, n, &st, 0) == 0;
-        if (reached && !S_ISREG(st.st_mode))
+        // The entry says what a plain file is; only links (and file systems that do not say)
+        // need a look at what they lead to.
+        const bool skipStat = !withDetails && found->d_type == DT_REG;
+        if (skipStat)
+            std::memset(&st, 0, sizeof st);
+        const bool reached = skipStat || ::fstatat(fd, n, &st, 0) == 0;
+        if (reached && !skipStat && !S_ISREG(st.st_mode))
             continue;
         struct stat lst;
-        if (!reached && (entry->d_type == DT_REG || ::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) != 0
+        if (!reached && (found->d_type == DT_REG || ::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) != 0
                          || !S_ISLNK(lst.st_mode)))
             continue; // a file that went while the folder was being read
         const bool high = hasHighBytes(n);
-        wxString name = high ? wxString(n, *wxConvFileName) : wxString::FromAscii(n);
-        // A name that does not survive the trip to text and back could not be found again by
-        // any later command; it is left out rather than listed under a wrong name.
-        if (name.empty() || (high && std::strcmp(name.fn_str(), n) != 0))
-            continue;
-        if (!reached) {
-            unseen.push_back(name);
-            continue;
+        wxString text;
+        if (high) {
+            // A name that does not survive the trip to text and back could not be found again
+            // by any later command; it is left out rather than listed under a wrong name.
+            text = wxString(n, *wxConvFileName);
+            if (text.empty() || std::strcmp(text.fn_str(), n) != 0)
+                continue;
         }
-        files.emplace_back(std::move(name), identityOf(st),
-                           wxLongLong(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
-                           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+        entry(n, high ? &text : nullptr, reached ? &st : nullptr);
     }
     ::closedir(dir);
     if (readError) {
@@ -106,6 +129,42 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
+                wxString& error, bool withDetails)
+{
+    return forEachFile(folder, withDetails, error, [&](const char* bytes, const wxString* text, const struct stat* st) {
+        wxString name = text ? *text : wxString::FromAscii(bytes);
+        if (!st) {
+            unseen.push_back(name);
+            return;
+        }
+        files.emplace_back(std::move(name), identityOf(*st),
+                           wxLongLong(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000,
+                           static_cast<std::int64_t>(st->st_ctim.tv_sec) * 1000000000 + st->st_ctim.tv_nsec);
+    });
+}
+
+bool scanFolderHeld(const wxString& folder, bool withDetails, std::string& names, std::vector<HeldFile>& files,
+                    wxString& error)
+{
+    return forEachFile(folder, withDetails, error, [&](const char* bytes, const wxString* text, const struct stat* st) {
+        if (!st)
+            return; // not listed until its target is back
+        HeldFile file;
+        file.nameAt = names.size();
+        if (text)
+            names.append(heldBytes(*text));
+        else
+            names.append(bytes);
+        file.nameLength = names.size() - file.nameAt;
+        file.size = static_cast<std::uint64_t>(st->st_size);
+        file.modifiedMs = static_cast<std::int64_t>(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000;
+        files.push_back(file);
+    });
 }
 
 // Whether a file without a place in the scan is there now, as the scan would have listed it.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 #include <unordered_map>
 #include <utility>
@@ -78,6 +79,25 @@ struct SeenFile
 
 size_t nameHash(const wxString& name);
 
+// Per document, the change time of its file when a load last brought row and attributes
+// together: one block sorted by document id (a folder of 200,000 files keeps one per file).
+class ChangeTimes
+{
+public:
+    void reserve(size_t count) { m_times.reserve(count); }
+    // Added in any order; the first time given for a document counts. Call sort() after.
+    void add(int docId, std::int64_t time) { m_times.emplace_back(docId, time); }
+    void sort();
+    // The time of the document, or null.
+    const std::int64_t* find(int docId) const;
+    void clear() { std::vector<std::pair<int, std::int64_t>>().swap(m_times); }
+    void swap(ChangeTimes& other) noexcept { m_times.swap(other.m_times); }
+    size_t size() const { return m_times.size(); }
+
+private:
+    std::vector<std::pair<int, std::int64_t>> m_times;
+};
+
 // How an import names its file while it is being written (or one a killed import left): such
 // a file gets its document and row only when it is renamed into place.
 inline constexpr char kTransferTemporaryPrefix[] = ".kestrelmoor-";
@@ -94,8 +114,24 @@ std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedI
 // left out, and nothing is descended into. Hidden files are included. A link whose target
 // cannot be reached now (a drive that is not mounted) goes into `unseen`: it is still in the
 // folder, so its document must stay.
+// withDetails = false leaves the size, time and identity of a regular file out (zero): such a
+// file is not looked at beyond its directory entry, for readers that need only names.
 bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
-                wxString& error);
+                wxString& error, bool withDetails = true);
+
+// A file as scanFolderHeld lists it: its name at `names` [nameAt, nameAt + nameLength).
+struct HeldFile
+{
+    size_t nameAt = 0;
+    size_t nameLength = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedMs = 0;
+};
+// The files scanFolder lists, each by its name as a list row holds it (ListData::nameBytes),
+// all in `names`; links whose target cannot be reached are left out. For readers that make no
+// documents: no text is made for a name that is plain ASCII or UTF-8.
+bool scanFolderHeld(const wxString& folder, bool withDetails, std::string& names, std::vector<HeldFile>& files,
+                    wxString& error);
 
 // Whether a file without a place in the scan is there now, as the scan would have listed it.
 // The scan is read before the database is locked; an import that finished in between (in

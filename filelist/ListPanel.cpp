@@ -29,6 +29,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -55,7 +56,7 @@ wxBEGIN_EVENT_TABLE(ListPanel, wxPanel)
     EVT_LIST_COL_CLICK(0, ListPanel::OnColumnClick)
 wxEND_EVENT_TABLE()
 
-ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context)
+ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context, FirstLoad firstLoad)
     : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       m_frame(frame), m_model(std::make_unique<FolderModel>()),
       m_indexerQueries(std::make_unique<IndexerQueries>([](std::function<void()> work) {
@@ -106,7 +107,24 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
     m_model->watch([this](const FolderChanges& changes) { OnFolderChanged(changes); });
     UpdateSortImages(-1);
 
-    LoadFiles(0);
+    if (firstLoad == LoadNow) {
+        LoadFiles(0);
+    } else {
+        // The window comes first: the folder is read once the empty list has been painted.
+        m_loadPending = true;
+        if (m_frame && m_frame->GetStatusBar())
+            m_frame->SetStatusText(_("Loading..."), 0);
+        m_listCtrl->GetTargetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            event.Skip();
+            if (m_loadPending)
+                CallAfter(&ListPanel::LoadPendingFolder);
+        });
+        // A window that is never painted (hidden at once, or a compositor that holds it back)
+        // still gets its files.
+        m_loadTimer = std::make_unique<wxTimer>(this);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { LoadPendingFolder(); }, m_loadTimer->GetId());
+        m_loadTimer->StartOnce(1000);
+    }
 
     SetMinSize(wxSize(400, 400));
     SetSizer(sizer);
@@ -149,6 +167,24 @@ void ListPanel::LoadFiles(int tagId)
     if (!m_model->load(tagId) && !m_model->folderUnavailable() && !m_model->lastError().empty())
         wxLogError("%s", m_model->lastError());
     Fill();
+}
+
+void ListPanel::LoadPendingFolder()
+{
+    if (!m_loadPending)
+        return;
+    m_loadPending = false;
+    if (m_loadTimer)
+        m_loadTimer->Stop();
+    // Anything that read the folder meanwhile (a command, a tag click) already loaded it.
+    if (!m_loaded)
+        LoadFiles(0);
+    // The tag strip counts the files it now knows of.
+    ReportDocumentsChanged({}, {}, true);
+    // The keys act on the files once they are there, unless the user went elsewhere meanwhile.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || focus == m_frame || focus == m_listCtrl || focus == m_listCtrl->GetTargetWindow())
+        m_listCtrl->SetFocus();
 }
 
 void ListPanel::ShowTagFilter(const std::vector<int>& include, const std::vector<int>& exclude, const wxString& words)
@@ -204,7 +240,7 @@ void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const s
     std::set<wxString> fresh(names.begin(), names.end());
     if (!fresh.empty())
         for (const ListData& row : m_model->rows())
-            fresh.erase(row.name);
+            fresh.erase(row.name());
     bool changed = false;
     if (!names.empty())
         changed = m_model->syncNames(names);
@@ -214,7 +250,7 @@ void ListPanel::ApplyDocumentChanges(const std::vector<wxString>& names, const s
         int focus = 0;
         if (!fresh.empty())
             for (const ListData& row : m_model->rows())
-                if (fresh.count(row.name) != 0) {
+                if (fresh.count(row.name()) != 0) {
                     focus = row.docId;
                     break;
                 }
@@ -582,7 +618,7 @@ void ListPanel::DeleteSelected()
     for (int id : ids) {
         const int row = m_model->findRow(id);
         if (row >= 0)
-            names.push_back(m_model->rows()[static_cast<size_t>(row)].name);
+            names.push_back(m_model->rows()[static_cast<size_t>(row)].name());
     }
     ReportDocumentsChanged(std::move(names), {}, false);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class wxFrame;
+class wxTimer;
 class MyListCtrl;
 class IconCache;
 class FolderModel;
@@ -23,8 +24,11 @@ class IndexerQueries;
 class ListPanel : public wxPanel
 {
 public:
+    // When the folder is first read: at once, or once the window is on screen (a big folder
+    // then shows its window while it loads, the status line saying so).
+    enum FirstLoad { LoadNow, LoadWhenShown };
     // frame: the window whose status line shows the file count; context: the folder shown.
-    ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context);
+    ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& context, FirstLoad firstLoad = LoadNow);
     ~ListPanel() override;
 
     // Another folder (or the same one with other settings): takes effect with the next load.
@@ -152,6 +156,11 @@ private:
     int m_layoutFolderId = -1;
     wxStaticText* m_emptyHint = nullptr; // on the list's rows area while the folder is empty
     bool m_loaded = false;
+    // LoadWhenShown: the first load waits for the list's first paint (or a moment, when
+    // nothing is painted).
+    bool m_loadPending = false;
+    std::unique_ptr<wxTimer> m_loadTimer;
+    void LoadPendingFolder();
     wxString m_tagFilterWords; // ShowTagFilter
     Search* m_searchProvider = nullptr; // chosen when a search starts
     std::unique_ptr<IndexerQueries> m_indexerQueries;

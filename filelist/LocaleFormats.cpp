@@ -1,6 +1,7 @@
 #include "filelist/LocaleFormats.h"
 
 #include "filelist/FolderModel.h"
+#include "filelist/ListData.h"
 
 #include <clocale>
 #include <cstring>
@@ -53,6 +54,19 @@ int compareNames(const wxString& a, const wxString& b)
             return c < 0 ? -1 : 1;
     }
     return compareListText(a, b);
+}
+
+int compareHeldNames(std::string_view a, std::string_view b)
+{
+    if (!CollationIsCodePoints()) {
+        thread_local std::wstring wa, wb;
+        wideFromHeld(a, wa);
+        wideFromHeld(b, wb);
+        const int c = std::wcscoll(wa.c_str(), wb.c_str());
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return compareHeldText(a, b);
 }
 
 bool usesMonthFirstDates()

@@ -3,6 +3,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <string_view>
+
 // Texts in the user's formats: dates and times as the locale writes them, the locale's decimal
 // mark, and names in the order the locale's users sort them. They follow the C library's
 // locale, which the start-up sets from the environment.
@@ -12,6 +14,8 @@ namespace LocaleFormats {
 // expect: "apfel" < "Äpfel" < "Birne"), falling back to the case-folded order of their code
 // points under the C locale and for names the collation holds equal. <0, 0 or >0.
 int compareNames(const wxString& a, const wxString& b);
+// The same for names as the list's rows hold them (ListData::nameBytes).
+int compareHeldNames(std::string_view a, std::string_view b);
 
 // True when the locale writes dates month first (the C locale and American English): the
 // list then shows "12/15/2026 9:08 PM".

@@ -20,11 +20,13 @@ void QueryTable::reserve(size_t rows)
     m_kinds.reserve(rows);
 }
 
-void QueryTable::addRow(const std::string& nameKey, const std::string& descriptionKey, const wxString& tags,
-                        std::uint64_t size, const wxDateTime& modified, int kind)
+void QueryTable::addRow(std::string_view name, std::string_view description, const wxString& tags,
+                        std::uint64_t size, std::int64_t modifiedMs, int kind)
 {
-    m_text.append(nameKey).push_back('\0');
-    m_text.append(descriptionKey).push_back('\0');
+    appendFoldedKey(m_text, name);
+    m_text.push_back('\0');
+    appendFoldedKey(m_text, description);
+    m_text.push_back('\0');
     m_textEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
     m_tags.push_back(',');
     if (!tags.empty())
@@ -32,7 +34,7 @@ void QueryTable::addRow(const std::string& nameKey, const std::string& descripti
     m_tags.push_back('\0');
     m_tagEnds.push_back(static_cast<std::uint32_t>(m_tags.size()));
     m_sizes.push_back(size);
-    m_modified.push_back(modified.IsValid() ? modified.GetValue().GetValue() : 0);
+    m_modified.push_back(modifiedMs);
     m_kinds.push_back(kind);
 }
 
@@ -393,6 +395,16 @@ void collectRequired(Node& node, wxString& text)
     }
 }
 
+bool looksAt(const Node& node, Node::Kind kind)
+{
+    if (node.kind == kind)
+        return true;
+    for (const auto& child : node.children)
+        if (looksAt(*child, kind))
+            return true;
+    return false;
+}
+
 bool onlyWords(const Node& node)
 {
     if (node.kind == Node::Text)
@@ -606,6 +618,8 @@ FileQuery FileQuery::parse(const wxString& text)
     if (q.m_root) {
         collectRequired(*q.m_root, q.m_indexerText);
         q.m_plain = onlyWords(*q.m_root) && !text.Contains("\"");
+        q.m_sizesOrTimes = looksAt(*q.m_root, Node::Size) || looksAt(*q.m_root, Node::Modified);
+        q.m_types = looksAt(*q.m_root, Node::Type);
     }
     return q;
 }

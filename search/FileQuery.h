@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The facts a query looks at for each file of a folder, laid out in blocks rather than as
@@ -17,10 +18,11 @@ class QueryTable
 {
 public:
     void reserve(size_t rows);
-    // One file. nameKey and descriptionKey are folded (foldedKey); tags is the row's
-    // comma-joined tag names; kind indexes the kinds given to setKind.
-    void addRow(const std::string& nameKey, const std::string& descriptionKey, const wxString& tags,
-                std::uint64_t size, const wxDateTime& modified, int kind);
+    // One file. name and description are as a row holds them (ListData::nameBytes), folded
+    // here; tags is the row's comma-joined tag names; modifiedMs is milliseconds since the
+    // epoch; kind indexes the kinds given to setKind.
+    void addRow(std::string_view name, std::string_view description, const wxString& tags, std::uint64_t size,
+                std::int64_t modifiedMs, int kind);
     // A kind of file: its extension (without the dot) and its Type column text.
     void setKind(int kind, const wxString& extension, const wxString& typeText);
     size_t size() const { return m_sizes.size(); }
@@ -58,6 +60,10 @@ public:
     const wxString& error() const { return m_error; }
     // The text of a query made of words only (no field, quote, parenthesis or operator).
     bool plainWords() const { return m_plain; }
+    // Whether the query looks at files' sizes or modification times (size>, modified:), and
+    // at their types (type:); a reader that need not answer others can leave them out.
+    bool needsSizesOrTimes() const { return m_sizesOrTimes; }
+    bool needsTypes() const { return m_types; }
 
     // What to ask the desktop indexer, whose hits count as matches of the words: the words
     // and phrases that a file must contain (not those under NOT, "-" or OR), joined by
@@ -76,6 +82,8 @@ private:
     wxString m_error;
     wxString m_indexerText;
     bool m_plain = false;
+    bool m_sizesOrTimes = false;
+    bool m_types = false;
 };
 
 // "10M", "1.5k", "200" (bytes), in units of 1024 as the Size column counts; false when the

@@ -1,6 +1,7 @@
 #include "search/FoldedKey.h"
 
 #include "platform/TextFold.h"
+#include "search/HeldText.h"
 
 std::string foldedKey(const wxString& text)
 {
@@ -24,4 +25,15 @@ std::string foldedKey(const wxString& text)
         return key;
     }
     return foldCase(text);
+}
+
+void appendFoldedKey(std::string& out, std::string_view heldBytes)
+{
+    for (char b : heldBytes)
+        if (static_cast<unsigned char>(b) >= 0x80) {
+            out.append(foldCase(textFromHeld(heldBytes)));
+            return;
+        }
+    for (char ch : heldBytes)
+        out.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
 }

@@ -51,7 +51,7 @@ Listing List(AppCore& core)
     out.unavailable = model.folderUnavailable();
     out.error = model.lastError();
     for (const ListData& row : model.rows())
-        out.names.push_back(row.name + "=" + row.description);
+        out.names.push_back(row.name() + "=" + row.description());
     return out;
 }
 

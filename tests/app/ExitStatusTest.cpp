@@ -170,7 +170,7 @@ TEST_F(ExitStatusTest, ScriptCommandsWorkWhileTheWindowHoldsTheFolder)
     auto tagsShown = [&] {
         const FolderModel& model = frame->GetListPanel()->GetModel();
         const int row = model.findRow(FindDocumentRow("plan.txt").getId());
-        return row < 0 ? std::string("(no row)") : s(model.rows()[static_cast<size_t>(row)].tags);
+        return row < 0 ? std::string("(no row)") : s(model.rows()[static_cast<size_t>(row)].tags());
     };
 
     EXPECT_EQ(WaitForExit(start({"--list", id, "plan"}), std::chrono::seconds(30)), 0);

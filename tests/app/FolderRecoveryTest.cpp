@@ -76,7 +76,7 @@ protected:
         }
         std::vector<wxString> names;
         for (const ListData& row : model.rows())
-            names.push_back(row.name);
+            names.push_back(row.name());
         return names;
     }
 

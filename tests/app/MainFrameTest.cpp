@@ -128,6 +128,24 @@ TEST_F(MainFrameTest, OpensOnTheCurrentFolderWithItsFilesSortedByName)
     EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
 }
 
+TEST_F(MainFrameTest, AtStartTheWindowComesFirstAndTheListFillsWhenItIsOnScreen)
+{
+    // A big folder would keep the window away while it is read: the start shows it at once.
+    frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
+                                 wxDEFAULT_FRAME_STYLE, "Main Frame", true);
+    EXPECT_EQ(status(), "Loading...");
+    EXPECT_EQ(list()->GetListCtrl()->GetItemCount(), 0);
+    EXPECT_TRUE(DocumentDAOBase::findAll().empty()) << "nothing was read before the window";
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return list()->GetListCtrl()->GetItemCount() == 3; }, 5000));
+    EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "beta.txt", "gamma's.txt"}));
+    EXPECT_EQ(status(), "3 files");
+    EXPECT_EQ(list()->GetListCtrl()->GetFocusedItem(), 0) << "the first row is current";
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus == list()->GetListCtrl() || focus == list()->GetListCtrl()->GetTargetWindow())
+        << "the keys act on the files";
+}
+
 TEST_F(MainFrameTest, FoldersMenuListsFoldersByLowerNameWithTenAccelerators)
 {
     for (const char* name : {"k", "J", "i", "h", "g", "f", "e", "d", "c", "b"})

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -144,6 +146,64 @@ TEST_F(ScriptCommandsTest, TagsAreCountedAndEditsReachDatabaseAndAttributes)
     // A path through a link or "..", naming a file of the folder, is that file.
     EXPECT_EQ(0, run({"--tag", id(), "Urgent", folder + "../Work/a.txt"}));
     EXPECT_EQ("Urgent", tagsOf("a.txt"));
+}
+
+TEST_F(ScriptCommandsTest, ListingWritesNothingAndAnswersAsTheWindowWould)
+{
+    // Names beyond ASCII: one in UTF-8 with a document and a tag, one with a byte that is no
+    // UTF-8 at all.
+    const std::string accented = "r\xc3\xa9sum\xc3\xa9.txt";
+    const std::string raw = "raw\xff.txt";
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + wxString::FromUTF8(accented), "x"));
+    {
+        std::FILE* f = std::fopen((folder + raw).c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(0, run({"--tag", id(), "work", folder + "c.txt", folder + accented}));
+    // Since the last load: a file came (no document yet), one went (its document stays until
+    // a load), and links of every kind.
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "new.txt", std::string(2000, 'n')));
+    ASSERT_EQ(0, std::remove((folder + "c.txt").c_str()));
+    ASSERT_EQ(0, ::symlink("a.txt", (folder + "link.txt").c_str()));
+    ASSERT_EQ(0, ::symlink("nowhere.txt", (folder + "dangling.txt").c_str()));
+    ASSERT_EQ(0, ::mkdir((folder + "sub").c_str(), 0755));
+    ASSERT_EQ(0, ::symlink("sub", (folder + "subLink").c_str()));
+    const DocumentDO gone = FindDocumentRow("c.txt");
+    ASSERT_NE(0, gone.getId());
+
+    const std::string all = folder + "a.txt\n" + folder + "b.pdf\n" + folder + "link.txt\n" + folder + "new.txt\n"
+                            + folder + raw + "\n" + folder + accented + "\n";
+    struct Case
+    {
+        const char* query;
+        std::string out;
+    } cases[] = {
+        {"", all},
+        {"size>1k", folder + "new.txt\n"}, // sizes are read when asked for
+        {"size<1k", folder + "a.txt\n" + folder + "b.pdf\n" + folder + "link.txt\n" + folder + raw + "\n" + folder
+                        + accented + "\n"},
+        {"modified:today", all},
+        {"tag:work", folder + "a.txt\n" + folder + accented + "\n"},
+        {"untagged type:txt", folder + "link.txt\n" + folder + "new.txt\n" + folder + raw + "\n"},
+        {"sum", folder + accented + "\n"},
+        {"annual", folder + "b.pdf\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(0, run({"--list", id(), c.query}));
+        EXPECT_EQ(c.out, out);
+    }
+    EXPECT_EQ(0, run({"--tags", id()}));
+    EXPECT_EQ("work\t2\n", out) << "the file that went counts no more";
+    EXPECT_EQ(0, FindDocumentRow("new.txt").getId()) << "listing made no document";
+    EXPECT_EQ(gone.getId(), FindDocumentRow("c.txt").getId()) << "listing dropped no document";
+
+    // A load (as the window's) then agrees with what was listed.
+    ASSERT_EQ(0, run({"--describe", id(), "", folder + "a.txt"}));
+    EXPECT_NE(0, FindDocumentRow("new.txt").getId());
+    EXPECT_EQ(0, run({"--list", id()}));
+    EXPECT_EQ(all, out);
 }
 
 } // namespace

@@ -108,7 +108,7 @@ protected:
     const ListData* row(const wxString& name) const
     {
         for (const ListData& r : model.rows())
-            if (r.name == name)
+            if (r.name() == name)
                 return &r;
         return nullptr;
     }
@@ -275,7 +275,7 @@ TEST_F(AttributeTest, TurnedOffNothingIsWrittenOrTakenBack)
     put("carried.txt");
     setAttr(path("carried.txt"), FileAttributes::kTags, "Elsewhere");
     ASSERT_TRUE(load());
-    EXPECT_EQ("", row("carried.txt")->tags);
+    EXPECT_EQ("", row("carried.txt")->tags());
     ASSERT_EQ(1u, TagDAO::findByAll().size()) << "no tag made from the attribute";
     EXPECT_EQ("Job", TagDAO::findByAll()[0].getName());
 
@@ -301,8 +301,8 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     // No load of this process has seen the old name, so only the attributes can tell.
     ASSERT_TRUE(load());
     ASSERT_NE(nullptr, row("report-final.txt"));
-    EXPECT_EQ("Work,urgent", row("report-final.txt")->tags);
-    EXPECT_EQ("quarterly report", row("report-final.txt")->description);
+    EXPECT_EQ("Work,urgent", row("report-final.txt")->tags());
+    EXPECT_EQ("quarterly report", row("report-final.txt")->description());
     EXPECT_EQ(0, doc("report.txt").getId());
     EXPECT_FALSE(DocumentRowExists(oldId));
     EXPECT_EQ(2u, linkCount(doc("report-final.txt").getId()));
@@ -310,7 +310,7 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     // While both exist the database wins over a conflicting attribute.
     setAttr(path("keep.txt"), FileAttributes::kTags, "Other");
     ASSERT_TRUE(load());
-    EXPECT_EQ("Work", row("keep.txt")->tags);
+    EXPECT_EQ("Work", row("keep.txt")->tags());
     EXPECT_EQ("Work", tagsAttr("keep.txt").value_or("<none>")) << "the row's tags are written back";
 
     // Into another managed folder (its own directory and database).
@@ -325,7 +325,7 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     otherModel.setTypeDescriber([](const wxString&) { return wxString(); });
     ASSERT_TRUE(otherModel.load(0));
     ASSERT_EQ(1u, otherModel.rows().size());
-    EXPECT_EQ("Work", otherModel.rows()[0].tags);
+    EXPECT_EQ("Work", otherModel.rows()[0].tags());
     const int workThere = TagDAO::findByName("Work").getId();
     ASSERT_TRUE(otherModel.load(workThere));
     EXPECT_EQ(1u, otherModel.rows().size()) << "the tag filter finds the moved file";
@@ -336,10 +336,10 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     checkFolderDatabase();
     ASSERT_TRUE(load());
     ASSERT_EQ(2u, model.rows().size());
-    EXPECT_EQ("Work,urgent", row("report-final.txt")->tags);
-    EXPECT_EQ("quarterly report", row("report-final.txt")->description);
-    EXPECT_EQ("Work", row("keep.txt")->tags) << "with no row, the file's own copy is all there is";
-    EXPECT_EQ("stays", row("keep.txt")->description);
+    EXPECT_EQ("Work,urgent", row("report-final.txt")->tags());
+    EXPECT_EQ("quarterly report", row("report-final.txt")->description());
+    EXPECT_EQ("Work", row("keep.txt")->tags()) << "with no row, the file's own copy is all there is";
+    EXPECT_EQ("stays", row("keep.txt")->description());
     std::vector<std::string> tags;
     for (const TagDO& t : TagDAO::findByAll())
         tags.push_back(s(t.getName()));
@@ -347,7 +347,7 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     const int urgent = TagDAO::findByName("urgent").getId();
     ASSERT_TRUE(load(urgent));
     ASSERT_EQ(1u, model.rows().size());
-    EXPECT_EQ("report-final.txt", model.rows()[0].name);
+    EXPECT_EQ("report-final.txt", model.rows()[0].name());
 }
 
 // Without attributes (written straight into the database here), a file renamed between two
@@ -374,11 +374,11 @@ TEST_F(AttributeTest, RenamedFileKeepsItsDocumentByInode)
     ASSERT_TRUE(load());
 
     EXPECT_EQ(a, doc("renamed.txt").getId()) << "the same document, renamed";
-    EXPECT_EQ("Work", row("renamed.txt")->tags);
-    EXPECT_EQ("alpha notes", row("renamed.txt")->description);
+    EXPECT_EQ("Work", row("renamed.txt")->tags());
+    EXPECT_EQ("alpha notes", row("renamed.txt")->description());
     EXPECT_EQ(1u, linkCount(a));
     EXPECT_FALSE(DocumentRowExists(b)) << "a deleted file's document goes";
-    EXPECT_EQ("", row("new.txt")->tags);
+    EXPECT_EQ("", row("new.txt")->tags());
     EXPECT_EQ(3u, model.rows().size());
 
     // Also with a tag chosen, and once more after that.
@@ -386,7 +386,7 @@ TEST_F(AttributeTest, RenamedFileKeepsItsDocumentByInode)
     ASSERT_EQ(0, ::rename(path("renamed.txt").fn_str(), path("again.txt").fn_str()));
     ASSERT_TRUE(load(work));
     ASSERT_EQ(1u, model.rows().size());
-    EXPECT_EQ("again.txt", model.rows()[0].name);
+    EXPECT_EQ("again.txt", model.rows()[0].name());
     EXPECT_EQ(a, model.rows()[0].docId);
     ASSERT_EQ(0, ::rename(path("again.txt").fn_str(), path("third.txt").fn_str()));
     ASSERT_TRUE(load());
@@ -420,8 +420,8 @@ TEST_F(AttributeTest, LinkWithTargetAwayKeepsItsDocument)
     ASSERT_TRUE(load());
     ASSERT_NE(nullptr, row("movie.txt"));
     EXPECT_EQ(id, row("movie.txt")->docId);
-    EXPECT_EQ("Films", row("movie.txt")->tags);
-    EXPECT_EQ("to watch", row("movie.txt")->description);
+    EXPECT_EQ("Films", row("movie.txt")->tags());
+    EXPECT_EQ("to watch", row("movie.txt")->description());
 
     // A link removed from the folder takes its document with it, as any file does.
     ASSERT_EQ(0, ::unlink(path("movie.txt").fn_str()));
@@ -460,8 +460,8 @@ TEST_F(AttributeTest, LoadWritesRowValuesBackAndTakesLateAttributes)
     expectSameStamp(saved, path("saved.txt"));
     expectSameStamp(old, path("old.txt"));
     ASSERT_NE(nullptr, row("late.txt"));
-    EXPECT_EQ("Tax", row("late.txt")->tags);
-    EXPECT_EQ("from the accountant", row("late.txt")->description);
+    EXPECT_EQ("Tax", row("late.txt")->tags());
+    EXPECT_EQ("from the accountant", row("late.txt")->description());
     EXPECT_EQ(1u, linkCount(doc("late.txt").getId()));
 }
 
@@ -514,6 +514,6 @@ TEST_F(AttributeTest, BadTagInTheAttributeDropsOnlyThatTag)
     setAttr(path("bad.txt"), FileAttributes::kComment, "kept");
     ASSERT_TRUE(load());
     ASSERT_NE(nullptr, row("bad.txt"));
-    EXPECT_EQ("Home,Work", row("bad.txt")->tags);
-    EXPECT_EQ("kept", row("bad.txt")->description);
+    EXPECT_EQ("Home,Work", row("bad.txt")->tags());
+    EXPECT_EQ("kept", row("bad.txt")->description());
 }

@@ -25,14 +25,14 @@ protected:
     {
         std::vector<wxString> names;
         for (const ListData& row : model.rows())
-            names.push_back(row.name);
+            names.push_back(row.name());
         return names;
     }
     const ListData* row(const wxString& name) const
     {
         int i = 0;
         for (const ListData& r : model.rows()) {
-            if (r.name == name)
+            if (r.name() == name)
                 return &model.rows()[i];
             ++i;
         }
@@ -83,10 +83,10 @@ TEST_F(FolderModelTest, ReconcileListsTopLevelFilesOnly)
     // Loading again changes nothing: every file keeps its document.
     std::map<wxString, int> ids;
     for (const ListData& r : model.rows())
-        ids[r.name] = r.docId;
+        ids[r.name()] = r.docId;
     ASSERT_TRUE(model.load(0));
     for (const ListData& r : model.rows())
-        EXPECT_EQ(ids[r.name], r.docId) << r.name.utf8_string();
+        EXPECT_EQ(ids[r.name()], r.docId) << r.name().utf8_string();
 }
 
 TEST_F(FolderModelTest, VanishedFilesLoseTheirRowsAndLinksNewFilesGetEmptyRows)
@@ -110,10 +110,10 @@ TEST_F(FolderModelTest, VanishedFilesLoseTheirRowsAndLinksNewFilesGetEmptyRows)
     EXPECT_EQ(0, doc("gone's.txt").getId());
     EXPECT_EQ(0u, linkCount(goneId));
     EXPECT_EQ(1u, linkCount(keepId));
-    EXPECT_EQ("my notes", row("keep.txt")->description);
-    EXPECT_EQ("Work", row("keep.txt")->tags);
-    EXPECT_EQ("", row("new.txt")->description);
-    EXPECT_EQ("", row("new.txt")->tags);
+    EXPECT_EQ("my notes", row("keep.txt")->description());
+    EXPECT_EQ("Work", row("keep.txt")->tags());
+    EXPECT_EQ("", row("new.txt")->description());
+    EXPECT_EQ("", row("new.txt")->tags());
     EXPECT_EQ(doc("new.txt").getId(), row("new.txt")->docId);
 }
 
@@ -158,8 +158,8 @@ TEST_F(FolderModelTest, RowTexts)
     ASSERT_TRUE(notes);
     EXPECT_EQ("plain text document", model.cellText(*notes, FolderModel::ColType));
     EXPECT_EQ("5 B", model.cellText(*notes, FolderModel::ColSize));
-    EXPECT_EQ(wxDateTime(7, wxDateTime::Mar, 2007, 21, 5), notes->modified);
-    EXPECT_EQ(formatListDate(notes->modified), model.cellText(*notes, FolderModel::ColDate));
+    EXPECT_EQ(wxDateTime(7, wxDateTime::Mar, 2007, 21, 5), notes->modified());
+    EXPECT_EQ(formatListDate(notes->modified()), model.cellText(*notes, FolderModel::ColDate));
     EXPECT_EQ(-1, notes->imageIndex) << "no icon source set";
 }
 
@@ -387,8 +387,8 @@ TEST_F(FolderModelTest, RefreshRowsRereadsDescriptionAndTags)
     DocumentDAOBase::update(d);
     tagDocument(a, "Work");
     EXPECT_TRUE(model.refreshRows({a, 9999}));
-    EXPECT_EQ("described", row("a.txt")->description);
-    EXPECT_EQ("Work", row("a.txt")->tags);
+    EXPECT_EQ("described", row("a.txt")->description());
+    EXPECT_EQ("Work", row("a.txt")->tags());
     EXPECT_EQ(model.findRow(a), 0);
     EXPECT_EQ(-1, model.findRow(9999));
 }
@@ -516,11 +516,81 @@ TEST(ListFormat, TextOrder)
         {"Z", "[", 1},         // folded 'z' (0x7A) after '[' (0x5B)
         {"zebra", "\xc3\xa9t\xc3\xa9", -1}, // non-ASCII sorts by its UTF-8 bytes, after ASCII
         {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", -1}, // only ASCII letters are folded
+        {"\xef\xbf\xbd", "\xf0\x9f\x98\x80", -1},           // U+FFFD before U+1F600: code points
     };
     for (const Case& c : cases) {
-        const int r = compareListText(wxString::FromUTF8(c.a), wxString::FromUTF8(c.b));
+        const wxString a = wxString::FromUTF8(c.a);
+        const wxString b = wxString::FromUTF8(c.b);
+        const int r = compareListText(a, b);
         EXPECT_EQ(c.sign, (r > 0) - (r < 0)) << c.a << " vs " << c.b;
+        // The rows compare their texts as they hold them, in the same order.
+        const int held = compareHeldText(heldBytes(a), heldBytes(b));
+        EXPECT_EQ(c.sign, (held > 0) - (held < 0)) << c.a << " vs " << c.b << " as held";
     }
+}
+
+TEST(ListRows, TextsComeBackAsTheyWereGiven)
+{
+    // Names from disk carry undecodable bytes as U+100000..U+1000FF; a text from the database
+    // may hold a lone surrogate. Each must come back unchanged, or the row would name
+    // another file.
+    wxString surrogate = "half ";
+    surrogate.append(1, static_cast<wchar_t>(0xD800));
+    const wxString texts[] = {
+        "",
+        "plain.txt",
+        wxString::FromUTF8("R\xc3\xa9sum\xc3\xa9 \xe2\x82\xac.pdf"),
+        wxString::FromUTF8("\xf0\x9f\x98\x80 smile"),
+        wxString(L"raw\U00100080byte"),
+        surrogate,
+    };
+    RowTexts store;
+    std::vector<ListData> rows(WXSIZEOF(texts));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].setTexts(store, texts[i], texts[WXSIZEOF(texts) - 1 - i]);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(texts[i], rows[i].name()) << i;
+        EXPECT_EQ(texts[i].length(), rows[i].nameLength()) << i;
+        EXPECT_EQ(texts[WXSIZEOF(texts) - 1 - i], rows[i].description()) << i;
+    }
+}
+
+TEST(ListRows, ReplacedTextsAreLetGoWithoutTouchingTheRows)
+{
+    RowTexts store;
+    std::vector<ListData> rows(3);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].setTexts(store, wxString::Format("file%zu.txt", i), "");
+    // A long life of renames: far more bytes replaced than in use.
+    for (int round = 0; round < 2000; ++round)
+        rows[1].setName(store, wxString::Format("renamed %d %s.txt", round, wxString('x', 200)));
+    rows[2].setDescription(store, wxString::FromUTF8("d\xc3\xa9" "crit"));
+    EXPECT_GT(store.unusedBytes(), store.usedBytes());
+    store.compact(rows);
+    EXPECT_EQ(0u, store.unusedBytes());
+    EXPECT_EQ("file0.txt", rows[0].name());
+    EXPECT_EQ(wxString::Format("renamed 1999 %s.txt", wxString('x', 200)), rows[1].name());
+    EXPECT_EQ("file2.txt", rows[2].name());
+    EXPECT_EQ(wxString::FromUTF8("d\xc3\xa9" "crit"), rows[2].description());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ListRows, ChangeTimesAreFoundByDocumentAndTheFirstGivenCounts)
+{
+    ChangeTimes times;
+    for (const auto& [id, time] : std::vector<std::pair<int, std::int64_t>>{{40, 4}, {7, 1}, {40, 9}, {-3, 2}, {12, 3}})
+        times.add(id, time);
+    times.sort();
+    EXPECT_EQ(4u, times.size());
+    for (const auto& [id, time] : std::vector<std::pair<int, std::int64_t>>{{40, 4}, {7, 1}, {-3, 2}, {12, 3}}) {
+        ASSERT_TRUE(times.find(id)) << id;
+        EXPECT_EQ(time, *times.find(id)) << id;
+    }
+    for (int missing : {0, 8, 41, -4})
+        EXPECT_FALSE(times.find(missing)) << missing;
 }
 
 } // namespace

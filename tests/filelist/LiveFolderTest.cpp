@@ -43,13 +43,13 @@ protected:
     {
         Names names;
         for (const ListData& row : model.rows())
-            names.push_back(row.name);
+            names.push_back(row.name());
         return names;
     }
     const ListData* row(const wxString& name) const
     {
         for (const ListData& r : model.rows())
-            if (r.name == name)
+            if (r.name() == name)
                 return &r;
         return nullptr;
     }
@@ -109,7 +109,7 @@ TEST_F(LiveFolderTest, ChangesByAnotherProcessReachTheRows)
 
     // The renamed file keeps its row, description and tags, in the database too.
     EXPECT_EQ(oldId, row("renamed.txt")->docId);
-    EXPECT_EQ("described", row("renamed.txt")->description);
+    EXPECT_EQ("described", row("renamed.txt")->description());
     EXPECT_EQ(oldId, doc("renamed.txt").getId());
     EXPECT_EQ("Work", doc("renamed.txt").getTags());
     model.setTag(tag);
@@ -141,7 +141,7 @@ TEST_F(LiveFolderTest, FollowedChangesKeepTheRulesOfALoad)
     model.flushChanges();
     DirectoryMonitor::pump(300);
     EXPECT_EQ(linkDoc, doc("away.lnk").getId());
-    EXPECT_EQ("Home,Tax", row("tagged.txt")->tags);
+    EXPECT_EQ("Home,Tax", row("tagged.txt")->tags());
     EXPECT_EQ(0, doc(".kestrelmoor-0123456789ab").getId());
     EXPECT_EQ(0, doc("sub").getId()) << "folders are not listed";
     EXPECT_EQ((Names{".hidden", "tagged.txt", "target.txt"}), rowNames());
@@ -271,7 +271,7 @@ TEST_F(LiveFolderTest, FolderDirectoryThatGoesIsUnavailableUntilItIsBack)
     ASSERT_TRUE(waitFor([&] { return !model.folderUnavailable() && model.fileCount() == 2; }));
     EXPECT_TRUE(cameBack);
     EXPECT_EQ(planId, row("plan.txt")->docId);
-    EXPECT_EQ("Work", row("plan.txt")->tags);
+    EXPECT_EQ("Work", row("plan.txt")->tags());
 
     // Deleted, then made again: the new directory is watched.
     shell("cd .. && rm -rf folder");
@@ -320,7 +320,7 @@ TEST_F(LiveFolderTest, UnmountedDriveIsUnavailableAndKeepsItsRows)
     ASSERT_TRUE(waitFor([&] { return !model.folderUnavailable() && model.fileCount() == 2; }));
     EXPECT_TRUE(cameBack);
     EXPECT_EQ(photoId, row("photo.jpg")->docId);
-    EXPECT_EQ("Holiday", row("photo.jpg")->tags);
+    EXPECT_EQ("Holiday", row("photo.jpg")->tags());
 
     // A drive whose mount point goes with it (a desktop's automounter), the folder a
     // directory on it: the monitor's own directory vanishes under it.
@@ -359,7 +359,7 @@ TEST_F(LiveFolderTest, SlowSafeSaveKeepsTheRowOfTheSavedFile)
     shell("mv .goutputstream-AB12CD letter.txt");
     ASSERT_TRUE(waitFor([&] { return row(".goutputstream-AB12CD") == nullptr && row("letter.txt") && row("letter.txt")->size == 10; }));
     EXPECT_EQ(id, row("letter.txt")->docId);
-    EXPECT_EQ("Finance", row("letter.txt")->tags);
+    EXPECT_EQ("Finance", row("letter.txt")->tags());
     EXPECT_EQ("to the bank", doc("letter.txt").getDescription());
     EXPECT_EQ((Names{"letter.txt"}), documentNames()) << "the temporary keeps no row";
     if (attributesWork()) {
@@ -408,7 +408,7 @@ TEST_F(LiveFolderTest, RenamesOfOneBatchAreFollowedInOrder)
         model.applyChanges(c.batch);
         for (const auto& expected : c.tagsAfter) {
             ASSERT_NE(nullptr, row(expected.first)) << expected.first;
-            EXPECT_EQ(expected.second, row(expected.first)->tags) << expected.first;
+            EXPECT_EQ(expected.second, row(expected.first)->tags()) << expected.first;
             EXPECT_EQ(expected.second, doc(expected.first).getTags()) << expected.first;
         }
     }
@@ -423,8 +423,8 @@ TEST_F(LiveFolderTest, RenamesOfOneBatchAreFollowedInOrder)
     tagDocument(doc("b").getId(), "TagB");
     model.refreshAllRows();
     shell("mv a t && mv b a && mv t b");
-    ASSERT_TRUE(waitFor([&] { return row("a") && row("a")->size == 13 && row("a")->tags == "TagB"; }));
-    EXPECT_EQ("TagA", row("b")->tags);
+    ASSERT_TRUE(waitFor([&] { return row("a") && row("a")->size == 13 && row("a")->tags() == "TagB"; }));
+    EXPECT_EQ("TagA", row("b")->tags());
 }
 
 // Attributes written after the data (a big file moved in, cp --preserve=xattr) are taken by a
@@ -438,13 +438,13 @@ TEST_F(LiveFolderTest, AttributesArrivingAfterTheFileAreTaken)
     ASSERT_TRUE(waitFor([&] { return row("big.iso") != nullptr; }));
     EXPECT_FALSE(adopted);
     ASSERT_EQ(0, ::setxattr(path("big.iso").fn_str(), "user.xdg.tags", "Backup,Disk", 11, 0));
-    ASSERT_TRUE(waitFor([&] { return row("big.iso")->tags == "Backup,Disk"; })) << row("big.iso")->tags.utf8_string();
+    ASSERT_TRUE(waitFor([&] { return row("big.iso")->tags() == "Backup,Disk"; })) << row("big.iso")->tags().utf8_string();
     EXPECT_TRUE(adopted);
     EXPECT_EQ("Backup,Disk", doc("big.iso").getTags());
     // A row with tags is not overwritten by the file's: the database wins, and writes back.
     ASSERT_EQ(0, ::setxattr(path("big.iso").fn_str(), "user.xdg.tags", "Other", 5, 0));
     ASSERT_TRUE(waitFor([&] { return attr("big.iso", "user.xdg.tags") == std::optional<std::string>("Backup,Disk"); }));
-    EXPECT_EQ("Backup,Disk", row("big.iso")->tags);
+    EXPECT_EQ("Backup,Disk", row("big.iso")->tags());
 }
 
 // A batch puts the rows it adds, renames and changes where the sort wants them, for every

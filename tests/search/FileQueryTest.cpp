@@ -59,7 +59,7 @@ protected:
     {
         Names names;
         for (const ListData& row : model.rows())
-            names.push_back(row.name.utf8_string());
+            names.push_back(row.name().utf8_string());
         return names;
     }
 
