@@ -5,6 +5,7 @@
 #include "filelist/FolderScan.h"
 #include "filelist/LocaleFormats.h"
 #include "platform/DisplayName.h"
+#include "platform/FileAttributes.h"
 #include "platform/FileTypes.h"
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
@@ -16,6 +17,7 @@
 #include "storage/TagDocDAO.h"
 #include "storage/TagDocDO.h"
 #include "storage/Transaction.h"
+#include "tagging/AttributeMirror.h"
 
 #include <wx/log.h>
 #include <wx/strconv.h>
@@ -510,10 +512,25 @@ bool FolderModel::loadForReading(bool sizesAndTimes)
             addHeldRow(rs.GetInt(0), nameOf(file), bytes(rs, 2), tags, file.size, file.modifiedMs);
         }
         rs.Finalize();
-        // A file the window has not seen yet: its name is all there is to go by.
-        for (size_t i = 0; i < files.size(); ++i)
-            if (!hasDocument[i])
-                addHeldRow(0, nameOf(files[i]), std::string_view(), wxString(), files[i].size, files[i].modifiedMs);
+        // A file the window has not seen yet: it is listed with the tags and description it
+        // carries, as the window's next load will adopt them (one attribute read per new file).
+        const bool mirror = mirrorTagsEnabled();
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (hasDocument[i])
+                continue;
+            wxString tags;
+            std::string description;
+            if (mirror) {
+                std::optional<wxString> carriedTags, carriedComment;
+                FileAttributes::readTagsAndComment(m_folderPath + textFromHeld(nameOf(files[i])), carriedTags,
+                                                   carriedComment);
+                for (const wxString& tag : attributeTagNames(carriedTags.value_or(wxString())))
+                    tags += (tags.empty() ? "" : ",") + tag;
+                if (carriedComment)
+                    description = heldBytes(*carriedComment);
+            }
+            addHeldRow(0, nameOf(files[i]), description, tags, files[i].size, files[i].modifiedMs);
+        }
         indexTags(db);
         t.commit();
         // Links of documents whose files are gone count for nothing (a load would drop them).

@@ -155,7 +155,8 @@ public:
     // DBError after storage reported it, and nothing of the load is kept.
     bool load(int tagId);
     // Lists the folder as load(0) would, for a reader that changes nothing: no database
-    // writes (files without a document are listed by name, with no description and no tags;
+    // writes (files without a document are listed with the tags and comment their attributes
+    // carry, as a load would adopt them;
     // documents whose files are gone are simply not listed), no look at files' attributes,
     // and, without `sizesAndTimes`, no look at plain files beyond the directory (their sizes
     // and times read as 0). Not watched. False as load() is.

@@ -206,4 +206,21 @@ TEST_F(ScriptCommandsTest, ListingWritesNothingAndAnswersAsTheWindowWould)
     EXPECT_EQ(all, out);
 }
 
+TEST_F(ScriptCommandsTest, ListingFindsANewFileByTheTagsAndCommentItCarries)
+{
+    if (!FileAttributes::supportedIn(ws.folderPath()))
+        GTEST_SKIP() << "no user attributes here";
+    const wxString carried = ws.folderPath() + "carried.txt";
+    ASSERT_TRUE(WriteTextFile(carried, "c"));
+    ASSERT_EQ(FileAttributes::Outcome::Done, FileAttributes::write(carried, FileAttributes::kTags, "work,trip"));
+    ASSERT_EQ(FileAttributes::Outcome::Done, FileAttributes::write(carried, FileAttributes::kComment, "Quarterly"));
+    for (const char* query : {"tag:trip", "tag:work tag:trip", "quarterly"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(0, run({"--list", id(), query}));
+        EXPECT_EQ(folder + "carried.txt\n", out);
+    }
+    EXPECT_EQ(1, run({"--list", id(), "untagged carried"})) << "a file that carries tags is not untagged";
+    EXPECT_EQ(0, FindDocumentRow("carried.txt").getId()) << "listing made no document";
+}
+
 } // namespace
