@@ -97,7 +97,7 @@ public:
     wxString GetWebServer() const;
 
     wxString GetAppDatabasePath() const { return m_appDatabasePath; }
-    wxString GetFolderDatabasePath() const { return m_folderDatabasePath; }
+    wxString GetCurrentDatabasePath() const { return m_currentDatabasePath; }
     wxString GetBaseDirectory() const { return m_baseDirectory; }
     wxString GetCurrentFolderPath() const { return m_currentFolderPath; }
     wxString GetProgramDirectory() const { return m_env.programDirectory; }
@@ -132,7 +132,7 @@ private:
 
     Environment m_env;
     wxString m_appDatabasePath;
-    wxString m_folderDatabasePath;
+    wxString m_currentDatabasePath;
     wxString m_baseDirectory;     // ends with "/"
     wxString m_currentFolderPath; // ends with "/"
     wxString m_currentFolderName;

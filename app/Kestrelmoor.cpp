@@ -188,7 +188,7 @@ void Kestrelmoor::FlushWaitingWrites()
 {
     // What the user typed while a database was locked is saved if the lock goes in time;
     // otherwise the user hears which files kept it.
-    if (PendingWrites::count() == 0 || PendingWrites::flush(kExitFlushMs) == 0)
+    if (PendingWrites::count() == 0 || PendingWrites::flush(kExitFlushMs, m_core ? m_core->GetCurrentDatabasePath() : wxString()) == 0)
         return;
     const wxString files = PendingWrites::waitingFiles();
     std::fprintf(stderr, "Kestrelmoor: these databases stayed locked, so the last changes to them were not saved: %s\n",
@@ -445,7 +445,7 @@ void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
             return;
         }
         if (folderId != GetCurrentFolderId()) {
-            frame->SwitchFolder(AccountDAOBase::findByPrimaryKey(folderId).getName(), folderId);
+            frame->SwitchFolder(AccountDAOBase::findByPrimaryKey(folderId, GetAppDatabasePath()).getName(), folderId);
             frame->BuildFoldersMenu(); // moves the check mark to the folder switched to
         }
     }
@@ -487,14 +487,14 @@ void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId
     }
     if (cmd.tagFile == CommandLine::TagFile::Export) {
         wxString error;
-        if (exportTagsToFile(m_core->GetFolderDatabasePath(), cmd.tagFilePath, error))
+        if (exportTagsToFile(m_core->GetCurrentDatabasePath(), cmd.tagFilePath, error))
             EndWithoutWindow(0);
         else
             EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the tags were not exported: ") + error);
         return;
     }
     const TagImportResult result =
-        importTagsFromFile(m_core->GetCurrentFolderPath(), m_core->GetFolderDatabasePath(), cmd.tagFilePath);
+        importTagsFromFile(m_core->GetCurrentFolderPath(), m_core->GetCurrentDatabasePath(), cmd.tagFilePath);
     if (!result.ok) {
         EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the tags were not imported: ") + result.error);
         return;
@@ -515,10 +515,11 @@ bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool mo
         return false;
     }
     // One tag dialog per file with no tag ticked beforehand.
-    TransferDialogs questions;
+    const FolderContext folder = GetFolderContext();
+    TransferDialogs questions(folder);
     for (const wxString& path : unusablePaths)
         questions.error(unusablePathMessage(path));
-    const TransferTarget target = transferTargetFor(GetCurrentFolderPath(), m_core->GetBaseDirectory());
+    const TransferTarget target = transferTargetFor(folder);
     const bool ok = paths.empty() || importPaths(paths, 0, move, target, questions);
     questions.ShowErrors();
     return ok && unusablePaths.empty();
@@ -617,7 +618,7 @@ int Kestrelmoor::CreateFirstFolder() { return RunFirstStartFolder(*m_core); }
 
 void Kestrelmoor::ShowMainWindow()
 {
-    const AccountDO folder = AccountDAOBase::findByPrimaryKey(GetCurrentFolderId());
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(GetCurrentFolderId(), GetAppDatabasePath());
     const wxRect area = wxDisplay(0u).GetClientArea();
     const WindowGeometry g = ComputeWindowGeometry(folder, {area.x, area.y, area.width, area.height});
     // Wayland places every window itself: the saved size holds there, the position waits for
@@ -638,9 +639,9 @@ void Kestrelmoor::ShowMainWindow()
 
 void Kestrelmoor::RetryStorage()
 {
-    PendingWrites::retry();
+    const wxString db = GetCurrentDatabasePath();
+    PendingWrites::retry(db);
     bool waiting = PendingWrites::count() > 0;
-    const wxString db = GetFolderDatabasePath();
     if (!db.empty() && StorageContext::databaseProblemIsTransient(db)) {
         KestrelmoorFrame* frame = GetMainFrame();
         const bool dialogOpen = m_modalTracker && m_modalTracker->OpenCount() > 0;

@@ -54,7 +54,7 @@ public:
     BackgroundUpdate* GetUpdateCheck() const { return m_updateCheck.get(); }
 
     wxString GetAppDatabasePath() const { return m_core->GetAppDatabasePath(); }
-    wxString GetFolderDatabasePath() const { return m_core->GetFolderDatabasePath(); }
+    wxString GetCurrentDatabasePath() const { return m_core->GetCurrentDatabasePath(); }
     wxString GetCurrentFolderPath() const { return m_core->GetCurrentFolderPath(); }
     wxString GetProgramDirectory() const { return m_core->GetProgramDirectory(); }
     wxString GetDataDirectory() const { return m_core->GetDataDirectory(); }

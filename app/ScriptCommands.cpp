@@ -82,7 +82,7 @@ int listFiles(const CommandLine& cmd, FolderModel& model, std::FILE* out, std::F
 
 int listTags(FolderModel& model, std::FILE* out)
 {
-    std::vector<TagDO> tags = TagDAO::findByAll();
+    std::vector<TagDO> tags = TagDAO::findByAll(model.databasePath());
     std::sort(tags.begin(), tags.end(),
               [](const TagDO& a, const TagDO& b) { return compareListText(a.getName(), b.getName()) < 0; });
     for (const TagDO& tag : tags)
@@ -195,7 +195,7 @@ int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std:
 
     try {
         FolderModel model;
-        model.setFolderPath(core.GetCurrentFolderPath());
+        model.setFolderPath(core.GetCurrentFolderPath(), core.GetCurrentDatabasePath());
         // The same reading of the folder as the window's: new files get their rows (with the
         // tags their attributes carry), rows of files that are gone go.
         if (!model.load(0))
@@ -210,7 +210,7 @@ int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std:
         case CommandLine::Script::Tag:
         case CommandLine::Script::Untag:
         case CommandLine::Script::Describe:
-            return editFiles(cmd, model, core.GetFolderDatabasePath(), err);
+            return editFiles(cmd, model, core.GetCurrentDatabasePath(), err);
         case CommandLine::Script::None:
             break;
         }

@@ -39,12 +39,12 @@ struct Fixture
     Fixture()
     {
         makeReportFiles(dir, kFiles);
-        model.setFolderPath(ws.folderPath());
+        model.setFolderPath(ws.folderPath(), ws.core().GetCurrentDatabasePath());
         model.setTypeDescriber([](const wxString& ext) { return ext == "pdf" ? "PDF document" : "plain text document"; });
         if (!model.load(0))
             std::abort();
         // Every second file is work, every third a draft.
-        Connection c(ws.core().GetFolderDatabasePath());
+        Connection c(ws.core().GetCurrentDatabasePath());
         {
             Transaction tx(c.db());
             c.db().ExecuteUpdate("INSERT INTO tag(name) VALUES('work')");

@@ -54,7 +54,7 @@ struct Scene
         SetListPanel(list);
 
         {
-            Connection c(StorageContext::folderDatabasePath());
+            Connection c(wxGetApp().GetCurrentDatabasePath());
             Transaction tx(c.db());
             TagDO tag(0, "chosen");
             TagDAO::insert(tag, c.db());
@@ -73,7 +73,7 @@ struct Scene
         }
         list->LoadFiles(0); // the tag links made behind the list's back
 
-        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), wxGetApp().GetFolderContext());
         SetTagWindow(strip);
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);

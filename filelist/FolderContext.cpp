@@ -1,10 +1,8 @@
 #include "filelist/FolderContext.h"
 
-#include "storage/StorageContext.h"
-
 #include <wx/filename.h>
 
-FolderContext FolderContext::forDirectory(const wxString& folderPath, const wxString& folderDatabasePath,
+FolderContext FolderContext::forDirectory(const wxString& folderPath, const wxString& databasePath,
                                           const wxString& appDatabasePath)
 {
     FolderContext context;
@@ -14,16 +12,8 @@ FolderContext FolderContext::forDirectory(const wxString& folderPath, const wxSt
     context.folderName = wxFileName(context.folderPath).GetDirs().empty()
                              ? wxString()
                              : wxFileName(context.folderPath).GetDirs().Last();
-    context.folderDatabasePath = folderDatabasePath;
+    context.databasePath = databasePath;
     context.appDatabasePath = appDatabasePath;
-    context.dataDirectory = wxFileName(folderDatabasePath).GetPath();
+    context.dataDirectory = wxFileName(databasePath).GetPath();
     return context;
-}
-
-void FolderContext::useForStorage() const
-{
-    if (!appDatabasePath.empty())
-        StorageContext::setAppDatabasePath(appDatabasePath);
-    StorageContext::setFolderDatabasePath(folderDatabasePath);
-    StorageContext::setFolderPath(folderPath);
 }

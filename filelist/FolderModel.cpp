@@ -56,9 +56,10 @@ FolderModel::~FolderModel()
     DirectoryMonitor::retire(std::move(m_monitor));
 }
 
-void FolderModel::setFolderPath(const wxString& path)
+void FolderModel::setFolderPath(const wxString& path, const wxString& databasePath)
 {
     m_folderPath = path;
+    m_databasePath = databasePath;
     if (!m_folderPath.empty() && !m_folderPath.EndsWith("/"))
         m_folderPath += "/";
     m_indexerHits.reset();
@@ -349,7 +350,7 @@ bool FolderModel::load(int tagId)
     restartMonitor();
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
-    m_lastError = folderUnavailableReason(m_folderPath);
+    m_lastError = folderUnavailableReason(m_folderPath, m_databasePath);
     if (m_lastError.empty()) {
         auto device = m_deviceOfFolder.find(m_folderPath);
         m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
@@ -366,7 +367,7 @@ bool FolderModel::load(int tagId)
     }
     m_all.reserve(files.size());
 
-    const wxString& databasePath = StorageContext::folderDatabasePath();
+    const wxString& databasePath = m_databasePath;
     std::vector<std::pair<int, SeenFile>> identities;
     std::unordered_map<int, std::int64_t> attributesSeen;
     try {
@@ -507,7 +508,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
     bool adopted = false;
     std::vector<std::pair<int, std::vector<int>>> links;
     try {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(m_databasePath);
         wxSQLite3Database& db = c.db();
         // Another writer (an import of another process) holds the lock for a moment only;
         // rather than freeze the window, try again a little later.
@@ -788,7 +789,7 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
     const std::unordered_map<int, size_t> rowById = rowIndexById();
 
     bool changed = false;
-    Connection c(StorageContext::folderDatabasePath());
+    Connection c(m_databasePath);
     for (int id : docIds) {
         auto row = rowById.find(id);
         if (row == rowById.end())
@@ -817,7 +818,7 @@ bool FolderModel::refreshAllRows()
     const std::unordered_map<int, size_t> rowById = rowIndexById();
     bool changed = false;
     try {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(m_databasePath);
         Transaction t(c.db());
         for (const DocumentDO& doc : DocumentDAOBase::findAllUnordered(c.db())) {
             auto row = rowById.find(doc.getId());

@@ -29,9 +29,10 @@ bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 bool RunNewFolderDialog(const AppCore& core, wxString* name, int* iconIndex, const wxString& explanation)
 {
     const wxString baseDirectory = core.GetBaseDirectory();
-    FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory](const wxString& typed) {
+    const wxString appDatabase = core.GetAppDatabasePath();
+    FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory, appDatabase](const wxString& typed) {
         std::vector<wxString> names;
-        for (const AccountDO& folder : AccountDAOBase::findAll())
+        for (const AccountDO& folder : AccountDAOBase::findAll(appDatabase))
             names.push_back(folder.getName());
         return FolderNameRules::NewFolderProblems(typed, names, baseDirectory);
     });

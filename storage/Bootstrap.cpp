@@ -156,24 +156,24 @@ void addFolderIndexes(const wxString& path)
 
 } // namespace
 
-bool checkAppDatabase()
+bool checkAppDatabase(const wxString& path)
 {
-    return checkDatabase(StorageContext::appDatabasePath(), buildApp);
+    return checkDatabase(path, buildApp);
 }
 
-bool checkFolderDatabase()
+bool checkFolderDatabase(const wxString& path)
 {
-    checkDatabase(StorageContext::folderDatabasePath(), buildFolder);
-    addFolderIndexes(StorageContext::folderDatabasePath());
+    checkDatabase(path, buildFolder);
+    addFolderIndexes(path);
     return false;
 }
 
-void createAppDatabase()
+void createAppDatabase(const wxString& path)
 {
-    buildDatabase(StorageContext::appDatabasePath(), buildApp);
+    buildDatabase(path, buildApp);
 }
 
-void createFolderDatabase()
+void createFolderDatabase(const wxString& path)
 {
-    buildDatabase(StorageContext::folderDatabasePath(), buildFolder);
+    buildDatabase(path, buildFolder);
 }

@@ -10,16 +10,9 @@
 
 namespace DAOSupport {
 
-namespace {
-wxString fileOf(const wxString& path)
-{
-    return path.empty() ? StorageContext::folderDatabasePath() : path;
-}
-} // namespace
-
 void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxString& path)
 {
-    if (noteFailure(e, fileOf(path)) != DatabaseTrouble::None)
+    if (noteFailure(e, path) != DatabaseTrouble::None)
         return;
     StorageContext::report(e.GetMessage() + " on " + operation);
 }
@@ -40,7 +33,7 @@ void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert
 {
     if (isInsert && isDuplicateKey(e))
         throw DBDupEntry(e.GetMessage());
-    const wxString file = fileOf(path);
+    const wxString file = path;
     const DatabaseTrouble trouble = noteFailure(e, file);
     if (trouble != DatabaseTrouble::None)
         throw DBUnavailable(describeTrouble(trouble, file), isTransient(trouble));

@@ -117,22 +117,16 @@ wxString describeTrouble(DatabaseTrouble trouble, const wxString& path, const wx
 
 wxString databasePathOf(wxSQLite3Database& db)
 {
+    // SQLite resolves symbolic links in the name; problems are kept under the name the
+    // program knows the file by, the one its connection was opened with.
+    const wxString known = Connection::pathOf(db);
+    if (!known.empty())
+        return known;
     wxString name;
     try {
         if (db.IsOpen())
             name = db.GetDatabaseFilename("main");
     } catch (const wxSQLite3Exception&) {
-    }
-    if (name.empty())
-        return name;
-    // SQLite resolves symbolic links in the name; problems are kept under the name the
-    // program knows the file by.
-    for (const wxString& known : {StorageContext::folderDatabasePath(), StorageContext::appDatabasePath()}) {
-        if (known.empty() || known == name)
-            continue;
-        char resolved[PATH_MAX];
-        if (::realpath(known.fn_str(), resolved) && wxString(resolved, wxConvFile) == name)
-            return known;
     }
     return name;
 }
@@ -238,9 +232,8 @@ wxString noteFolderLoadFailure(const wxSQLite3Exception& e, const wxString& path
     return StorageContext::databaseProblem(path);
 }
 
-wxString currentFolderDatabaseProblem()
+wxString folderDatabaseProblem(const wxString& path)
 {
-    const wxString path = StorageContext::folderDatabasePath();
     if (path.empty())
         return wxString();
     const wxString known = StorageContext::databaseProblem(path);
@@ -264,7 +257,7 @@ wxString currentFolderDatabaseProblem()
         // A file that was locked when the folder was opened has not been checked yet.
         try {
             StorageContext::HoldProblemReports hold;
-            checkFolderDatabase();
+            checkFolderDatabase(path);
             return wxString();
         } catch (const wxSQLite3Exception& e) {
             detail = e.GetMessage();

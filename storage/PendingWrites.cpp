@@ -86,7 +86,7 @@ bool run(const wxString& path, const wxString& key, Work work, After after)
     if (waitsFor(path)) {
         // Behind the writes already waiting, so that they land in the order they were made.
         keep(std::move(p));
-        retry();
+        retry(path);
         return !waitsFor(path);
     }
     switch (attempt(p, !StorageContext::recentlyBusy(path))) {
@@ -103,7 +103,7 @@ bool run(const wxString& path, const wxString& key, Work work, After after)
     return false;
 }
 
-bool retry()
+bool retry(const wxString& shownPath)
 {
     // A report shown during a try runs the event loop, and with it the retry timer.
     static bool running = false;
@@ -125,7 +125,7 @@ bool retry()
         }
         switch (attempt(p, false)) {
         case Outcome::Written:
-            if (p.after && p.path == StorageContext::folderDatabasePath())
+            if (p.after && p.path == shownPath)
                 done.push_back(p.after);
             break;
         case Outcome::Wait:
@@ -149,10 +149,10 @@ bool retry()
     return g_pending.empty();
 }
 
-std::size_t flush(int milliseconds)
+std::size_t flush(int milliseconds, const wxString& shownPath)
 {
     const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    while (!retry() && wxGetLocalTimeMillis() < end)
+    while (!retry(shownPath) && wxGetLocalTimeMillis() < end)
         wxMilliSleep(100);
     return g_pending.size();
 }

@@ -8,8 +8,6 @@
 namespace StorageContext {
 namespace {
 wxString g_appDatabasePath;
-wxString g_folderDatabasePath;
-wxString g_folderPath;
 Reporter g_reporter;
 
 struct Problem
@@ -32,17 +30,6 @@ const char* const kUnavailableCaption = wxTRANSLATE("Database not available");
 
 void setAppDatabasePath(const wxString& path) { g_appDatabasePath = path; }
 const wxString& appDatabasePath() { return g_appDatabasePath; }
-
-void setFolderDatabasePath(const wxString& path) { g_folderDatabasePath = path; }
-const wxString& folderDatabasePath() { return g_folderDatabasePath; }
-
-void setFolderPath(const wxString& path)
-{
-    g_folderPath = path;
-    if (!g_folderPath.empty() && !g_folderPath.EndsWith("/"))
-        g_folderPath += "/";
-}
-const wxString& folderPath() { return g_folderPath; }
 
 void setReporter(Reporter reporter) { g_reporter = std::move(reporter); }
 

@@ -11,14 +11,6 @@ namespace StorageContext {
 void setAppDatabasePath(const wxString& path);
 const wxString& appDatabasePath();
 
-void setFolderDatabasePath(const wxString& path);
-const wxString& folderDatabasePath();
-
-// The current folder's directory, ending with "/" (empty when none is chosen): where the
-// files that the folder database describes lie.
-void setFolderPath(const wxString& path);
-const wxString& folderPath();
-
 using Reporter = std::function<void(const wxString& text, const wxString& caption)>;
 
 // Replaces the reporter; an empty function restores the default (a line on stderr).

@@ -45,7 +45,7 @@ public:
     {
         m_texts->push_back(text);
         SearchNames paths;
-        for (const DocumentDO& doc : DocumentDAOBase::findAll())
+        for (const DocumentDO& doc : DocumentDAOBase::findAll(TestFolderDb()))
             if (doc.getName().Lower().Contains(text.Lower())) {
                 paths.insert(folderPath + doc.getName());
                 paths.insert(folderPath + "sub/" + doc.getName());
@@ -150,9 +150,9 @@ protected:
 TEST_F(TopPanelTest, EveryKeystrokeAsksTheIndexerNarrowsTheListAndEmptiesTheDetailPane)
 {
     open();
-    DocumentDO other = DocumentDAOBase::findByName("other.txt");
+    DocumentDO other = DocumentDAOBase::findByName("other.txt", TestFolderDb());
     other.setDescription("the REPORTED figures");
-    DocumentDAOBase::update(other);
+    DocumentDAOBase::update(other, TestFolderDb());
     GetListPanel()->LoadFiles(0);
     const int loads = GetListPanel()->GetModel().loadCount();
     const std::vector<wxString> all = listed();

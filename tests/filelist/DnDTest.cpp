@@ -75,7 +75,7 @@ protected:
         frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
                                      wxDEFAULT_FRAME_STYLE, "Main Frame");
         if (!GetTagWindow())
-            SetTagWindow(new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 400)));
+            SetTagWindow(new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 400), TestFolder()));
         target = new DnDFile(GetListPanel());
         frame->SetDropTarget(target);
         frame->Show();
@@ -211,7 +211,7 @@ TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
     GetListPanel()->LoadFiles(0);
     DocumentDO mine = doc("same.txt");
     mine.setDescription("mine");
-    DocumentDAOBase::update(mine);
+    DocumentDAOBase::update(mine, TestFolderDb());
     const wxString incoming = source("same.txt", "incoming!");
 
     auto question = [](wxMessageDialog& dlg) {

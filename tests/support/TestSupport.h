@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/FolderContext.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/filename.h>
@@ -65,14 +66,24 @@ private:
     std::vector<wxString> m_texts;
 };
 
-// A row of the current folder's database for a file named `name` (the file itself is not
-// made); its id.
+// The folder a test works on, for the data-access and model calls that take one: the one a
+// fixture named with UseTestFolder, else the current folder of the newest live TestWorkspace
+// (which follows the folder the application switches to). Making a TestWorkspace forgets the
+// named one.
+void UseTestFolder(const wxString& folderPath, const wxString& databasePath);
+FolderContext TestFolder();
+wxString TestFolderDb();
+// The program's app.dat as the storage layer knows it.
+wxString TestAppDb();
+
+// A row of the test's folder database (TestFolderDb) for a file named `name` (the file itself
+// is not made); its id.
 int AddDocumentRow(const wxString& name, const wxString& description = wxString());
-// A new tag of the current folder; its id.
+// A new tag of the test's folder; its id.
 int AddTag(const wxString& name);
-// The current folder's row for a name, or one with id 0 when there is none.
+// The test folder's row for a name, or one with id 0 when there is none.
 DocumentDO FindDocumentRow(const wxString& name);
-// Whether the current folder's database has a row with this id.
+// Whether the test folder's database has a row with this id.
 bool DocumentRowExists(int id);
 
 class AppCore;
@@ -98,4 +109,5 @@ private:
     TempDir m_tmp;
     std::unique_ptr<AppCore> m_owned;
     AppCore* m_core;
+    TestWorkspace* m_previous; // the workspace that was newest before this one
 };
