@@ -7,6 +7,7 @@
 
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
+#include "storage/AppServices.h"
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
@@ -94,7 +95,7 @@ bool AppCore::InitPaths(wxString* error)
 
     bool created = false;
     try {
-        StorageContext::HoldProblemReports hold; // told below, once
+        Services::HoldProblemReports hold; // told below, once
         created = checkAppDatabase(m_appDatabasePath);
     } catch (const wxSQLite3Exception& e) {
         *error = AppDatabaseError(e);
@@ -389,7 +390,7 @@ void AppCore::CheckFolderDatabase()
     // Looked at anew: the user may have put it right since.
     StorageContext::clearDatabaseProblem(path);
     // The main window says it once, together with what it means for the folder.
-    StorageContext::HoldProblemReports hold;
+    Services::HoldProblemReports hold;
     DatabaseTrouble trouble = DatabaseTrouble::None;
     wxString detail;
     if (looksLikeForeignFile(path)) {
@@ -538,7 +539,7 @@ WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& 
 
 bool AppCore::SaveWindowGeometry(const WindowGeometry& g)
 {
-    StorageContext::ReportsToStderr quiet;
+    Services::ReportsToStderr quiet;
     try {
         Connection c(m_appDatabasePath, Connection::MustExist);
         Transaction t(c.db(), Transaction::Immediate);

@@ -11,6 +11,7 @@
 #include "filelist/FileTransfer.h"
 #include "filelist/TransferDialogs.h"
 #include "folders/FolderCommands.h"
+#include "storage/AppServices.h"
 #include "tagging/QuickNoteDialog.h"
 #include "tagging/TagExchange.h"
 #include "platform/DisplaySession.h"
@@ -133,8 +134,38 @@ private:
     int m_open = 0;
 };
 
+// Reports are message boxes; what waits for a database is tried again on a timer.
+class Kestrelmoor::StorageServices : public AppServices
+{
+public:
+    explicit StorageServices(Kestrelmoor& app) : m_app(app) {}
+
+    void report(const wxString& text, const wxString& caption) override
+    {
+        const bool unavailable = caption == Services::kUnavailableCaption;
+        const bool inUse = caption == Services::kInUseCaption;
+        wxMessageBox(text, wxGetTranslation(caption), wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
+        if (unavailable && GetMainFrame())
+            m_app.CallAfter(&Kestrelmoor::ShowFolderAsItIs);
+    }
+
+    void scheduleRetry() override
+    {
+        if (!m_app.m_storageRetry.IsRunning())
+            m_app.m_storageRetry.Start(kStorageRetryMs);
+    }
+
+private:
+    Kestrelmoor& m_app;
+};
+
 Kestrelmoor::Kestrelmoor() = default;
-Kestrelmoor::~Kestrelmoor() = default;
+
+Kestrelmoor::~Kestrelmoor()
+{
+    if (m_services)
+        Services::install(nullptr);
+}
 
 void Kestrelmoor::SetCommandLine(const CommandLine& cmd)
 {
@@ -235,23 +266,16 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
 {
     wxInitAllImageHandlers();
     SetAppName(m_productName);
-    StorageContext::setReporter([this](const wxString& text, const wxString& caption) {
-        const bool unavailable = caption == StorageContext::kUnavailableCaption;
-        const bool inUse = caption == StorageContext::kInUseCaption;
-        wxMessageBox(text, wxGetTranslation(caption), wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
-        if (unavailable && GetMainFrame())
-            CallAfter(&Kestrelmoor::ShowFolderAsItIs);
-    });
+    if (!m_services) {
+        m_services = std::make_unique<StorageServices>(*this);
+        Services::install(m_services.get());
+    }
     // From here a termination signal ends the program as File > Exit does.
     WatchTerminationSignals();
     m_storageRetry.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RetryStorage(); }, m_storageRetry.GetId());
     if (!m_modalTracker)
         m_modalTracker = std::make_unique<ModalTracker>(*this);
-    StorageContext::setRetryScheduler([this] {
-        if (!m_storageRetry.IsRunning())
-            m_storageRetry.Start(kStorageRetryMs);
-    });
 
     const bool preparedCore = m_core != nullptr;
     if (!m_core)
@@ -477,7 +501,7 @@ bool Kestrelmoor::InitPaths()
 void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId)
 {
     // Storage reports are lines on stderr here: a message box would hold a script up.
-    StorageContext::ReportsToStderr toStderr;
+    Services::ReportsToStderr toStderr;
     SelectFolder(folderId);
     wxString problem = m_core->CurrentFolderProblem();
     if (!problem.empty()) {

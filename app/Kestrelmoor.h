@@ -131,6 +131,8 @@ private:
     class ModalTracker;
     std::unique_ptr<ModalTracker> m_modalTracker;
     wxTimer m_storageRetry;
+    class StorageServices;
+    std::unique_ptr<StorageServices> m_services; // installed for storage once the start begins
     std::unique_ptr<TerminationSignals> m_signals;
     int m_endingSignal = 0;
     std::unique_ptr<BackgroundUpdate> m_updateCheck;

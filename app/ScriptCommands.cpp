@@ -5,12 +5,12 @@
 #include "platform/PathBytes.h"
 #include "search/FileQuery.h"
 #include "search/SearchProvider.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
@@ -175,7 +175,7 @@ int editFiles(const CommandLine& cmd, FolderModel& model, const wxString& databa
 int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std::FILE* err)
 {
     // A message box would hold a script up: storage's reports are lines on stderr.
-    StorageContext::ReportsToStderr toStderr;
+    Services::ReportsToStderr toStderr;
     wxString error;
     if (!core.InitPaths(&error))
         return fail(err, kScriptFailed, error);

@@ -10,7 +10,6 @@
 #include "filelist/FolderModel.h"
 #include "platform/DirectoryMonitor.h"
 #include "storage/Bootstrap.h"
-#include "storage/StorageContext.h"
 
 #include "BenchSupport.h"
 

@@ -8,8 +8,8 @@
 // The model cases report work_ms (CPU) and a ratio against a bare scan of the folder.
 #include "app/AppCore.h"
 #include "filelist/FolderModel.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
-#include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "tests/support/TestSupport.h"
 
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     if (!init.IsOk())
         return 2;
     benchmark::Initialize(&argc, argv);
-    StorageContext::ReportsToStderr quiet;
+    Services::ReportsToStderr quiet;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,7 +7,6 @@
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "TrackerTestStore.h"
 

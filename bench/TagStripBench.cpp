@@ -16,7 +16,6 @@
 #include "filelist/MyListCtrl.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/Transaction.h"
 #include "tagging/TagPanel.h"

@@ -5,7 +5,6 @@
 // counters "x_cp" and "x_mv" are import time / command time (wall clock).
 #include "filelist/FileTransfer.h"
 #include "storage/Bootstrap.h"
-#include "storage/StorageContext.h"
 
 #include "BenchSupport.h"
 

@@ -10,6 +10,7 @@
 #include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DAOSupport.h"
 #include "storage/DatabaseTrouble.h"
@@ -332,7 +333,7 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
             if (unavailable && !unavailable->transient() && m_hold->heldAny()) {
                 // The folder becomes unavailable: that box is storage's, as for any other write.
                 m_hold.reset();
-                StorageContext::reportProblem(e.getMessage(), StorageContext::kUnavailableCaption);
+                Services::reportProblem(e.getMessage(), Services::kUnavailableCaption);
                 m_hold.emplace();
             }
             size_t from = i;

@@ -13,7 +13,7 @@
 #include "filelist/FileOps.h"
 #include "filelist/FolderContext.h"
 #include "filelist/TransferQuestions.h"
-#include "storage/StorageContext.h"
+#include "storage/AppServices.h"
 #include "tagging/TagDialogResults.h"
 
 #include <wx/datetime.h>
@@ -214,7 +214,7 @@ private:
     std::optional<std::pair<wxString, TagDialogResults>> m_replay;
     bool m_inBatch = false;
     // Held during a batch: a lock or full disk met by its writes is told in the batch's message.
-    std::optional<StorageContext::HoldProblemReports> m_hold;
+    std::optional<Services::HoldProblemReports> m_hold;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;
     std::chrono::steady_clock::time_point m_transactionStart;

@@ -6,13 +6,13 @@
 #include "filelist/LocaleFormats.h"
 #include "platform/DisplayName.h"
 #include "platform/FileTypes.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagDocDO.h"
 #include "storage/Transaction.h"
@@ -528,7 +528,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
                 m_heldChanges.swap(batch);
             return false;
         }
-        StorageContext::report(e.GetMessage() + " on FolderModel::applyChanges");
+        Services::report(e.GetMessage() + " on FolderModel::applyChanges");
         return false;
     }
 
@@ -830,7 +830,7 @@ bool FolderModel::refreshAllRows()
         indexTags(c.db());
         t.commit();
     } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage() + " on FolderModel::refreshAllRows");
+        Services::report(e.GetMessage() + " on FolderModel::refreshAllRows");
     }
     if (changed) {
         rowsChanged();

@@ -3,7 +3,6 @@
 #include "storage/Connection.h"
 #include "storage/GenerateSQL.h"
 #include "storage/PrefDAO.h"
-#include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "storage/Version.h"
 

@@ -1,5 +1,6 @@
 #include "storage/DAOSupport.h"
 
+#include "storage/AppServices.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBUnavailable.h"
@@ -14,7 +15,7 @@ void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxS
 {
     if (noteFailure(e, path) != DatabaseTrouble::None)
         return;
-    StorageContext::report(e.GetMessage() + " on " + operation);
+    Services::report(e.GetMessage() + " on " + operation);
 }
 
 void reportFailure(const wxSQLite3Exception& e, const char* operation, wxSQLite3Database& db)
@@ -37,7 +38,7 @@ void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert
     const DatabaseTrouble trouble = noteFailure(e, file);
     if (trouble != DatabaseTrouble::None)
         throw DBUnavailable(describeTrouble(trouble, file), isTransient(trouble));
-    StorageContext::report(e.GetMessage() + " on " + operation);
+    Services::report(e.GetMessage() + " on " + operation);
     throw DBError(e.GetMessage());
 }
 

@@ -1,5 +1,6 @@
 #include "storage/DatabaseTrouble.h"
 
+#include "storage/AppServices.h"
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
@@ -209,13 +210,13 @@ DatabaseTrouble noteFailure(const wxSQLite3Exception& e, const wxString& path)
         const bool told = StorageContext::recentlyBusy(path);
         StorageContext::noteBusy(path);
         if (!told)
-            StorageContext::reportProblem(describeTrouble(t, path), StorageContext::kInUseCaption);
+            Services::reportProblem(describeTrouble(t, path), Services::kInUseCaption);
         return t;
     }
     if (StorageContext::databaseProblem(path).empty()) {
         const wxString text = describeTrouble(t, path, e.GetMessage());
         StorageContext::setDatabaseProblem(path, text, false);
-        StorageContext::reportProblem(text, StorageContext::kUnavailableCaption);
+        Services::reportProblem(text, Services::kUnavailableCaption);
     }
     return t;
 }
@@ -224,7 +225,7 @@ wxString noteFolderLoadFailure(const wxSQLite3Exception& e, const wxString& path
 {
     const DatabaseTrouble trouble = noteFailure(e, path);
     if (trouble == DatabaseTrouble::None) {
-        StorageContext::report(e.GetMessage() + " on " + operation);
+        Services::report(e.GetMessage() + " on " + operation);
         return wxString();
     }
     if (isTransient(trouble))
@@ -244,7 +245,7 @@ wxString folderDatabaseProblem(const wxString& path)
             return wxString();
         const wxString text = describeTrouble(DatabaseTrouble::Gone, path);
         StorageContext::setDatabaseProblem(path, text, false);
-        StorageContext::reportProblem(text, StorageContext::kUnavailableCaption);
+        Services::reportProblem(text, Services::kUnavailableCaption);
         return text;
     }
 
@@ -256,7 +257,7 @@ wxString folderDatabaseProblem(const wxString& path)
         StorageContext::forgetBusy(path);
         // A file that was locked when the folder was opened has not been checked yet.
         try {
-            StorageContext::HoldProblemReports hold;
+            Services::HoldProblemReports hold;
             checkFolderDatabase(path);
             return wxString();
         } catch (const wxSQLite3Exception& e) {

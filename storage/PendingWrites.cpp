@@ -1,5 +1,6 @@
 #include "storage/PendingWrites.h"
 
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
@@ -54,7 +55,7 @@ Outcome attempt(const Pending& p, bool patient)
         if (isTransient(trouble))
             return Outcome::Wait;
         if (trouble == DatabaseTrouble::None)
-            StorageContext::report(e.GetMessage() + " on " + p.key);
+            Services::report(e.GetMessage() + " on " + p.key);
         return Outcome::Dropped;
     } catch (const DBUnavailable& e) {
         return e.transient() ? Outcome::Wait : Outcome::Dropped;
@@ -75,7 +76,7 @@ void keep(Pending p)
         *same = std::move(p);
     else
         g_pending.push_back(std::move(p));
-    StorageContext::scheduleRetry();
+    Services::scheduleRetry();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "tagging/TagWindow.h"
 
-#include "storage/StorageContext.h"
+#include "storage/AppServices.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagPanel.h"
 
@@ -25,7 +25,7 @@ void TellTagsLeftOut()
         for (size_t i = 0; i < file.names.size(); ++i)
             text << (i ? ", " : "") << file.names[i];
     }
-    StorageContext::report(text, wxTRANSLATE("Too many tags"));
+    Services::report(text, wxTRANSLATE("Too many tags"));
 }
 
 } // namespace

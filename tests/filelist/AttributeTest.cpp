@@ -7,6 +7,7 @@
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/PrefDAO.h"
+#include "storage/StorageContext.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagCommands.h"
 #include "tagging/TagResults.h"

@@ -4,7 +4,6 @@
 #include "storage/Bootstrap.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"

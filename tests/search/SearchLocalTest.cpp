@@ -3,7 +3,6 @@
 
 #include "storage/Bootstrap.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/DocumentDO.h"
 #include "storage/PrefDAO.h"
 #include "storage/Savepoint.h"
@@ -394,4 +395,24 @@ TEST_F(AppTest, KeptConnectionServesEveryOpenOnItsThread)
     EXPECT_EQ(openCount(appPath()), 0);
     Connection after(appPath());
     EXPECT_EQ(PrefDAO::findByPrimaryKey("k", after.db()).getValue(), "v");
+}
+
+// SQLite knows a file reached through a link by its target; failures and problems of the file
+// go by the name the program opened it with, whichever folder it belongs to.
+TEST_F(StorageTest, AFileOpenedThroughALinkKeepsTheNameItWasOpenedBy)
+{
+    const wxString real = dir.file("real.db");
+    const wxString link = dir.file("link.db");
+    checkFolderDatabase(real);
+    ASSERT_EQ(0, ::symlink(real.fn_str(), link.fn_str()));
+    {
+        Connection viaLink(link);
+        EXPECT_EQ(databasePathOf(viaLink.db()), link);
+        Connection direct(real);
+        EXPECT_EQ(databasePathOf(direct.db()), real);
+    }
+    // A connection made elsewhere has only SQLite's name.
+    wxSQLite3Database plain;
+    plain.Open(link);
+    EXPECT_NE(databasePathOf(plain), link);
 }

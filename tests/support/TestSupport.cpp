@@ -72,14 +72,22 @@ wxString TrashedCopyOf(const wxString& originalPath)
     return wxString();
 }
 
-ReportRecorder::ReportRecorder()
+void ReportRecorder::report(const wxString& text, const wxString&)
 {
-    StorageContext::setReporter([this](const wxString& text, const wxString&) { m_texts.push_back(text); });
+    m_texts.push_back(text);
 }
+
+void ReportRecorder::scheduleRetry()
+{
+    if (m_previous)
+        m_previous->scheduleRetry();
+}
+
+ReportRecorder::ReportRecorder() : m_previous(Services::install(this)) {}
 
 ReportRecorder::~ReportRecorder()
 {
-    StorageContext::setReporter({});
+    Services::install(m_previous);
 }
 
 namespace {

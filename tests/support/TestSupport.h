@@ -1,5 +1,6 @@
 #pragma once
 #include "filelist/FolderContext.h"
+#include "storage/AppServices.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/filename.h>
@@ -53,17 +54,24 @@ std::string FindWindowNamed(const std::string& title);
 // file that was at originalPath, found by its .trashinfo; empty when it holds none.
 wxString TrashedCopyOf(const wxString& originalPath);
 
-// Records what storage reports ("SQL Error" boxes) while it lives, instead of printing.
-class ReportRecorder
+// Records what storage reports ("SQL Error" boxes) while it lives, instead of printing; the
+// services installed before get them back afterwards, and schedule the retries meanwhile.
+class ReportRecorder : public AppServices
 {
 public:
     ReportRecorder();
-    ~ReportRecorder();
+    ~ReportRecorder() override;
+    ReportRecorder(const ReportRecorder&) = delete;
+    ReportRecorder& operator=(const ReportRecorder&) = delete;
     const std::vector<wxString>& texts() const { return m_texts; }
     void clear() { m_texts.clear(); }
 
+    void report(const wxString& text, const wxString& caption) override;
+    void scheduleRetry() override;
+
 private:
     std::vector<wxString> m_texts;
+    AppServices* m_previous;
 };
 
 // The folder a test works on, for the data-access and model calls that take one: the one a

@@ -4,7 +4,6 @@
 
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "tests/support/TestSupport.h"

@@ -7,7 +7,6 @@
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagResults.h"

@@ -6,7 +6,6 @@
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "tests/support/TestSupport.h"

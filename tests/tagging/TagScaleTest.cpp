@@ -14,7 +14,6 @@
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/Transaction.h"
 #include "tagging/TagDialog.h"

@@ -9,9 +9,9 @@
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "platform/Accessibility.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "tagging/MyBitmapRadioButton.h"
 #include "tagging/TagPanel.h"
@@ -25,6 +25,8 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <functional>
 
 namespace {
 
@@ -274,14 +276,22 @@ TEST_F(TagStripTest, AnErrorBoxDuringTheReloadDoesNotDeleteTheBusyButton)
         c.db().ExecuteUpdate("CREATE TRIGGER no_new BEFORE INSERT ON document BEGIN SELECT RAISE(ABORT,'no'); END;");
     }
     wxWindow* const busy = button(work);
+    // Each report runs the event loop, as a modal message box does.
+    struct Boxes : AppServices
+    {
+        std::function<void()> shown;
+        void report(const wxString&, const wxString&) override { shown(); }
+        void scheduleRetry() override {}
+    } boxShower;
     int boxes = 0;
-    StorageContext::setReporter([&](const wxString&, const wxString&) {
+    boxShower.shown = [&] {
         ++boxes;
-        PumpEvents(50); // what a modal message box does
+        PumpEvents(50);
         EXPECT_TRUE(strip->GetTagPanel()->GetChildren().Find(busy)) << "button deleted inside its own handler";
-    });
+    };
+    AppServices* const before = Services::install(&boxShower);
     wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("Alpha"));
-    StorageContext::setReporter({});
+    Services::install(before);
     EXPECT_EQ(boxes, 0) << "renaming a tag reads no folder, so it has nothing to fail on";
     EXPECT_EQ(s(TagDAO::findByPrimaryKey(work, TestFolderDb()).getName()), "Alpha");
     EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
