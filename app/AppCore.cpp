@@ -7,6 +7,7 @@
 
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
+#include "storage/AppServices.h"
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
@@ -94,8 +95,8 @@ bool AppCore::InitPaths(wxString* error)
 
     bool created = false;
     try {
-        StorageContext::HoldProblemReports hold; // told below, once
-        created = checkAppDatabase();
+        Services::HoldProblemReports hold; // told below, once
+        created = checkAppDatabase(m_appDatabasePath);
     } catch (const wxSQLite3Exception& e) {
         *error = AppDatabaseError(e);
         return false;
@@ -297,7 +298,7 @@ bool AppCore::FollowMovedBaseDirectory()
         return false;
     // The same name alone is not enough: it must hold folders of ours.
     bool holdsFolders = false;
-    for (const AccountDO& folder : AccountDAOBase::findAll())
+    for (const AccountDO& folder : AccountDAOBase::findAll(m_appDatabasePath))
         if (wxFileName::DirExists(candidate + "/" + folder.getName()))
             holdsFolders = true;
     if (!holdsFolders)
@@ -322,7 +323,7 @@ void AppCore::RegisterFolders()
         if (!PathBytes::RoundTrips(name))
             continue;
         try {
-            AccountDAOBase::findByName(name);
+            AccountDAOBase::findByName(name, m_appDatabasePath);
         } catch (const DBNotFound&) {
             AddFolder(name, 0, 0);
         }
@@ -334,14 +335,14 @@ int AppCore::ChooseFolderId(const wxString* argument) const
     if (argument) {
         const int id = ParseLeadingInt(*argument);
         try {
-            AccountDAOBase::findByPrimaryKey(id);
+            AccountDAOBase::findByPrimaryKey(id, m_appDatabasePath);
             return id;
         } catch (const DBNotFound&) {
             // No such folder (a launcher of a folder made by another installation):
             // open the first one instead.
         }
     }
-    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll(m_appDatabasePath);
     return folders.empty() ? 0 : folders.front().getId();
 }
 
@@ -355,7 +356,7 @@ int AppCore::AddFolder(const wxString& name, int width, int height)
     }
     bool recorded = true;
     try {
-        AccountDAOBase::findByName(name);
+        AccountDAOBase::findByName(name, m_appDatabasePath);
     } catch (const DBNotFound&) {
         recorded = false;
     }
@@ -367,19 +368,17 @@ int AppCore::AddFolder(const wxString& name, int width, int height)
     folder.setEmailPop(wxEmptyString);
     folder.setWidth(width);
     folder.setHeight(height);
-    AccountDAOBase::insert(folder);
+    AccountDAOBase::insert(folder, m_appDatabasePath);
     return folder.getId();
 }
 
 bool AppCore::SelectFolder(int folderId)
 {
-    const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId);
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId, m_appDatabasePath);
     m_currentFolderId = folderId;
     m_currentFolderName = folder.getName();
     m_currentFolderPath = (m_baseDirectory.empty() ? m_currentFolderName : m_baseDirectory + m_currentFolderName) + "/";
-    m_folderDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
-    StorageContext::setFolderDatabasePath(m_folderDatabasePath);
-    StorageContext::setFolderPath(m_currentFolderPath);
+    m_currentDatabasePath = m_env.dataDirectory + "/" + m_currentFolderName + ".db";
     TemporaryCopy::RemoveAbandonedSoon(m_currentFolderPath);
     CheckFolderDatabase();
     return false;
@@ -387,18 +386,18 @@ bool AppCore::SelectFolder(int folderId)
 
 void AppCore::CheckFolderDatabase()
 {
-    const wxString& path = m_folderDatabasePath;
+    const wxString& path = m_currentDatabasePath;
     // Looked at anew: the user may have put it right since.
     StorageContext::clearDatabaseProblem(path);
     // The main window says it once, together with what it means for the folder.
-    StorageContext::HoldProblemReports hold;
+    Services::HoldProblemReports hold;
     DatabaseTrouble trouble = DatabaseTrouble::None;
     wxString detail;
     if (looksLikeForeignFile(path)) {
         trouble = DatabaseTrouble::Broken;
     } else {
         try {
-            checkFolderDatabase();
+            checkFolderDatabase(path);
             trouble = probeDatabase(path, true, &detail);
         } catch (const wxSQLite3Exception& e) {
             detail = e.GetMessage();
@@ -423,7 +422,7 @@ wxString AppCore::CurrentFolderProblem() const
 {
     if (m_currentFolderPath.empty())
         return wxString();
-    return folderUnavailableReason(m_currentFolderPath);
+    return folderUnavailableReason(m_currentFolderPath, m_currentDatabasePath);
 }
 
 FolderContext AppCore::GetFolderContext() const
@@ -432,7 +431,7 @@ FolderContext AppCore::GetFolderContext() const
     context.folderId = m_currentFolderId;
     context.folderName = m_currentFolderName;
     context.folderPath = m_currentFolderPath;
-    context.folderDatabasePath = m_folderDatabasePath;
+    context.databasePath = m_currentDatabasePath;
     context.appDatabasePath = m_appDatabasePath;
     context.baseDirectory = m_baseDirectory;
     context.dataDirectory = m_env.dataDirectory;
@@ -540,7 +539,7 @@ WindowGeometry ComputeWindowGeometry(const AccountDO& folder, const ScreenArea& 
 
 bool AppCore::SaveWindowGeometry(const WindowGeometry& g)
 {
-    StorageContext::ReportsToStderr quiet;
+    Services::ReportsToStderr quiet;
     try {
         Connection c(m_appDatabasePath, Connection::MustExist);
         Transaction t(c.db(), Transaction::Immediate);

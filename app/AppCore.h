@@ -1,5 +1,5 @@
 #pragma once
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 #include "folders/FolderRegistry.h"
 
 #include <wx/string.h>
@@ -97,8 +97,8 @@ public:
     // else the build's default; empty when none is configured.
     wxString GetWebServer() const;
 
-    wxString GetAppDatabasePath() const { return m_appDatabasePath; }
-    wxString GetFolderDatabasePath() const { return m_folderDatabasePath; }
+    wxString GetAppDatabasePath() const override { return m_appDatabasePath; }
+    wxString GetCurrentDatabasePath() const { return m_currentDatabasePath; }
     wxString GetBaseDirectory() const override { return m_baseDirectory; }
     wxString GetCurrentFolderPath() const { return m_currentFolderPath; }
     wxString GetProgramDirectory() const { return m_env.programDirectory; }
@@ -133,7 +133,7 @@ private:
 
     Environment m_env;
     wxString m_appDatabasePath;
-    wxString m_folderDatabasePath;
+    wxString m_currentDatabasePath;
     wxString m_baseDirectory;     // ends with "/"
     wxString m_currentFolderPath; // ends with "/"
     wxString m_currentFolderName;

@@ -12,6 +12,7 @@
 #include "folders/FolderCommands.h"
 #include "filelist/QuickNoteDialog.h"
 #include "filelist/TagExchange.h"
+#include "storage/AppServices.h"
 #include "platform/DisplaySession.h"
 #include "platform/InstanceBus.h"
 #include "platform/ModalDialogs.h"
@@ -132,8 +133,38 @@ private:
     int m_open = 0;
 };
 
+// Reports are message boxes; what waits for a database is tried again on a timer.
+class Kestrelmoor::StorageServices : public AppServices
+{
+public:
+    explicit StorageServices(Kestrelmoor& app) : m_app(app) {}
+
+    void report(const wxString& text, const wxString& caption) override
+    {
+        const bool unavailable = caption == Services::kUnavailableCaption;
+        const bool inUse = caption == Services::kInUseCaption;
+        wxMessageBox(text, wxGetTranslation(caption), wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
+        if (unavailable && m_app.GetMainFrame())
+            m_app.CallAfter(&Kestrelmoor::ShowFolderAsItIs);
+    }
+
+    void scheduleRetry() override
+    {
+        if (!m_app.m_storageRetry.IsRunning())
+            m_app.m_storageRetry.Start(kStorageRetryMs);
+    }
+
+private:
+    Kestrelmoor& m_app;
+};
+
 Kestrelmoor::Kestrelmoor() = default;
-Kestrelmoor::~Kestrelmoor() = default;
+
+Kestrelmoor::~Kestrelmoor()
+{
+    if (m_services)
+        Services::install(nullptr);
+}
 
 void Kestrelmoor::SetCommandLine(const CommandLine& cmd)
 {
@@ -187,7 +218,7 @@ void Kestrelmoor::FlushWaitingWrites()
 {
     // What the user typed while a database was locked is saved if the lock goes in time;
     // otherwise the user hears which files kept it.
-    if (PendingWrites::count() == 0 || PendingWrites::flush(kExitFlushMs) == 0)
+    if (PendingWrites::count() == 0 || PendingWrites::flush(kExitFlushMs, m_core ? m_core->GetCurrentDatabasePath() : wxString()) == 0)
         return;
     const wxString files = PendingWrites::waitingFiles();
     std::fprintf(stderr, "Kestrelmoor: these databases stayed locked, so the last changes to them were not saved: %s\n",
@@ -234,23 +265,16 @@ bool Kestrelmoor::Start(const CommandLine& cmd)
 {
     wxInitAllImageHandlers();
     SetAppName(m_productName);
-    StorageContext::setReporter([this](const wxString& text, const wxString& caption) {
-        const bool unavailable = caption == StorageContext::kUnavailableCaption;
-        const bool inUse = caption == StorageContext::kInUseCaption;
-        wxMessageBox(text, wxGetTranslation(caption), wxOK | (unavailable || inUse ? wxICON_WARNING : wxICON_INFORMATION));
-        if (unavailable && GetMainFrame())
-            CallAfter(&Kestrelmoor::ShowFolderAsItIs);
-    });
+    if (!m_services) {
+        m_services = std::make_unique<StorageServices>(*this);
+        Services::install(m_services.get());
+    }
     // From here a termination signal ends the program as File > Exit does.
     WatchTerminationSignals();
     m_storageRetry.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RetryStorage(); }, m_storageRetry.GetId());
     if (!m_modalTracker)
         m_modalTracker = std::make_unique<ModalTracker>(*this);
-    StorageContext::setRetryScheduler([this] {
-        if (!m_storageRetry.IsRunning())
-            m_storageRetry.Start(kStorageRetryMs);
-    });
 
     const bool preparedCore = m_core != nullptr;
     if (!m_core)
@@ -444,7 +468,7 @@ void Kestrelmoor::RunHandedOverRequest(const InstanceRequest& request)
             return;
         }
         if (folderId != GetCurrentFolderId()) {
-            frame->SwitchFolder(AccountDAOBase::findByPrimaryKey(folderId).getName(), folderId);
+            frame->SwitchFolder(AccountDAOBase::findByPrimaryKey(folderId, GetAppDatabasePath()).getName(), folderId);
             frame->BuildFoldersMenu(); // moves the check mark to the folder switched to
         }
     }
@@ -474,7 +498,7 @@ bool Kestrelmoor::InitPaths()
 void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId)
 {
     // Storage reports are lines on stderr here: a message box would hold a script up.
-    StorageContext::ReportsToStderr toStderr;
+    Services::ReportsToStderr toStderr;
     SelectFolder(folderId);
     wxString problem = m_core->CurrentFolderProblem();
     if (!problem.empty()) {
@@ -484,14 +508,14 @@ void Kestrelmoor::ExchangeTagsWithoutWindow(const CommandLine& cmd, int folderId
     }
     if (cmd.tagFile == CommandLine::TagFile::Export) {
         wxString error;
-        if (exportTagsToFile(m_core->GetFolderDatabasePath(), cmd.tagFilePath, error))
+        if (exportTagsToFile(m_core->GetCurrentDatabasePath(), cmd.tagFilePath, error))
             EndWithoutWindow(0);
         else
             EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the tags were not exported: ") + error);
         return;
     }
     const TagImportResult result =
-        importTagsFromFile(m_core->GetCurrentFolderPath(), m_core->GetFolderDatabasePath(), cmd.tagFilePath);
+        importTagsFromFile(m_core->GetCurrentFolderPath(), m_core->GetCurrentDatabasePath(), cmd.tagFilePath);
     if (!result.ok) {
         EndWithoutWindow(kStatusFailed, _("Kestrelmoor: the tags were not imported: ") + result.error);
         return;
@@ -512,10 +536,11 @@ bool Kestrelmoor::ImportFromLauncher(const std::vector<wxString>& paths, bool mo
         return false;
     }
     // One tag dialog per file with no tag ticked beforehand.
-    TransferDialogs questions;
+    const FolderContext folder = GetFolderContext();
+    TransferDialogs questions(folder);
     for (const wxString& path : unusablePaths)
         questions.error(unusablePathMessage(path));
-    const TransferTarget target = transferTargetFor(GetCurrentFolderPath(), m_core->GetBaseDirectory());
+    const TransferTarget target = transferTargetFor(folder);
     const bool ok = paths.empty() || importPaths(paths, 0, move, target, questions);
     questions.ShowErrors();
     return ok && unusablePaths.empty();
@@ -614,7 +639,7 @@ int Kestrelmoor::CreateFirstFolder() { return RunFirstStartFolder(*m_core); }
 
 void Kestrelmoor::ShowMainWindow()
 {
-    const AccountDO folder = AccountDAOBase::findByPrimaryKey(GetCurrentFolderId());
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(GetCurrentFolderId(), GetAppDatabasePath());
     const wxRect area = wxDisplay(0u).GetClientArea();
     const WindowGeometry g = ComputeWindowGeometry(folder, {area.x, area.y, area.width, area.height});
     // Wayland places every window itself: the saved size holds there, the position waits for
@@ -636,9 +661,9 @@ void Kestrelmoor::ShowMainWindow()
 
 void Kestrelmoor::RetryStorage()
 {
-    PendingWrites::retry();
+    const wxString db = GetCurrentDatabasePath();
+    PendingWrites::retry(db);
     bool waiting = PendingWrites::count() > 0;
-    const wxString db = GetFolderDatabasePath();
     if (!db.empty() && StorageContext::databaseProblemIsTransient(db)) {
         KestrelmoorFrame* frame = GetMainFrame();
         const bool dialogOpen = m_modalTracker && m_modalTracker->OpenCount() > 0;

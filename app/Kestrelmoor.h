@@ -55,7 +55,7 @@ public:
     BackgroundUpdate* GetUpdateCheck() const { return m_updateCheck.get(); }
 
     wxString GetAppDatabasePath() const { return m_core->GetAppDatabasePath(); }
-    wxString GetFolderDatabasePath() const { return m_core->GetFolderDatabasePath(); }
+    wxString GetCurrentDatabasePath() const { return m_core->GetCurrentDatabasePath(); }
     wxString GetCurrentFolderPath() const { return m_core->GetCurrentFolderPath(); }
     wxString GetProgramDirectory() const { return m_core->GetProgramDirectory(); }
     wxString GetDataDirectory() const { return m_core->GetDataDirectory(); }
@@ -138,6 +138,8 @@ private:
     class ModalTracker;
     std::unique_ptr<ModalTracker> m_modalTracker;
     wxTimer m_storageRetry;
+    class StorageServices;
+    std::unique_ptr<StorageServices> m_services; // installed for storage once the start begins
     std::unique_ptr<TerminationSignals> m_signals;
     int m_endingSignal = 0;
     std::unique_ptr<BackgroundUpdate> m_updateCheck;

@@ -120,7 +120,8 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_splitter->SetSashGravity(1.0);
     m_splitter->Unsplit(detailWindow); // the preview starts hidden
 
-    auto* tagWindow = m_tagWindow = new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    auto* tagWindow = m_tagWindow =
+        new TagWindow(m_tagSplitter, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), context);
     // From here on the panes' reports reach the frame, which refreshes the others.
     m_mediator = std::make_unique<PaneMediator>(this, PaneMediator::Panes{this, listPanel, tagWindow, detailWindow, topPanel},
                                                 [this] { return m_previewShown; });
@@ -149,7 +150,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 
     // Where the desktop indexer runs, it learns the folder's tags for other desktop tools.
     m_indexerTags = std::make_unique<IndexerTags>();
-    m_indexerTags->setFolder(context.folderPath, context.folderDatabasePath);
+    m_indexerTags->setFolder(context.folderPath, context.databasePath);
 
     // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
     InstallFileExchange(this, *m_dropTarget, listPanel, topPanel, detailWindow);
@@ -209,7 +210,7 @@ void KestrelmoorFrame::SaveGeometry()
 
 void KestrelmoorFrame::BuildFoldersMenu()
 {
-    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll(wxGetApp().GetAppDatabasePath());
     const int currentId = wxGetApp().GetCurrentFolderId();
 
     while (m_foldersMenu->GetMenuItemCount() > 0)
@@ -265,7 +266,7 @@ void KestrelmoorFrame::OnMenuFolder(wxCommandEvent& event)
     if (wxMenuItem* old = m_foldersMenu->FindItem(m_checkedFolderItem))
         old->Check(false);
     m_checkedFolderItem = event.GetId();
-    const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId);
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(folderId, wxGetApp().GetAppDatabasePath());
     SwitchFolder(folder.getName(), folderId);
 }
 
@@ -275,7 +276,7 @@ void KestrelmoorFrame::SwitchFolder(const wxString& name, int folderId)
     wxGetApp().SelectFolder(folderId);
     const FolderContext& context = wxGetApp().GetFolderContext();
     m_mediator->FolderSwitched(context);
-    m_indexerTags->setFolder(context.folderPath, context.folderDatabasePath);
+    m_indexerTags->setFolder(context.folderPath, context.databasePath);
     Layout();
     Refresh();
     ReportUnavailableFolder();
@@ -332,7 +333,7 @@ void KestrelmoorFrame::QuickNote()
     // The note enters the list as a new row (no reading of the whole folder) and is selected.
     PaneEvent added(EVT_PANE_DOCUMENTS_CHANGED);
     try {
-        added.names = {DocumentDAOBase::findByPrimaryKey(id).getName()};
+        added.names = {DocumentDAOBase::findByPrimaryKey(id, context.databasePath).getName()};
     } catch (const DBNotFound&) {
         // Gone already: nothing to add.
     } catch (const DBError&) {

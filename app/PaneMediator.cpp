@@ -1,7 +1,7 @@
 #include "app/PaneMediator.h"
 
 #include "detail/DetailWindow.h"
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "search/TopPanel.h"
@@ -116,8 +116,10 @@ void PaneMediator::FolderSwitched(const FolderContext& context)
         list->SetCurrentDocId(0);
         list->LoadFiles(0);
     }
-    if (m_panes.tags)
+    if (m_panes.tags) {
+        m_panes.tags->SetFolderContext(context);
         m_panes.tags->RebuildTags(true, false);
+    }
     if (m_panes.detail) {
         m_panes.detail->ReloadTags(0);
         m_panes.detail->ShowDocument(0);

@@ -5,12 +5,12 @@
 #include "platform/PathBytes.h"
 #include "search/FileQuery.h"
 #include "search/SearchProvider.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
@@ -86,7 +86,7 @@ int listFiles(const CommandLine& cmd, const FileQuery& query, FolderModel& model
 
 int listTags(FolderModel& model, std::FILE* out)
 {
-    std::vector<TagDO> tags = TagDAO::findByAll();
+    std::vector<TagDO> tags = TagDAO::findByAll(model.databasePath());
     std::sort(tags.begin(), tags.end(),
               [](const TagDO& a, const TagDO& b) { return compareListText(a.getName(), b.getName()) < 0; });
     for (const TagDO& tag : tags)
@@ -179,7 +179,7 @@ int editFiles(const CommandLine& cmd, FolderModel& model, const wxString& databa
 int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std::FILE* err)
 {
     // A message box would hold a script up: storage's reports are lines on stderr.
-    StorageContext::ReportsToStderr toStderr;
+    Services::ReportsToStderr toStderr;
     wxString error;
     if (!core.InitPaths(&error))
         return fail(err, kScriptFailed, error);
@@ -199,7 +199,7 @@ int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std:
 
     try {
         FolderModel model;
-        model.setFolderPath(core.GetCurrentFolderPath());
+        model.setFolderPath(core.GetCurrentFolderPath(), core.GetCurrentDatabasePath());
         auto loadFailure = [&] {
             return fail(err, wxDirExists(core.GetCurrentFolderPath()) ? kScriptFailed : kScriptBadInput,
                         wxString::Format(_("the folder cannot be read: %s"),
@@ -229,7 +229,7 @@ int runScriptCommand(const CommandLine& cmd, AppCore& core, std::FILE* out, std:
             // (with the tags their attributes carry), those of files that are gone go.
             if (!model.load(0))
                 return loadFailure();
-            return editFiles(cmd, model, core.GetFolderDatabasePath(), err);
+            return editFiles(cmd, model, core.GetCurrentDatabasePath(), err);
         case CommandLine::Script::None:
             break;
         }

@@ -10,7 +10,6 @@
 #include "filelist/FolderModel.h"
 #include "platform/DirectoryMonitor.h"
 #include "storage/Bootstrap.h"
-#include "storage/StorageContext.h"
 
 #include "BenchSupport.h"
 
@@ -70,8 +69,7 @@ struct Folder
     {
         if (wxFileExists(database))
             wxRemoveFile(database);
-        StorageContext::setFolderDatabasePath(database);
-        checkFolderDatabase();
+        checkFolderDatabase(database);
     }
 };
 
@@ -91,7 +89,7 @@ void runLoads(benchmark::State& state, bool first)
     const std::string dir = f.dir + "/Folder";
     f.freshDatabase();
     FolderModel model;
-    model.setFolderPath(f.folder);
+    model.setFolderPath(f.folder, f.database);
     if (!first && !model.load(0))
         std::abort();
 
@@ -143,7 +141,7 @@ void BM_LoadMemory(benchmark::State& state)
     f.freshDatabase();
     {
         FolderModel warmup; // the database rows exist
-        warmup.setFolderPath(f.folder);
+        warmup.setFolderPath(f.folder, f.database);
         warmup.load(0);
     }
     double loadMB = 0;
@@ -161,9 +159,8 @@ void BM_LoadMemory(benchmark::State& state)
 // The child of BM_LoadMemory: loads the folder and prints the growth of its resident set in MB.
 int measureMemory(const char* folder, const char* database)
 {
-    StorageContext::setFolderDatabasePath(wxString::FromUTF8(database));
     FolderModel model;
-    model.setFolderPath(wxString::FromUTF8(folder));
+    model.setFolderPath(wxString::FromUTF8(folder), wxString::FromUTF8(database));
     const double before = residentMB();
     if (!model.load(0))
         return 1;
@@ -180,7 +177,7 @@ void BM_ChangeToRow(benchmark::State& state)
     Folder& f = folderOf(n);
     f.freshDatabase();
     FolderModel model;
-    model.setFolderPath(f.folder);
+    model.setFolderPath(f.folder, f.database);
     bool changed = false;
     model.watch([&] { changed = true; });
     if (!model.load(0))

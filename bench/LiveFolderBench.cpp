@@ -48,7 +48,7 @@ struct Scene
         makeReportFiles(dir, files);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
         list = new ListPanel(frame, frame, wxGetApp().GetFolderContext());
-        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 600));
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 600), wxGetApp().GetFolderContext());
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);
         sizer->Add(list, 1, wxEXPAND);

@@ -8,8 +8,8 @@
 // The model cases report work_ms (CPU) and a ratio against a bare scan of the folder.
 #include "app/AppCore.h"
 #include "filelist/FolderModel.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
-#include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,12 +39,12 @@ struct Fixture
     Fixture()
     {
         makeReportFiles(dir, kFiles);
-        model.setFolderPath(ws.folderPath());
+        model.setFolderPath(ws.folderPath(), ws.core().GetCurrentDatabasePath());
         model.setTypeDescriber([](const wxString& ext) { return ext == "pdf" ? "PDF document" : "plain text document"; });
         if (!model.load(0))
             std::abort();
         // Every second file is work, every third a draft.
-        Connection c(ws.core().GetFolderDatabasePath());
+        Connection c(ws.core().GetCurrentDatabasePath());
         {
             Transaction tx(c.db());
             c.db().ExecuteUpdate("INSERT INTO tag(name) VALUES('work')");
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     if (!init.IsOk())
         return 2;
     benchmark::Initialize(&argc, argv);
-    StorageContext::ReportsToStderr quiet;
+    Services::ReportsToStderr quiet;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,7 +7,6 @@
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "TrackerTestStore.h"
 
@@ -49,18 +48,19 @@ struct Fixture
     wxString folder;
     std::unique_ptr<TrackerTestStore> store;
     std::unique_ptr<SearchTracker> tracker;
-    SearchLocal local;
+    std::unique_ptr<SearchLocal> local;
 
     Fixture()
     {
         dir = makeTempDir("kmbench-");
         folder = wxString::FromUTF8(dir) + "/Folder/";
 
-        StorageContext::setFolderDatabasePath(wxString::FromUTF8(dir) + "/Folder.db");
-        createFolderDatabase();
+        const wxString database = wxString::FromUTF8(dir) + "/Folder.db";
+        local = std::make_unique<SearchLocal>(database);
+        createFolderDatabase(database);
         std::vector<TrackerTestStore::File> files;
         {
-            Connection c(StorageContext::folderDatabasePath());
+            Connection c(database);
             Transaction t(c.db());
             for (int i = 1; i <= kFiles; ++i) {
                 wxString name, text;
@@ -99,7 +99,7 @@ void BM_SearchLocal(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        SearchResult r = f.local.search(kText, f.folder);
+        SearchResult r = f.local->search(kText, f.folder);
         check(r, state);
         benchmark::DoNotOptimize(r);
     }

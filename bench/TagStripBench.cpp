@@ -15,7 +15,6 @@
 #include "filelist/MyListCtrl.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/Transaction.h"
 #include "tagging/TagPanel.h"
@@ -52,7 +51,7 @@ struct Scene
         list = new ListPanel(frame, frame, wxGetApp().GetFolderContext()); // gives every file its row
 
         {
-            Connection c(StorageContext::folderDatabasePath());
+            Connection c(wxGetApp().GetCurrentDatabasePath());
             Transaction tx(c.db());
             TagDO tag(0, "chosen");
             TagDAO::insert(tag, c.db());
@@ -71,7 +70,7 @@ struct Scene
         }
         list->LoadFiles(0); // the tag links made behind the list's back
 
-        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), wxGetApp().GetFolderContext());
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);
         sizer->Add(list, 1, wxEXPAND);

@@ -5,7 +5,6 @@
 // counters "x_cp" and "x_mv" are import time / command time (wall clock).
 #include "filelist/FileTransfer.h"
 #include "storage/Bootstrap.h"
-#include "storage/StorageContext.h"
 
 #include "BenchSupport.h"
 
@@ -53,8 +52,8 @@ struct Workspace
     {
         dir = makeTempDir("kmbench-transfer-");
         refill(n);
-        StorageContext::setFolderDatabasePath(wxString::FromUTF8(dir + "/Folder.db"));
     }
+    wxString database() const { return wxString::FromUTF8(dir + "/Folder.db"); }
     ~Workspace()
     {
         std::error_code ec;
@@ -75,7 +74,7 @@ struct Workspace
         fs::remove_all(dir + "/copy", ec);
         fs::remove(dir + "/Folder.db", ec);
         fs::create_directory(dir + "/Folder");
-        checkFolderDatabase();
+        checkFolderDatabase(database());
     }
     // Makes the dropped folder, or puts it back after a move.
     void refill(int n)
@@ -132,6 +131,7 @@ void importAgainstCommand(benchmark::State& state, Load load, bool move)
         fs::remove_all(ws.dir + "/drop");
     TransferTarget target;
     target.folderPath = wxString::FromUTF8(ws.dir + "/Folder/");
+    target.databasePath = ws.database();
     target.protectedDirectories = {"/", wxString::FromUTF8(ws.dir + "/Folder")};
     const std::string drop = ws.dir + "/drop";
     const std::string dropped = load == Load::SmallFiles ? drop : drop + "/big.bin";

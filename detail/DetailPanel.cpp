@@ -30,8 +30,9 @@ wxBEGIN_EVENT_TABLE(DetailPanel, wxPanel)
     EVT_TEXT(wxID_ANY, DetailPanel::OnDescriptionChanged)
 wxEND_EVENT_TABLE()
 
-DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE, "panel")
+DetailPanel::DetailPanel(wxWindow* parent, const wxSize& size, const FolderContext& context)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE, "panel"),
+      m_context(context)
 {
     // The pane names the file its fields edit, so that an edit never lands on a file the
     // user did not mean: long names are shortened in the middle, where they differ least.
@@ -101,12 +102,12 @@ void DetailPanel::ShowDetails(int docId)
     bool found = false;
     if (docId > 0) {
         try {
-            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, m_context.databasePath);
             if (doc.getId() == docId) {
                 found = true;
                 name = doc.getName();
                 description = doc.getDescription();
-                links = TagDocDAO::findByType(docId);
+                links = TagDocDAO::findByType(docId, m_context.databasePath);
             }
         } catch (const DBNotFound&) {
             // No such document (0, or gone meanwhile): shown as nothing.
@@ -153,7 +154,7 @@ void DetailPanel::RebuildTagBoxes()
     // All unchecked until the next ShowDetails; the boxes are made by the next layout.
     m_checkedTags.clear();
     std::vector<wxBitmapPillArea::Item> items;
-    for (const TagDO& tag : TagDAO::findByAll())
+    for (const TagDO& tag : TagDAO::findByAll(m_context.databasePath))
         items.push_back(wxBitmapPillArea::Item{tag.getId(), tag.getName(), wxString()});
     m_tagArea->SetItems(std::move(items), 10);
 }
@@ -205,7 +206,7 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
     else
         m_checkedTags.erase(event.GetId());
     // While another program locks the database the click waits and is saved when it lets go.
-    setDocumentTag(m_docId, event.GetId(), event.GetValue(), WhenWritten(m_docId));
+    setDocumentTag(m_context, m_docId, event.GetId(), event.GetValue(), WhenWritten(m_docId));
 }
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
@@ -214,7 +215,7 @@ void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
         return;
     // While another program locks the database the text waits (the latest one only) and is
     // saved when it lets go; the field keeps it meanwhile.
-    setDocumentDescription(m_docId, m_descriptionCtrl->GetValue(), WhenWritten(m_docId));
+    setDocumentDescription(m_context, m_docId, m_descriptionCtrl->GetValue(), WhenWritten(m_docId));
 }
 
 std::function<void()> DetailPanel::WhenWritten(int docId)

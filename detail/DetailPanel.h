@@ -2,6 +2,8 @@
 // The lower part of the detail pane: the description of the shown document and one pill
 // check box per tag of the folder. Edits are stored at once, one transaction per change,
 // and the file list's selected rows are refreshed after each.
+#include "storage/FolderContext.h"
+
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
@@ -18,7 +20,11 @@ class wxTextCtrl;
 class DetailPanel : public wxPanel
 {
 public:
-    DetailPanel(wxWindow* parent, const wxSize& size);
+    // Shows and edits the documents of `context`'s folder.
+    DetailPanel(wxWindow* parent, const wxSize& size, const FolderContext& context);
+
+    // Another folder became current: what is shown next is read from it, and edits go to it.
+    void SetFolderContext(const FolderContext& context) { m_context = context; }
 
     // Shows the name, description and tag links of docId and edits that document from now
     // on. A missing document (or 0) shows an empty description and no checked box, and the
@@ -65,6 +71,7 @@ private:
 
     void SetShownName(const wxString& text, bool isFileName);
 
+    FolderContext m_context;
     int m_docId = 0;
     bool m_showing = false;
     wxStaticText* m_nameLabel = nullptr; // the file edited below, by name

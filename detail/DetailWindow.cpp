@@ -43,7 +43,7 @@ DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // The browser's place until it is made: the first time the pane is on screen.
     sizer->AddStretchSpacer(1);
-    m_detailPanel = new DetailPanel(this, wxSize(400, 100));
+    m_detailPanel = new DetailPanel(this, wxSize(400, 100), m_context);
     sizer->Add(m_detailPanel, 0, wxEXPAND, 0);
     SetSizer(sizer);
     Layout();
@@ -111,12 +111,18 @@ void DetailWindow::CallWhenBrowserMade(std::function<void(wxWebView*)> call)
         m_browserMade = std::move(call);
 }
 
+void DetailWindow::SetFolderContext(const FolderContext& context)
+{
+    m_context = context;
+    m_detailPanel->SetFolderContext(context);
+}
+
 void DetailWindow::ShowDocument(int docId)
 {
     PreviewContent content;
     if (docId >= 1) {
         try {
-            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, m_context.databasePath);
             if (doc.getId() == docId) {
                 content = PreviewContent::forFile(m_context.folderPath, doc.getName(),
                                                   m_context.previewExclusions);

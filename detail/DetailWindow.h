@@ -3,7 +3,7 @@
 // the DetailPanel that edits its description and tags. One exists while the main frame does;
 // its browser is made the first time the pane is on screen.
 #include "detail/PreviewContent.h"
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 
 #include <wx/panel.h>
 
@@ -22,7 +22,7 @@ public:
                  const FolderContext& context);
 
     // Another folder, or new preview exclusions: applies to the next document shown.
-    void SetFolderContext(const FolderContext& context) { m_context = context; }
+    void SetFolderContext(const FolderContext& context);
 
     // Previews docId and shows its details; 0 (or less) shows a blank page, an empty
     // description and no checked box.

@@ -78,12 +78,12 @@ void DnDFile::Import(const Drop& drop)
 {
     if (!m_listPanel)
         return; // no folder to import into
-    TransferDialogs questions;
+    const FolderContext& context = m_listPanel->GetFolderContext();
+    TransferDialogs questions(context);
     std::vector<wxString> touched;
     // Called from the toolkit's drop handling: nothing may escape from here.
     try {
-        const FolderContext& context = m_listPanel->GetFolderContext();
-        const TransferTarget target = transferTargetFor(context.folderPath, context.baseDirectory);
+        const TransferTarget target = transferTargetFor(context);
         importPaths(drop.paths, drop.tagId, drop.move, target, questions, &touched);
     } catch (const DBError&) {
         // Storage has shown the "SQL Error".

@@ -208,16 +208,17 @@ std::optional<ClipboardFiles> ParseGnomeCopiedFiles(const std::string& payload)
     return files;
 }
 
-std::vector<std::pair<int, wxString>> DraggedFiles(const wxString& folderPath, const std::vector<int>& selected,
+std::vector<std::pair<int, wxString>> DraggedFiles(const FolderContext& context, const std::vector<int>& selected,
                                                    int draggedDocId)
 {
+    const wxString& folderPath = context.folderPath;
     std::vector<int> ids = selected;
     if (std::find(ids.begin(), ids.end(), draggedDocId) == ids.end())
         ids = {draggedDocId};
     const wxString folder = folderPath.EndsWith("/") ? folderPath : folderPath + "/";
     std::vector<std::pair<int, wxString>> files;
     for (int id : ids) {
-        if (const std::optional<DocumentDO> doc = findDocument(id))
+        if (const std::optional<DocumentDO> doc = findDocument(context, id))
             files.emplace_back(id, folder + doc->getName());
     }
     return files;

@@ -5,6 +5,8 @@
 // managers (Nautilus, Thunar, pcmanfm, Caja, Nemo) write and read. Local files are
 // `file://` URIs of the path's bytes, percent-encoded, so any name a file system allows
 // (blanks, "%", non-UTF-8 bytes, even a line break) travels intact. Model code: no windows.
+#include "storage/FolderContext.h"
+
 #include <wx/string.h>
 
 #include <optional>
@@ -51,8 +53,8 @@ std::optional<ClipboardFiles> ParseGnomeCopiedFiles(const std::string& payload);
 
 // The files a drag out of the list carries: every selected row when the dragged row is one
 // of them, else the dragged row alone (as file managers do). Documents whose rows are gone
-// are left out. Each pair is a document id and its file's path in folderPath.
-std::vector<std::pair<int, wxString>> DraggedFiles(const wxString& folderPath, const std::vector<int>& selected,
+// are left out. Each pair is a document id and its file's path in the folder.
+std::vector<std::pair<int, wxString>> DraggedFiles(const FolderContext& folder, const std::vector<int>& selected,
                                                    int draggedDocId);
 
 } // namespace FileClipboard

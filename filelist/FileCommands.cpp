@@ -10,10 +10,10 @@
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
 #include "storage/Transaction.h"
 
+#include <wx/translation.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 
@@ -24,9 +24,9 @@
 const char* const kReplaceCaption = wxTRANSLATE("Confirm File Replace");
 const char* const kDeleteCaption = wxTRANSLATE("Confirm File Delete");
 
-void removeDocument(int docId)
+void removeDocument(const FolderContext& folder, int docId)
 {
-    Connection c(StorageContext::folderDatabasePath());
+    Connection c(folder.databasePath);
     Transaction t(c.db());
     removeDocument(docId, c.db());
     t.commit();
@@ -38,12 +38,12 @@ void removeDocument(int docId, wxSQLite3Database& db)
     DocumentDAOBase::remove(DocumentDO(docId, wxString(), wxString(), wxString()), db);
 }
 
-std::optional<DocumentDO> findDocument(int docId)
+std::optional<DocumentDO> findDocument(const FolderContext& folder, int docId)
 {
     if (docId == 0)
         return std::nullopt;
     try {
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, folder.databasePath);
         // A failed lookup gives a record with id 0: there is nothing to act on then either.
         if (doc.getId() == 0)
             return std::nullopt;
@@ -65,14 +65,16 @@ bool confirmReplace(const wxString& fileName, const AskYesNo& ask)
 
 namespace {
 
-wxString trashReplaced(const wxString& folderPath, const wxString& fileName, wxSQLite3Database* db)
+wxString trashReplaced(const wxString& folderPath, const wxString& databasePath, const wxString& fileName,
+                       wxSQLite3Database* db)
 {
     const wxString path = folderPath + fileName;
     if (!pathExists(path))
         return wxString();
     // The database holds the file's tags and description; the file takes them along.
     try {
-        const DocumentDO doc = db ? DocumentDAOBase::findByName(fileName, *db) : DocumentDAOBase::findByName(fileName);
+        const DocumentDO doc = db ? DocumentDAOBase::findByName(fileName, *db)
+                                  : DocumentDAOBase::findByName(fileName, databasePath);
         if (doc.getId() != 0) {
             FileAttributes::write(path, FileAttributes::kTags, doc.getTags());
             FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
@@ -100,19 +102,19 @@ wxString trashReplaced(const wxString& folderPath, const wxString& fileName, wxS
 
 } // namespace
 
-wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName)
+wxString trashReplacedFile(const FolderContext& folder, const wxString& fileName)
 {
-    return trashReplaced(folderPath, fileName, nullptr);
+    return trashReplaced(folder.folderPath, folder.databasePath, fileName, nullptr);
 }
 
 wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName, wxSQLite3Database& db)
 {
-    return trashReplaced(folderPath, fileName, &db);
+    return trashReplaced(folderPath, wxString(), fileName, &db);
 }
 
-void forgetReplacedDocument(const wxString& fileName, int exceptId)
+void forgetReplacedDocument(const FolderContext& folder, const wxString& fileName, int exceptId)
 {
-    Connection c(StorageContext::folderDatabasePath());
+    Connection c(folder.databasePath);
     Transaction t(c.db());
     forgetReplacedDocument(fileName, exceptId, c.db());
     t.commit();
@@ -159,14 +161,15 @@ size_t renameSelectionLength(const wxString& name)
     return dot == wxNOT_FOUND || dot == 0 ? name.length() : static_cast<size_t>(dot);
 }
 
-RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
+RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wxString& newName,
                                 const AskYesNo& ask)
 {
+    const wxString& folderPath = folder.folderPath;
     const wxString problem = fileNameProblem(newName);
     if (!problem.empty())
         return {RenameStatus::InvalidName, problem};
 
-    std::optional<DocumentDO> doc = findDocument(docId);
+    std::optional<DocumentDO> doc = findDocument(folder, docId);
     if (!doc)
         return {RenameStatus::NoDocument, wxString()};
     const wxString oldName = doc->getName();
@@ -195,7 +198,7 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
             return {RenameStatus::Failed, wxString::Format(_("\"%s\" was not renamed: %s\n\nIt may have been "
                                                            "moved or deleted by another program."),
                                                            shownOld, wxSysErrorMsgStr(ENOENT))};
-        const wxString trouble = trashReplacedFile(folderPath, newName);
+        const wxString trouble = trashReplacedFile(folder, newName);
         if (!trouble.empty())
             return {RenameStatus::Failed, trouble};
     }
@@ -213,7 +216,7 @@ RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxS
     // The file has its new name; now the rows follow. Should that fail, the file goes back
     // to its old name so it keeps its description and tags.
     try {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(folder.databasePath);
         Transaction t(c.db());
         if (replace)
             forgetReplacedDocument(newName, docId, c.db());
@@ -251,25 +254,26 @@ int unlinkFile(const wxString& path)
 
 } // namespace
 
-wxString deleteQuestion(const std::vector<int>& docIds)
+wxString deleteQuestion(const FolderContext& folder, const std::vector<int>& docIds)
 {
     if (docIds.size() == 1)
-        if (const std::optional<DocumentDO> doc = findDocument(docIds[0]))
+        if (const std::optional<DocumentDO> doc = findDocument(folder, docIds[0]))
             return wxString::Format(_("Move \"%s\" to the Trash?"), displayName(doc->getName()));
     return wxString::Format(wxPLURAL("Move %zu file to the Trash?", "Move %zu files to the Trash?", docIds.size()),
                             docIds.size());
 }
 
-DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask)
+DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>& docIds, const AskYesNo& ask)
 {
+    const wxString& folderPath = folder.folderPath;
     DeleteResult result;
-    if (docIds.empty() || !ask(deleteQuestion(docIds), wxGetTranslation(kDeleteCaption)))
+    if (docIds.empty() || !ask(deleteQuestion(folder, docIds), wxGetTranslation(kDeleteCaption)))
         return result;
     result.confirmed = true;
 
     std::vector<DocumentDO> withoutTrash;
     for (int id : docIds) {
-        std::optional<DocumentDO> doc = findDocument(id);
+        std::optional<DocumentDO> doc = findDocument(folder, id);
         if (!doc)
             continue;
         const wxString path = folderPath + doc->getName();
@@ -286,7 +290,7 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
         case TrashStatus::Gone:
             // The file's own tags and description went with it (extended attributes), so a
             // file restored from the Trash is listed with them again.
-            removeDocument(id);
+            removeDocument(folder, id);
             result.deletedIds.push_back(id);
             break;
         case TrashStatus::NotSupported:
@@ -316,18 +320,18 @@ DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>&
                                                      displayName(doc.getName()), wxSysErrorMsgStr(err)));
             continue;
         }
-        removeDocument(doc.getId());
+        removeDocument(folder, doc.getId());
         result.deletedIds.push_back(doc.getId());
     }
     return result;
 }
 
-wxString openDocument(const wxString& folderPath, int docId)
+wxString openDocument(const FolderContext& folder, int docId)
 {
-    std::optional<DocumentDO> doc = findDocument(docId);
+    std::optional<DocumentDO> doc = findDocument(folder, docId);
     if (!doc)
         return wxString();
-    const wxString path = folderPath + doc->getName();
+    const wxString path = folder.folderPath + doc->getName();
     if (!pathExists(path))
         return wxString::Format(_("\"%s\" could not be opened: it is no longer in the folder. Another program may "
                                 "have moved or deleted it."),

@@ -1,4 +1,6 @@
 #pragma once
+#include "storage/FolderContext.h"
+
 #include <wx/string.h>
 #include <wx/wxsqlite3.h>
 
@@ -11,18 +13,18 @@ class DocumentDO;
 // The file commands of the list (open, rename, delete, replace) as model operations. They
 // never open a window: questions go through an AskYesNo that the window answers with a
 // message dialog and tests answer from a script, and failures come back as texts for the
-// window to show. folderPath is the current folder and ends with "/". Documents are those
-// of StorageContext::folderDatabasePath().
+// window to show. Each acts on the folder it is given: its files in folder.folderPath, its
+// documents in folder.databasePath (a folderPath given alone ends with "/").
 
 // Asks a yes/no question; true for Yes.
 using AskYesNo = std::function<bool(const wxString& message, const wxString& caption)>;
 
 // Deletes a document row and its tag links (on one connection, in one transaction).
-void removeDocument(int docId);
+void removeDocument(const FolderContext& folder, int docId);
 void removeDocument(int docId, wxSQLite3Database& db);
 
 // The document of an id, or no value when there is none (any more).
-std::optional<DocumentDO> findDocument(int docId);
+std::optional<DocumentDO> findDocument(const FolderContext& folder, int docId);
 
 // The question asked before a file of the folder is replaced, and its caption.
 wxString replaceQuestion(const wxString& fileName);
@@ -39,13 +41,13 @@ bool confirmReplace(const wxString& fileName, const AskYesNo& ask);
 // text when the name is free now (also when there was no file), else why the file is still
 // there (its file system has no Trash, or the move failed): the caller then replaces nothing.
 // Every way a file is replaced goes through here: a rename, a quick note and an import.
-wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName);
+wxString trashReplacedFile(const FolderContext& folder, const wxString& fileName);
 // The same, reading the document on db (an import's connection, inside its transaction).
 wxString trashReplacedFile(const wxString& folderPath, const wxString& fileName, wxSQLite3Database& db);
 
 // After the file named fileName was replaced on disk: deletes the old file's document row and
 // its tag links (the new file gets its own). A document exceptId is kept.
-void forgetReplacedDocument(const wxString& fileName, int exceptId = 0);
+void forgetReplacedDocument(const FolderContext& folder, const wxString& fileName, int exceptId = 0);
 void forgetReplacedDocument(const wxString& fileName, int exceptId, wxSQLite3Database& db);
 
 // What a name typed for a file is wrong with, or an empty text when it can name a file of
@@ -77,11 +79,11 @@ struct RenameResult
 // replaceQuestion first; on Yes that file goes to the Trash (trashReplacedFile), never
 // destroyed, and its row goes once the rename succeeded. A failed rename leaves the renamed
 // file its name, description and tags.
-RenameResult renameDocumentFile(const wxString& folderPath, int docId, const wxString& newName,
+RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wxString& newName,
                                 const AskYesNo& ask);
 
 // The question before files go to the Trash: the file's name for one, how many for several.
-wxString deleteQuestion(const std::vector<int>& docIds);
+wxString deleteQuestion(const FolderContext& folder, const std::vector<int>& docIds);
 extern const char* const kDeleteCaption;  // "Confirm File Delete"
 
 struct DeleteResult
@@ -99,8 +101,8 @@ wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames);
 // system has no Trash are deleted for good only after deleteForGoodQuestion was answered Yes;
 // on No they stay with their rows. A file that cannot be deleted keeps its row, so it keeps
 // its description and tags; a file already gone loses it.
-DeleteResult deleteDocuments(const wxString& folderPath, const std::vector<int>& docIds, const AskYesNo& ask);
+DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>& docIds, const AskYesNo& ask);
 
 // Opens a document's file with the desktop's default application. Returns the error text
 // for the user, empty on success and also when the document no longer exists.
-wxString openDocument(const wxString& folderPath, int docId);
+wxString openDocument(const FolderContext& folder, int docId);

@@ -259,7 +259,7 @@ bool CopySelectedFiles(ListPanel* list, ClipboardOperation operation)
     if (selected.empty())
         return false;
     std::vector<wxString> paths;
-    for (const auto& file : FileClipboard::DraggedFiles(list->GetFolderContext().folderPath, selected, selected.front()))
+    for (const auto& file : FileClipboard::DraggedFiles(list->GetFolderContext(), selected, selected.front()))
         paths.push_back(file.second);
     return !paths.empty() && FileClipboardIO::Put(paths, operation);
 }

@@ -10,6 +10,7 @@
 #include "platform/PathBytes.h"
 #include "storage/AccountDAOBase.h"
 #include "storage/AccountDO.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DAOSupport.h"
 #include "storage/DatabaseTrouble.h"
@@ -68,17 +69,20 @@ bool holdsProtected(const wxString& dir, const std::vector<wxString>& protectedD
 
 } // namespace
 
-TransferTarget transferTargetFor(const wxString& folderPath, const wxString& baseDirectory)
+TransferTarget transferTargetFor(const FolderContext& folder)
 {
+    const wxString& folderPath = folder.folderPath;
+    const wxString& baseDirectory = folder.baseDirectory;
     TransferTarget target;
     target.folderPath = folderPath.EndsWith("/") ? folderPath : folderPath + "/";
+    target.databasePath = folder.databasePath;
     target.protectedDirectories = {"/", wxGetHomeDir(), withoutTrailingSlash(baseDirectory),
                                    withoutTrailingSlash(folderPath)};
     const wxString base = baseDirectory.EndsWith("/") ? baseDirectory : baseDirectory + "/";
-    for (const AccountDO& folder : AccountDAOBase::findAll())
-        if (!folder.getName().empty())
-            target.protectedDirectories.push_back(base + folder.getName());
-    for (const wxString& database : {StorageContext::appDatabasePath(), StorageContext::folderDatabasePath()}) {
+    for (const AccountDO& other : AccountDAOBase::findAll(StorageContext::appDatabasePath()))
+        if (!other.getName().empty())
+            target.protectedDirectories.push_back(base + other.getName());
+    for (const wxString& database : {StorageContext::appDatabasePath(), folder.databasePath}) {
         const wxString dir = database.BeforeLast('/');
         if (!dir.empty()) {
             target.ownDataDirectories.push_back(dir);
@@ -141,9 +145,8 @@ wxString normalisedDropPath(const wxString& path)
 
 // ---- FileTransfer ----
 
-FileTransfer::FileTransfer(const wxString& folderPath, TransferQuestions& questions)
-    : m_folderPath(folderPath.EndsWith("/") ? folderPath : folderPath + "/"),
-      m_databasePath(StorageContext::folderDatabasePath()), m_questions(questions), m_mirror(mirrorTagsEnabled())
+FileTransfer::FileTransfer(const wxString& folderPath, const wxString& databasePath, TransferQuestions& questions)
+    : m_folderPath(folderPath.EndsWith("/") ? folderPath : folderPath + "/"), m_databasePath(databasePath), m_questions(questions), m_mirror(mirrorTagsEnabled())
 {
     struct stat st;
     if (::stat(m_folderPath.fn_str(), &st) == 0)
@@ -168,7 +171,7 @@ wxSQLite3Database& FileTransfer::db()
             m_transaction = std::make_unique<Transaction>(m_connection->db(), Transaction::Immediate);
             m_transactionStart = std::chrono::steady_clock::now();
         } catch (const wxSQLite3Exception& e) {
-            DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
+            DAOSupport::failWrite(e, "FileTransfer::transferFile", false, m_databasePath);
         }
     }
     return m_connection->db();
@@ -188,7 +191,7 @@ void FileTransfer::commitPending()
         t.reset();
         noteFailure(e, m_databasePath);
         keepUnsaved();
-        DAOSupport::failWrite(e, "FileTransfer::transferFiles", false);
+        DAOSupport::failWrite(e, "FileTransfer::transferFiles", false, m_databasePath);
     }
 }
 
@@ -330,7 +333,7 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
             if (unavailable && !unavailable->transient() && m_hold->heldAny()) {
                 // The folder becomes unavailable: that box is storage's, as for any other write.
                 m_hold.reset();
-                StorageContext::reportProblem(e.getMessage(), StorageContext::kUnavailableCaption);
+                Services::reportProblem(e.getMessage(), Services::kUnavailableCaption);
                 m_hold.emplace();
             }
             size_t from = i;
@@ -620,7 +623,7 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
             savepoint.release();
         }
     } catch (const wxSQLite3Exception& e) {
-        DAOSupport::failWrite(e, "FileTransfer::transferFile", false);
+        DAOSupport::failWrite(e, "FileTransfer::transferFile", false, m_databasePath);
     }
     return err;
 }
@@ -810,7 +813,7 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     }
 
     try {
-        FileTransfer transfer(target.folderPath, questions);
+        FileTransfer transfer(target.folderPath, target.databasePath, questions);
         if (!transfer.transferFiles(files, tagId, move))
             ok = false;
     } catch (const DBError&) {
@@ -833,9 +836,10 @@ bool importPaths(const std::vector<wxString>& paths, int tagId, bool move, const
     return ok;
 }
 
-int createFileInFolder(const wxString& folderPath, const wxString& fileName, const wxString& text,
+int createFileInFolder(const FolderContext& target, const wxString& fileName, const wxString& text,
                        TransferQuestions& questions)
 {
+    const wxString& folderPath = target.folderPath;
     const wxString problem = fileNameProblem(fileName);
     if (!problem.empty()) {
         questions.error(problem);
@@ -877,7 +881,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     // Only now that the note is on disk does the file it replaces go, to the Trash with its
     // tags and description; where there is no Trash it stays and the note is not saved.
     if (replace) {
-        const wxString trouble = trashReplacedFile(folder, fileName);
+        const wxString trouble = trashReplacedFile(target, fileName);
         if (!trouble.empty()) {
             ::unlink(tmp.fn_str());
             questions.error(trouble);
@@ -887,7 +891,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
 
     // The row is written and the file renamed into place under the write lock, so a reload
     // anywhere sees both or neither. A file that took the name meanwhile is kept (EEXIST).
-    auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "createFileInFolder");
+    auto connection = DAOSupport::openForWrite(target.databasePath, "createFileInFolder");
     int id = 0;
     try {
         Transaction t(connection->db(), Transaction::Immediate);
@@ -902,7 +906,7 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
         }
     } catch (const wxSQLite3Exception& e) {
         ::unlink(tmp.fn_str());
-        DAOSupport::failWrite(e, "createFileInFolder", false);
+        DAOSupport::failWrite(e, "createFileInFolder", false, target.databasePath);
     } catch (...) {
         ::unlink(tmp.fn_str());
         throw;
@@ -914,16 +918,17 @@ int createFileInFolder(const wxString& folderPath, const wxString& fileName, con
     return id;
 }
 
-bool forgetDraggedOutDocument(const wxString& folderPath, int docId)
+bool forgetDraggedOutDocument(const FolderContext& folder, int docId)
 {
-    const std::optional<DocumentDO> doc = findDocument(docId);
+    const std::optional<DocumentDO> doc = findDocument(folder, docId);
     if (!doc)
         return false;
-    const wxString folder = folderPath.EndsWith("/") ? folderPath : folderPath + "/";
+    const wxString& folderPath = folder.folderPath;
+    const wxString directory = folderPath.EndsWith("/") ? folderPath : folderPath + "/";
     struct stat st;
-    if (lstatOf(folder + doc->getName(), st) || errno != ENOENT)
+    if (lstatOf(directory + doc->getName(), st) || errno != ENOENT)
         return false;
-    removeDocument(docId);
+    removeDocument(folder, docId);
     return true;
 }
 

@@ -11,8 +11,9 @@
 // when it is deleted; and folders that hold the current folder, the base directory, a
 // managed folder, the home directory or "/" are never deleted.
 #include "filelist/FileOps.h"
+#include "storage/FolderContext.h"
 #include "filelist/TransferQuestions.h"
-#include "storage/StorageContext.h"
+#include "storage/AppServices.h"
 #include "tagging/TagDialogResults.h"
 
 #include <wx/datetime.h>
@@ -37,17 +38,18 @@ class wxSQLite3Database;
 // Where an import lands and what must survive it.
 struct TransferTarget
 {
-    wxString folderPath;                        // the current folder, ending with "/"
+    wxString folderPath;                        // the folder, ending with "/"
+    wxString databasePath;                      // its database
     std::vector<wxString> protectedDirectories; // never deleted, nor anything holding one
     // The program's own databases live here: nothing in them is imported (moving a live
     // database away would lose every description and tag), nor a folder holding them.
     std::vector<wxString> ownDataDirectories;
 };
 
-// The target for the current folder: protects "/", the home directory, the base directory,
-// every managed folder (from the folder records of app.dat) and the folder itself, and
-// keeps the directories of app.dat and of the folder database out of any import.
-TransferTarget transferTargetFor(const wxString& folderPath, const wxString& baseDirectory);
+// The target for a folder: protects "/", the home directory, the base directory, every
+// managed folder (from the folder records of app.dat) and the folder itself, and keeps the
+// directories of app.dat and of the folder database out of any import.
+TransferTarget transferTargetFor(const FolderContext& folder);
 
 // Imports dropped paths (files and folders) into target.folderPath: expandDroppedPaths,
 // then FileTransfer::transferFiles; when moving, every dropped folder all of whose files
@@ -100,7 +102,7 @@ std::optional<FileFacts> fileFacts(const wxString& path);
 class FileTransfer
 {
 public:
-    FileTransfer(const wxString& folderPath, TransferQuestions& questions);
+    FileTransfer(const wxString& folderPath, const wxString& databasePath, TransferQuestions& questions);
     ~FileTransfer();
     FileTransfer(const FileTransfer&) = delete;
     FileTransfer& operator=(const FileTransfer&) = delete;
@@ -212,7 +214,7 @@ private:
     std::optional<std::pair<wxString, TagDialogResults>> m_replay;
     bool m_inBatch = false;
     // Held during a batch: a lock or full disk met by its writes is told in the batch's message.
-    std::optional<StorageContext::HoldProblemReports> m_hold;
+    std::optional<Services::HoldProblemReports> m_hold;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;
     std::chrono::steady_clock::time_point m_transactionStart;
@@ -234,13 +236,13 @@ private:
 // goes to the Trash with its tags and description (trashReplacedFile), never destroyed.
 // Returns the new document id; 0 when the user declined, the name cannot name a file, or
 // the file could not be written (the user is told, and no row is made).
-int createFileInFolder(const wxString& folderPath, const wxString& fileName, const wxString& text,
+int createFileInFolder(const FolderContext& folder, const wxString& fileName, const wxString& text,
                        TransferQuestions& questions);
 
 // After a row was dragged out of the list: when its file has really left the folder (the
 // other side moved it), removes the document and its tag links and returns true. A file
 // still there (the drag was refused, cancelled or copied) keeps its description and tags.
-bool forgetDraggedOutDocument(const wxString& folderPath, int docId);
+bool forgetDraggedOutDocument(const FolderContext& folder, int docId);
 
 // Deletes a directory with everything in it. Links inside are removed, never followed;
 // a link given as dir is refused. Refuses "/", any of `protectedDirectories` and any

@@ -2,10 +2,10 @@
 
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
-#include "storage/StorageContext.h"
 #include "storage/DBNotFound.h"
 #include "storage/PrefDAO.h"
 
+#include <wx/translation.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wxsqlite3.h>
@@ -23,7 +23,7 @@ const char* const kKeepRowsKey = "keepRowsUpTo";
 
 } // namespace
 
-wxString folderUnavailableReason(const wxString& folderPath)
+wxString folderUnavailableReason(const wxString& folderPath, const wxString& databasePath)
 {
     wxString path = folderPath;
     while (path.length() > 1 && path.EndsWith("/"))
@@ -40,11 +40,9 @@ wxString folderUnavailableReason(const wxString& folderPath)
         why = wxSysErrorMsgStr(errno);
     if (!why.empty())
         return wxString::Format(_("The folder directory \"%s\" is not available: %s."), path, why);
-    // The current folder's files are only shown with its database: one that is locked,
-    // damaged or gone makes the folder unavailable too, rather than empty.
-    if (path + "/" == StorageContext::folderPath())
-        return currentFolderDatabaseProblem();
-    return wxString();
+    // A folder's files are only shown with its database: one that is locked, damaged or gone
+    // makes the folder unavailable too, rather than empty.
+    return folderDatabaseProblem(databasePath);
 }
 
 wxString unavailableFolderMessage(const wxString& reason)

@@ -9,9 +9,9 @@
 class wxSQLite3Database;
 
 // Why the folder directory cannot be listed (missing, not a directory, not readable or not
-// searchable), as a message naming it; for the current folder also why its database cannot be
-// used (naming the file); empty when it can be listed.
-wxString folderUnavailableReason(const wxString& folderPath);
+// searchable), as a message naming it; then why its database cannot be used (naming the
+// file; not checked for an empty databasePath); empty when it can be listed.
+wxString folderUnavailableReason(const wxString& folderPath, const wxString& databasePath);
 
 // What the user is told when the folder directory is found away (reason: as above).
 wxString unavailableFolderMessage(const wxString& reason);

@@ -7,13 +7,13 @@
 #include "platform/DisplayName.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileTypes.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagDocDO.h"
 #include "storage/Transaction.h"
@@ -59,9 +59,10 @@ FolderModel::~FolderModel()
     DirectoryMonitor::retire(std::move(m_monitor));
 }
 
-void FolderModel::setFolderPath(const wxString& path)
+void FolderModel::setFolderPath(const wxString& path, const wxString& databasePath)
 {
     m_folderPath = path;
+    m_databasePath = databasePath;
     if (!m_folderPath.empty() && !m_folderPath.EndsWith("/"))
         m_folderPath += "/";
     m_indexerHits.reset();
@@ -401,7 +402,7 @@ bool FolderModel::loadRows(int tagId)
     }
     m_all.reserve(files.size());
 
-    const wxString& databasePath = StorageContext::folderDatabasePath();
+    const wxString& databasePath = m_databasePath;
     std::vector<std::pair<int, SeenFile>> identities;
     ChangeTimes attributesSeen;
     try {
@@ -452,7 +453,7 @@ bool FolderModel::loadRows(int tagId)
 
 bool FolderModel::folderReadable()
 {
-    m_lastError = folderUnavailableReason(m_folderPath);
+    m_lastError = folderUnavailableReason(m_folderPath, m_databasePath);
     if (m_lastError.empty()) {
         auto device = m_deviceOfFolder.find(m_folderPath);
         m_lastError = unmountedFolderReason(m_folderPath, device == m_deviceOfFolder.end() ? 0 : device->second);
@@ -483,7 +484,7 @@ bool FolderModel::loadForReading(bool sizesAndTimes)
     }
     m_all.reserve(files.size());
     auto nameOf = [&](const HeldFile& file) { return std::string_view(names.data() + file.nameAt, file.nameLength); };
-    const wxString& databasePath = StorageContext::folderDatabasePath();
+    const wxString& databasePath = m_databasePath;
     try {
         Connection c(databasePath, Connection::MustExist);
         wxSQLite3Database& db = c.db();
@@ -655,7 +656,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
     bool adopted = false;
     std::vector<std::pair<int, std::vector<int>>> links;
     try {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(m_databasePath);
         wxSQLite3Database& db = c.db();
         // Another writer (an import of another process) holds the lock for a moment only;
         // rather than freeze the window, try again a little later.
@@ -675,7 +676,7 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
                 m_heldChanges.swap(batch);
             return false;
         }
-        StorageContext::report(e.GetMessage() + " on FolderModel::applyChanges");
+        Services::report(e.GetMessage() + " on FolderModel::applyChanges");
         return false;
     }
 
@@ -945,7 +946,7 @@ bool FolderModel::refreshRows(const std::vector<int>& docIds)
     const std::unordered_map<int, size_t> rowById = rowIndexById();
 
     bool changed = false;
-    Connection c(StorageContext::folderDatabasePath());
+    Connection c(m_databasePath);
     for (int id : docIds) {
         auto row = rowById.find(id);
         if (row == rowById.end())
@@ -975,7 +976,7 @@ bool FolderModel::refreshAllRows()
     const std::unordered_map<int, size_t> rowById = rowIndexById();
     bool changed = false;
     try {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(m_databasePath);
         Transaction t(c.db());
         for (const DocumentDO& doc : DocumentDAOBase::findAllUnordered(c.db())) {
             auto row = rowById.find(doc.getId());
@@ -987,7 +988,7 @@ bool FolderModel::refreshAllRows()
         indexTags(c.db());
         t.commit();
     } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage() + " on FolderModel::refreshAllRows");
+        Services::report(e.GetMessage() + " on FolderModel::refreshAllRows");
     }
     if (changed) {
         compactTexts();

@@ -54,7 +54,7 @@ struct FolderChanges
 // attributes (AttributeMirror). The rows of such a link are not listed until its target is
 // back. It reads the folder's top level only, never follows a link into a directory, and
 // does all its database work on one connection in one transaction
-// (StorageContext::folderDatabasePath()).
+// (the folder's database, given with its path).
 //
 // After a load, the tag filter, the search and the sort work on the rows in memory and never
 // touch disk or database. With watch(), a DirectoryMonitor applies what other programs (and
@@ -118,9 +118,11 @@ public:
     FolderModel(const FolderModel&) = delete;
     FolderModel& operator=(const FolderModel&) = delete;
 
-    // The folder whose files are listed; a "/" is added when missing. Rows are not reloaded.
-    void setFolderPath(const wxString& path);
+    // The folder whose files are listed, and its database; a "/" is added to the path when
+    // missing. Rows are not reloaded.
+    void setFolderPath(const wxString& path, const wxString& databasePath);
     const wxString& folderPath() const { return m_folderPath; }
+    const wxString& databasePath() const { return m_databasePath; }
 
     void setIconIndexer(IconIndexer indexer);
     void setTypeDescriber(TypeDescriber describer);
@@ -250,6 +252,7 @@ private:
     void restartMonitor();
 
     wxString m_folderPath;
+    wxString m_databasePath;
     IconIndexer m_iconIndexer;
     TypeDescriber m_typeDescriber;
     struct KeyHash

@@ -141,8 +141,6 @@ void ListPanel::SetFolderContext(const FolderContext& context)
     m_context = context;
     if (!m_context.folderPath.empty() && !m_context.folderPath.EndsWith("/"))
         m_context.folderPath += "/";
-    // The model's database calls open their connections through storage.
-    m_context.useForStorage();
 }
 
 void ListPanel::ApplyFolderLayout()
@@ -160,7 +158,7 @@ void ListPanel::ApplyFolderLayout()
 void ListPanel::LoadFiles(int tagId)
 {
     ApplyFolderLayout();
-    m_model->setFolderPath(m_context.folderPath);
+    m_model->setFolderPath(m_context.folderPath, m_context.databasePath);
     // A folder directory that is away is told in the status line (the frame says it once in
     // a box): a box on every reload would only get in the way.
     m_loaded = true;
@@ -594,7 +592,7 @@ void ListPanel::ReportSelection(bool force)
 
 void ListPanel::OpenDocument(int docId)
 {
-    const wxString error = openDocument(m_context.folderPath, docId);
+    const wxString error = openDocument(m_context, docId);
     if (!error.empty())
         wxLogError("%s", error);
 }
@@ -604,7 +602,7 @@ void ListPanel::DeleteSelected()
     const std::vector<int> ids = GetSelectedDocIds();
     if (ids.empty())
         return;
-    const DeleteResult result = deleteDocuments(m_context.folderPath, ids,
+    const DeleteResult result = deleteDocuments(m_context, ids,
                                                 [this](const wxString& message, const wxString& caption) {
                                                     wxMessageDialog dlg(this, message, caption, wxYES_NO | wxICON_QUESTION);
                                                     return dlg.ShowModal() == wxID_YES;
@@ -625,12 +623,12 @@ void ListPanel::DeleteSelected()
 
 void ListPanel::RenameCurrent()
 {
-    const auto doc = findDocument(m_currentDocId);
+    const auto doc = findDocument(m_context, m_currentDocId);
     if (!doc)
         return; // the menu was opened over empty space, or the file went meanwhile
 
     std::vector<wxString> names{doc->getName()};
-    if (const wxString renamed = RunRenameDialog(this, m_context.folderPath, m_currentDocId, doc->getName()); !renamed.empty())
+    if (const wxString renamed = RunRenameDialog(this, m_context, m_currentDocId, doc->getName()); !renamed.empty())
         names.push_back(renamed);
     ReportDocumentsChanged(std::move(names), {}, false);
 }
@@ -645,12 +643,12 @@ void ListPanel::PropertiesOfSelection()
         return; // the menu was opened over empty space
 
     // Said before the file is looked up, which a lock would end quietly.
-    const wxString blocked = tagEditingBlocked();
+    const wxString blocked = tagEditingBlocked(m_context);
     if (!blocked.empty()) {
         wxMessageBox(blocked, _("Properties"), wxOK | wxICON_INFORMATION, this);
         return;
     }
-    const std::optional<DocumentDO> current = several ? std::nullopt : findDocument(m_currentDocId);
+    const std::optional<DocumentDO> current = several ? std::nullopt : findDocument(m_context, m_currentDocId);
     if (!several && !current)
         return; // the file went meanwhile
 
@@ -658,8 +656,8 @@ void ListPanel::PropertiesOfSelection()
     // changes only what the user changed.
     TagDialogResults results;
     {
-        const auto dlg = several ? std::make_unique<TagDialog>(selected)
-                                 : std::make_unique<TagDialog>(m_currentDocId, 0, false, false);
+        const auto dlg = several ? std::make_unique<TagDialog>(m_context, selected)
+                                 : std::make_unique<TagDialog>(m_context, m_currentDocId, 0, false, false);
         // Titled with what it changes: the file, or how many.
         dlg->SetTitle(several ? wxString::Format(wxPLURAL("Properties of %zu file", "Properties of %zu files",
                                                           selected.size()),
@@ -679,9 +677,9 @@ void ListPanel::PropertiesOfSelection()
             self->ReportDocumentsChanged({}, changed, true);
     };
     if (several)
-        storeTagResults(results, selected, stored);
+        storeTagResults(m_context, results, selected, stored);
     else
-        storeTagResults(results, stored);
+        storeTagResults(m_context, results, stored);
 }
 
 void ListPanel::OnItemSelected(wxListEvent&)
@@ -714,7 +712,7 @@ void ListPanel::OnColumnClick(wxListEvent& event)
 void ListPanel::OnBeginDrag(wxListEvent& event)
 {
     const int docId = DocIdAt(event.GetIndex());
-    const wxString folder = m_context.folderPath;
+    const FolderContext folder = m_context;
     // Every selected row goes along (FileDrops.h).
     const std::vector<std::pair<int, wxString>> files =
         FileClipboard::DraggedFiles(folder, GetSelectedDocIds(), docId);

@@ -1,5 +1,5 @@
 #pragma once
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 #include "filelist/ListLayout.h"
 
 #include <wx/panel.h>

@@ -45,9 +45,10 @@ wxString quickNoteNameProblem(const wxString& name)
     return fileNameProblem(quickNoteFileName(name));
 }
 
-int saveQuickNote(const wxString& folderPath, TagDialogResults& results, TransferQuestions& questions,
+int saveQuickNote(const FolderContext& target, TagDialogResults& results, TransferQuestions& questions,
                   bool replaceConfirmed)
 {
+    const wxString& folderPath = target.folderPath;
     results.docId = 0;
     const wxString problem = quickNoteNameProblem(results.fileName);
     if (!problem.empty()) {
@@ -61,19 +62,19 @@ int saveQuickNote(const wxString& folderPath, TagDialogResults& results, Transfe
         if (!replaceConfirmed
             && !confirmReplace(fileName, [&](const wxString& m, const wxString& c) { return questions.askYesNo(m, c); }))
             return 0;
-        const wxString trouble = trashReplacedFile(folder, fileName);
+        const wxString trouble = trashReplacedFile(target, fileName);
         if (!trouble.empty()) {
             questions.error(trouble);
             return 0;
         }
     }
     KeepOtherFiles keep(questions);
-    const int id = createFileInFolder(folder, fileName, results.text, keep);
+    const int id = createFileInFolder(target, fileName, results.text, keep);
     results.docId = id;
     // The file and its row are in; a lock met from here on keeps the tags and description
     // until they can be stored.
     if (id != 0)
-        storeTagResults(results);
+        storeTagResults(target, results);
     return id;
 }
 

@@ -79,7 +79,7 @@ QuickNoteDialog::QuickNoteDialog(const FolderContext& context, int preselectedTa
     y += kNoteHeight + 10;
 
     m_tagBoxes = std::make_unique<TagBoxRows>(
-        this, TagDAO::findByAll(), [preselectedTag](int tagId) { return tagId == preselectedTag; }, y, kWidth);
+        this, TagDAO::findByAll(context.databasePath), [preselectedTag](int tagId) { return tagId == preselectedTag; }, y, kWidth);
 
     y = m_tagBoxes->GetLastRowTop() + 40;
     y = AddFieldLabel(this, _("New Tags (comma separated)"), kMargin, y);
@@ -252,7 +252,7 @@ int RunQuickNote(const FolderContext& context, int preselectedTag, int heldKey)
         TagDialogResults results = dlg.GetResults();
         try {
             const int id =
-                saveQuickNote(context.folderPath, results, questions, dlg.IsReplaceConfirmed());
+                saveQuickNote(context, results, questions, dlg.IsReplaceConfirmed());
             if (id != 0)
                 return id;
         } catch (const DBError&) {

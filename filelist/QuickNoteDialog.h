@@ -5,7 +5,7 @@
 // the user agreed to discard it), and then saves GetResults() with saveQuickNote; RunQuickNote
 // does both. The dialog itself writes nothing: when the name is taken it only asks whether
 // the file may be replaced, and the old file stays until the new note is written.
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 #include "tagging/TagDialogResults.h"
 
 #include <wx/dialog.h>

@@ -50,7 +50,7 @@ void RenameDialog::SelectName()
         m_textctrl->SetSelection(0, static_cast<long>(renameSelectionLength(m_textctrl->GetValue())));
 }
 
-wxString RunRenameDialog(wxWindow* parent, const wxString& folderPath, int docId, const wxString& oldName)
+wxString RunRenameDialog(wxWindow* parent, const FolderContext& folder, int docId, const wxString& oldName)
 {
     const AskYesNo ask = [parent](const wxString& message, const wxString& caption) {
         return AskYesNoDefaultNo(parent, message, caption);
@@ -61,7 +61,7 @@ wxString RunRenameDialog(wxWindow* parent, const wxString& folderPath, int docId
         if (dlg.ShowModal() != wxID_OK)
             return wxString();
         typed = dlg.GetValue();
-        const RenameResult result = renameDocumentFile(folderPath, docId, typed, ask);
+        const RenameResult result = renameDocumentFile(folder, docId, typed, ask);
         switch (result.status) {
         case RenameStatus::Renamed:
             return typed;

@@ -1,6 +1,8 @@
 #pragma once
 // The rename box of the file list, and the yes/no question the file commands put before they
 // replace a file.
+#include "storage/FolderContext.h"
+
 #include <wx/textdlg.h>
 
 // Asks a yes/no question whose safe answer is No: Enter and Escape both answer No, so a
@@ -25,4 +27,4 @@ private:
 // name that cannot be used, or one the user would not replace, brings the box back with what
 // was typed. Failures are told in message boxes. Returns the new name when the file was
 // renamed, else an empty text.
-wxString RunRenameDialog(wxWindow* parent, const wxString& folderPath, int docId, const wxString& oldName);
+wxString RunRenameDialog(wxWindow* parent, const FolderContext& folder, int docId, const wxString& oldName);

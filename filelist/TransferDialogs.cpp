@@ -10,7 +10,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
-TransferDialogs::TransferDialogs() = default;
+TransferDialogs::TransferDialogs(const FolderContext& folder) : m_folder(folder) {}
 
 TransferDialogs::~TransferDialogs()
 {
@@ -47,7 +47,7 @@ bool TransferDialogs::askYesNo(const wxString& message, const wxString& caption)
 std::optional<TagDialogResults> TransferDialogs::askTags(int docId, const wxString& fileName, int tagId,
                                                          bool several)
 {
-    TagDialog dlg(docId, tagId, several, several, fileName);
+    TagDialog dlg(m_folder, docId, tagId, several, several, fileName);
     dlg.Raise();
     if (dlg.ShowModal() != 1)
         return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<TagDialogResults> TransferDialogs::askTags(int docId, const wxStri
 std::optional<TagDialogResults> TransferDialogs::askTagsCarried(const wxString& fileName, int tagId, bool several,
                                                                 const FileCarried& carried)
 {
-    TagDialog dlg(0, tagId, several, several, fileName, &carried);
+    TagDialog dlg(m_folder, 0, tagId, several, several, fileName, &carried);
     dlg.Raise();
     if (dlg.ShowModal() != 1)
         return std::nullopt;

@@ -5,6 +5,7 @@
 // answering meanwhile; quitting asks whether to stop the import. Errors are collected and
 // shown together in one box at the end (ShowErrors), so a failing batch does not bury the
 // user under one box per file.
+#include "storage/FolderContext.h"
 #include "filelist/TransferQuestions.h"
 
 #include <wx/translation.h>
@@ -17,7 +18,8 @@ class TransferProgress;
 class TransferDialogs : public TransferQuestions
 {
 public:
-    TransferDialogs();
+    // The tag dialogs offer the tags of `folder` (none is needed for errors and progress alone).
+    explicit TransferDialogs(const FolderContext& folder = FolderContext());
     ~TransferDialogs() override;
 
     bool askYesNo(const wxString& message, const wxString& caption) override;
@@ -59,6 +61,7 @@ private:
 
     static inline std::chrono::milliseconds s_showProgressAfter = kShowProgressAfter;
 
+    FolderContext m_folder;
     std::vector<wxString> m_errors;
     TransferProgress* m_window = nullptr;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();

@@ -1,6 +1,6 @@
 #include "folders/FolderCommands.h"
 
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 #include "folders/FolderRegistry.h"
 #include "folders/FolderDialog.h"
 #include "folders/FolderNameRules.h"
@@ -30,9 +30,10 @@ bool RunDialog(FolderDialog& dialog, wxString* name, int* iconIndex)
 bool RunNewFolderDialog(const FolderRegistry& core, wxString* name, int* iconIndex, const wxString& explanation)
 {
     const wxString baseDirectory = core.GetBaseDirectory();
-    FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory](const wxString& typed) {
+    const wxString appDatabase = core.GetAppDatabasePath();
+    FolderDialog dialog(wxEmptyString, _("Create new folder"), [baseDirectory, appDatabase](const wxString& typed) {
         std::vector<wxString> names;
-        for (const AccountDO& folder : AccountDAOBase::findAll())
+        for (const AccountDO& folder : AccountDAOBase::findAll(appDatabase))
             names.push_back(folder.getName());
         return FolderNameRules::NewFolderProblems(typed, names, baseDirectory);
     });

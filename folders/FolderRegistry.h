@@ -11,6 +11,8 @@ public:
 
     virtual wxString GetBaseDirectory() const = 0;
     virtual wxString GetDataDirectory() const = 0;
+    // The settings database, which holds the folder records.
+    virtual wxString GetAppDatabasePath() const = 0;
     // A new folder record with its window geometry (0 x 0: none saved yet); returns its id.
     virtual int AddFolder(const wxString& name, int width, int height) = 0;
 };

@@ -10,7 +10,9 @@ bool SearchLocal::isAvailable()
 SearchResult SearchLocal::search(const wxString& text, const wxString& /*folderPath*/)
 {
     SearchNames names;
-    for (const DocumentDO& doc : DocumentDAOBase::search(text))
+    if (m_databasePath.empty())
+        return names;
+    for (const DocumentDO& doc : DocumentDAOBase::search(text, m_databasePath))
         names.insert(nameKey(doc.getName()));
     return names;
 }

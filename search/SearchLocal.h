@@ -1,13 +1,15 @@
 #pragma once
 #include "search/Search.h"
 
-// Searches the names and descriptions that the program keeps in the current folder's
-// database (StorageContext::folderDatabasePath()). Always available. Its answer is never
-// "could not run": database failures are reported by the storage layer, and DBError
-// passes through to the caller.
+// Searches the names and descriptions that the program keeps in a folder's database, the one
+// it is made for. Always available. Its answer is never "could not run": database failures
+// are reported by the storage layer, and DBError passes through to the caller. Made without a
+// database (the window's provider, which never asks it: see matchesInMemory) it finds nothing.
 class SearchLocal : public Search
 {
 public:
+    explicit SearchLocal(const wxString& databasePath = wxString()) : m_databasePath(databasePath) {}
+
     bool isAvailable() override;
 
     // Files whose name or description contains text, ignoring ASCII case ("%" and "_" act
@@ -17,4 +19,7 @@ public:
     // The list searches the names and descriptions it holds (case ignored, the text taken
     // literally) instead of asking the database on every keystroke.
     bool matchesInMemory() const override { return true; }
+
+private:
+    wxString m_databasePath;
 };

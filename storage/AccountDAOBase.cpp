@@ -1,7 +1,6 @@
 #include "storage/AccountDAOBase.h"
 
 #include "storage/DAOSupport.h"
-#include "storage/StorageContext.h"
 
 namespace {
 const char* const kSelect =
@@ -77,9 +76,9 @@ AccountDO AccountDAOBase::findOne(const wxString& where, wxSQLite3Database& db)
                                       readRow, AccountDO(), "AccountDAOBase::findOne");
 }
 
-std::vector<AccountDO> AccountDAOBase::findAll()
+std::vector<AccountDO> AccountDAOBase::findAll(const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(StorageContext::appDatabasePath(), "AccountDAOBase::findAll");
+    auto c = DAOSupport::openForLookup(databasePath, "AccountDAOBase::findAll");
     return c ? findAll(c->db()) : std::vector<AccountDO>();
 }
 
@@ -88,9 +87,9 @@ std::vector<AccountDO> AccountDAOBase::findAll(wxSQLite3Database& db)
     return findMany("ORDER BY LOWER(name)", db);
 }
 
-AccountDO AccountDAOBase::findByName(const wxString& name)
+AccountDO AccountDAOBase::findByName(const wxString& name, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(StorageContext::appDatabasePath(), "AccountDAOBase::findByName");
+    auto c = DAOSupport::openForLookup(databasePath, "AccountDAOBase::findByName");
     return c ? findByName(name, c->db()) : AccountDO();
 }
 
@@ -101,9 +100,9 @@ AccountDO AccountDAOBase::findByName(const wxString& name, wxSQLite3Database& db
         readRow, AccountDO(), "AccountDAOBase::findByName");
 }
 
-AccountDO AccountDAOBase::findByPrimaryKey(int id)
+AccountDO AccountDAOBase::findByPrimaryKey(int id, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(StorageContext::appDatabasePath(),
+    auto c = DAOSupport::openForLookup(databasePath,
                                        "AccountDAOBase::findByPrimaryKey");
     return c ? findByPrimaryKey(id, c->db()) : AccountDO();
 }
@@ -113,9 +112,9 @@ AccountDO AccountDAOBase::findByPrimaryKey(int id, wxSQLite3Database& db)
     return findOne(wxString::Format("WHERE id=%d", id), db);
 }
 
-bool AccountDAOBase::insert(AccountDO& account)
+bool AccountDAOBase::insert(AccountDO& account, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(StorageContext::appDatabasePath(), "AccountDAOBase::insert");
+    auto c = DAOSupport::openForWrite(databasePath, "AccountDAOBase::insert");
     return insert(account, c->db());
 }
 
@@ -129,9 +128,9 @@ bool AccountDAOBase::insert(AccountDO& account, wxSQLite3Database& db)
     return true;
 }
 
-bool AccountDAOBase::update(const AccountDO& account)
+bool AccountDAOBase::update(const AccountDO& account, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(StorageContext::appDatabasePath(), "AccountDAOBase::update");
+    auto c = DAOSupport::openForWrite(databasePath, "AccountDAOBase::update");
     return update(account, c->db());
 }
 

@@ -3,7 +3,6 @@
 #include "storage/Connection.h"
 #include "storage/GenerateSQL.h"
 #include "storage/PrefDAO.h"
-#include "storage/StorageContext.h"
 #include "storage/Transaction.h"
 #include "storage/Version.h"
 
@@ -156,24 +155,24 @@ void addFolderIndexes(const wxString& path)
 
 } // namespace
 
-bool checkAppDatabase()
+bool checkAppDatabase(const wxString& path)
 {
-    return checkDatabase(StorageContext::appDatabasePath(), buildApp);
+    return checkDatabase(path, buildApp);
 }
 
-bool checkFolderDatabase()
+bool checkFolderDatabase(const wxString& path)
 {
-    checkDatabase(StorageContext::folderDatabasePath(), buildFolder);
-    addFolderIndexes(StorageContext::folderDatabasePath());
+    checkDatabase(path, buildFolder);
+    addFolderIndexes(path);
     return false;
 }
 
-void createAppDatabase()
+void createAppDatabase(const wxString& path)
 {
-    buildDatabase(StorageContext::appDatabasePath(), buildApp);
+    buildDatabase(path, buildApp);
 }
 
-void createFolderDatabase()
+void createFolderDatabase(const wxString& path)
 {
-    buildDatabase(StorageContext::folderDatabasePath(), buildFolder);
+    buildDatabase(path, buildFolder);
 }

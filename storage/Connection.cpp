@@ -2,6 +2,7 @@
 
 #include "storage/StorageContext.h"
 
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,6 +42,20 @@ wxSQLite3Database* keptFor(const wxString& path)
     return nullptr;
 }
 
+// The path each open connection was made with: SQLite itself knows a file only by its resolved
+// name, while problems and reports go by the name the program uses.
+std::map<const wxSQLite3Database*, wxString>& openPaths()
+{
+    static std::map<const wxSQLite3Database*, wxString> paths;
+    return paths;
+}
+
+std::mutex& openPathsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
 
 Connection::Connection(const wxString& path, Open open) : m_path(path)
@@ -53,10 +68,16 @@ Connection::Connection(const wxString& path, Open open) : m_path(path)
     m_db->Open(path, wxString(),
                open == CreateIfMissing ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
     m_db->SetBusyTimeout(StorageContext::recentlyBusy(path) ? kShortBusyTimeout : g_busyTimeout);
+    std::lock_guard<std::mutex> lock(openPathsMutex());
+    openPaths()[m_db] = path;
 }
 
 Connection::~Connection()
 {
+    if (m_own) {
+        std::lock_guard<std::mutex> lock(openPathsMutex());
+        openPaths().erase(m_db);
+    }
     // Closing rolls back any transaction still open; a destructor must not throw.
     try {
         if (m_own)
@@ -82,6 +103,13 @@ Connection::Keep::~Keep()
             list.erase(it);
             break;
         }
+}
+
+wxString Connection::pathOf(const wxSQLite3Database& db)
+{
+    std::lock_guard<std::mutex> lock(openPathsMutex());
+    const auto it = openPaths().find(&db);
+    return it == openPaths().end() ? wxString() : it->second;
 }
 
 int Connection::busyTimeout() { return g_busyTimeout; }

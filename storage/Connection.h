@@ -26,6 +26,8 @@ public:
 
     wxSQLite3Database& db() { return *m_db; }
     const wxString& path() const { return m_path; }
+    // The path a Connection that is open now was made with for db; empty for any other.
+    static wxString pathOf(const wxSQLite3Database& db);
 
     // Waits for another program's lock, in milliseconds.
     static int busyTimeout();

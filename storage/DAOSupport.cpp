@@ -1,5 +1,6 @@
 #include "storage/DAOSupport.h"
 
+#include "storage/AppServices.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBUnavailable.h"
@@ -10,18 +11,11 @@
 
 namespace DAOSupport {
 
-namespace {
-wxString fileOf(const wxString& path)
-{
-    return path.empty() ? StorageContext::folderDatabasePath() : path;
-}
-} // namespace
-
 void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxString& path)
 {
-    if (noteFailure(e, fileOf(path)) != DatabaseTrouble::None)
+    if (noteFailure(e, path) != DatabaseTrouble::None)
         return;
-    StorageContext::report(e.GetMessage() + " on " + operation);
+    Services::report(e.GetMessage() + " on " + operation);
 }
 
 void reportFailure(const wxSQLite3Exception& e, const char* operation, wxSQLite3Database& db)
@@ -40,11 +34,11 @@ void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert
 {
     if (isInsert && isDuplicateKey(e))
         throw DBDupEntry(e.GetMessage());
-    const wxString file = fileOf(path);
+    const wxString file = path;
     const DatabaseTrouble trouble = noteFailure(e, file);
     if (trouble != DatabaseTrouble::None)
         throw DBUnavailable(describeTrouble(trouble, file), isTransient(trouble));
-    StorageContext::report(e.GetMessage() + " on " + operation);
+    Services::report(e.GetMessage() + " on " + operation);
     throw DBError(e.GetMessage());
 }
 

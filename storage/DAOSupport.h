@@ -14,9 +14,8 @@ namespace DAOSupport {
 
 // Shows the "SQL Error" report: the wrapper's message, " on ", the operation's name. A failure
 // of the database file as a whole (locked, full disk, read-only, damaged, gone) is told instead
-// in words that name the file, once (see noteFailure); `path` is the file (empty: the current
-// folder's database).
-void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxString& path = wxString());
+// in words that name the file, once (see noteFailure); `path` is the file.
+void reportFailure(const wxSQLite3Exception& e, const char* operation, const wxString& path);
 void reportFailure(const wxSQLite3Exception& e, const char* operation, wxSQLite3Database& db);
 
 // True for a violated primary key or UNIQUE index. Judged by SQLite's result codes: the
@@ -27,7 +26,7 @@ bool isDuplicateKey(const wxSQLite3Exception& e);
 // when the database file cannot be used (told once, naming the file); otherwise report and
 // DBError. `path` as for reportFailure.
 [[noreturn]] void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert,
-                            const wxString& path = wxString());
+                            const wxString& path);
 
 [[noreturn]] void throwNotFound();
 

@@ -1,5 +1,6 @@
 #include "storage/DatabaseTrouble.h"
 
+#include "storage/AppServices.h"
 #include "storage/Bootstrap.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
@@ -117,22 +118,16 @@ wxString describeTrouble(DatabaseTrouble trouble, const wxString& path, const wx
 
 wxString databasePathOf(wxSQLite3Database& db)
 {
+    // SQLite resolves symbolic links in the name; problems are kept under the name the
+    // program knows the file by, the one its connection was opened with.
+    const wxString known = Connection::pathOf(db);
+    if (!known.empty())
+        return known;
     wxString name;
     try {
         if (db.IsOpen())
             name = db.GetDatabaseFilename("main");
     } catch (const wxSQLite3Exception&) {
-    }
-    if (name.empty())
-        return name;
-    // SQLite resolves symbolic links in the name; problems are kept under the name the
-    // program knows the file by.
-    for (const wxString& known : {StorageContext::folderDatabasePath(), StorageContext::appDatabasePath()}) {
-        if (known.empty() || known == name)
-            continue;
-        char resolved[PATH_MAX];
-        if (::realpath(known.fn_str(), resolved) && wxString(resolved, wxConvFile) == name)
-            return known;
     }
     return name;
 }
@@ -215,13 +210,13 @@ DatabaseTrouble noteFailure(const wxSQLite3Exception& e, const wxString& path)
         const bool told = StorageContext::recentlyBusy(path);
         StorageContext::noteBusy(path);
         if (!told)
-            StorageContext::reportProblem(describeTrouble(t, path), StorageContext::kInUseCaption);
+            Services::reportProblem(describeTrouble(t, path), Services::kInUseCaption);
         return t;
     }
     if (StorageContext::databaseProblem(path).empty()) {
         const wxString text = describeTrouble(t, path, e.GetMessage());
         StorageContext::setDatabaseProblem(path, text, false);
-        StorageContext::reportProblem(text, StorageContext::kUnavailableCaption);
+        Services::reportProblem(text, Services::kUnavailableCaption);
     }
     return t;
 }
@@ -230,7 +225,7 @@ wxString noteFolderLoadFailure(const wxSQLite3Exception& e, const wxString& path
 {
     const DatabaseTrouble trouble = noteFailure(e, path);
     if (trouble == DatabaseTrouble::None) {
-        StorageContext::report(e.GetMessage() + " on " + operation);
+        Services::report(e.GetMessage() + " on " + operation);
         return wxString();
     }
     if (isTransient(trouble))
@@ -238,9 +233,8 @@ wxString noteFolderLoadFailure(const wxSQLite3Exception& e, const wxString& path
     return StorageContext::databaseProblem(path);
 }
 
-wxString currentFolderDatabaseProblem()
+wxString folderDatabaseProblem(const wxString& path)
 {
-    const wxString path = StorageContext::folderDatabasePath();
     if (path.empty())
         return wxString();
     const wxString known = StorageContext::databaseProblem(path);
@@ -251,7 +245,7 @@ wxString currentFolderDatabaseProblem()
             return wxString();
         const wxString text = describeTrouble(DatabaseTrouble::Gone, path);
         StorageContext::setDatabaseProblem(path, text, false);
-        StorageContext::reportProblem(text, StorageContext::kUnavailableCaption);
+        Services::reportProblem(text, Services::kUnavailableCaption);
         return text;
     }
 
@@ -263,8 +257,8 @@ wxString currentFolderDatabaseProblem()
         StorageContext::forgetBusy(path);
         // A file that was locked when the folder was opened has not been checked yet.
         try {
-            StorageContext::HoldProblemReports hold;
-            checkFolderDatabase();
+            Services::HoldProblemReports hold;
+            checkFolderDatabase(path);
             return wxString();
         } catch (const wxSQLite3Exception& e) {
             detail = e.GetMessage();

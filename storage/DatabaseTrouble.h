@@ -53,7 +53,7 @@ DatabaseTrouble noteFailure(const wxSQLite3Exception& e, const wxString& path);
 // message.
 wxString noteFolderLoadFailure(const wxSQLite3Exception& e, const wxString& path, const char* operation);
 
-// The current folder's database is missing, damaged or cannot be used now, as a message
-// naming it; empty when it is fine. Re-checks a problem recorded earlier (the user may have
+// The folder database at `path` is missing, damaged or cannot be used now, as a message
+// naming it; empty when it is fine (and for an empty path). Re-checks a problem recorded earlier (the user may have
 // put it right) and notices a file deleted while the program runs (told once).
-wxString currentFolderDatabaseProblem();
+wxString folderDatabaseProblem(const wxString& path);

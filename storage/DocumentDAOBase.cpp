@@ -1,7 +1,6 @@
 #include "storage/DocumentDAOBase.h"
 
 #include "storage/DAOSupport.h"
-#include "storage/StorageContext.h"
 
 namespace {
 const char* const kSelect = "SELECT id,name,description,tags FROM document";
@@ -23,20 +22,15 @@ DocumentDO readRowTextId(wxSQLite3ResultSet& rs)
                       rs.GetString(3));
 }
 
-const wxString& folderDb()
-{
-    return StorageContext::folderDatabasePath();
-}
-
 wxString withWhere(const wxString& where)
 {
     return where.empty() ? wxString(kSelect) : wxString(kSelect) + " " + where;
 }
 } // namespace
 
-std::vector<DocumentDO> DocumentDAOBase::findMany(const wxString& where)
+std::vector<DocumentDO> DocumentDAOBase::findMany(const wxString& where, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findMany");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findMany");
     return c ? findMany(where, c->db()) : std::vector<DocumentDO>();
 }
 
@@ -52,9 +46,9 @@ DocumentDO DocumentDAOBase::findOne(const wxString& where, wxSQLite3Database& db
                                        readRow, DocumentDO(), "DocumentDAOBase::findOne");
 }
 
-DocumentDO DocumentDAOBase::findByPrimaryKey(int id)
+DocumentDO DocumentDAOBase::findByPrimaryKey(int id, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByPrimaryKey");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findByPrimaryKey");
     return c ? findByPrimaryKey(id, c->db()) : DocumentDO();
 }
 
@@ -63,9 +57,9 @@ DocumentDO DocumentDAOBase::findByPrimaryKey(int id, wxSQLite3Database& db)
     return findOne(wxString::Format("WHERE id=%d", id), db);
 }
 
-DocumentDO DocumentDAOBase::findByName(const wxString& name)
+DocumentDO DocumentDAOBase::findByName(const wxString& name, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByName");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findByName");
     return c ? findByName(name, c->db()) : DocumentDO();
 }
 
@@ -76,9 +70,9 @@ DocumentDO DocumentDAOBase::findByName(const wxString& name, wxSQLite3Database& 
         readRow, DocumentDO(), "DocumentDAOBase::findByName");
 }
 
-std::vector<DocumentDO> DocumentDAOBase::findAll()
+std::vector<DocumentDO> DocumentDAOBase::findAll(const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findAll");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findAll");
     return c ? findAll(c->db()) : std::vector<DocumentDO>();
 }
 
@@ -92,9 +86,9 @@ std::vector<DocumentDO> DocumentDAOBase::findAllUnordered(wxSQLite3Database& db)
     return findMany(wxString(), db);
 }
 
-std::vector<DocumentDO> DocumentDAOBase::findByTag(int tagId)
+std::vector<DocumentDO> DocumentDAOBase::findByTag(int tagId, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByTag");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findByTag");
     return c ? findByTag(tagId, c->db()) : std::vector<DocumentDO>();
 }
 
@@ -103,9 +97,9 @@ std::vector<DocumentDO> DocumentDAOBase::findByTag(int tagId, wxSQLite3Database&
     return findMany(wxString::Format(",tag_doc where id=doc_id and tag_id=%d", tagId), db);
 }
 
-std::vector<DocumentDO> DocumentDAOBase::findByTagSortByName(int tagId)
+std::vector<DocumentDO> DocumentDAOBase::findByTagSortByName(int tagId, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::findByTagSortByName");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findByTagSortByName");
     return c ? findByTagSortByName(tagId, c->db()) : std::vector<DocumentDO>();
 }
 
@@ -116,9 +110,9 @@ std::vector<DocumentDO> DocumentDAOBase::findByTagSortByName(int tagId, wxSQLite
         DAOSupport::noParams, readRowTextId, "DocumentDAOBase::findByTagSortByName");
 }
 
-std::vector<DocumentDO> DocumentDAOBase::search(const wxString& text)
+std::vector<DocumentDO> DocumentDAOBase::search(const wxString& text, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "DocumentDAOBase::search");
+    auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::search");
     return c ? search(text, c->db()) : std::vector<DocumentDO>();
 }
 
@@ -130,9 +124,9 @@ std::vector<DocumentDO> DocumentDAOBase::search(const wxString& text, wxSQLite3D
         [&](wxSQLite3Statement& st) { st.Bind(1, pattern); }, readRow, "DocumentDAOBase::search");
 }
 
-bool DocumentDAOBase::insert(DocumentDO& doc)
+bool DocumentDAOBase::insert(DocumentDO& doc, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "DocumentDAOBase::insert");
+    auto c = DAOSupport::openForWrite(databasePath, "DocumentDAOBase::insert");
     return insert(doc, c->db());
 }
 
@@ -164,14 +158,14 @@ void DocumentDAOBase::BatchInsert::insert(DocumentDO& doc)
         m_statement.Bind(4, doc.getTags());
         m_statement.ExecuteUpdate();
     } catch (const wxSQLite3Exception& e) {
-        DAOSupport::failWrite(e, "DocumentDAOBase::insert", true);
+        DAOSupport::failWrite(e, "DocumentDAOBase::insert", true, databasePathOf(m_db));
     }
     doc.setId(DAOSupport::lowBits(m_db.GetLastRowId()));
 }
 
-bool DocumentDAOBase::update(const DocumentDO& doc)
+bool DocumentDAOBase::update(const DocumentDO& doc, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "DocumentDAOBase::update");
+    auto c = DAOSupport::openForWrite(databasePath, "DocumentDAOBase::update");
     return update(doc, c->db());
 }
 
@@ -186,9 +180,9 @@ bool DocumentDAOBase::update(const DocumentDO& doc, wxSQLite3Database& db)
     return true;
 }
 
-bool DocumentDAOBase::remove(const DocumentDO& doc)
+bool DocumentDAOBase::remove(const DocumentDO& doc, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "DocumentDAOBase::remove");
+    auto c = DAOSupport::openForWrite(databasePath, "DocumentDAOBase::remove");
     return remove(doc, c->db());
 }
 

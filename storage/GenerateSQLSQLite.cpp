@@ -1,6 +1,6 @@
 #include "storage/GenerateSQLSQLite.h"
 
-#include "storage/StorageContext.h"
+#include "storage/AppServices.h"
 
 namespace {
 wxString join(const std::vector<wxString>& names)
@@ -20,7 +20,7 @@ bool execute(const wxString& sql, wxSQLite3Database& db)
         db.ExecuteUpdate(sql);
         return true;
     } catch (const wxSQLite3Exception& e) {
-        StorageContext::report(e.GetMessage());
+        Services::report(e.GetMessage());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "storage/PendingWrites.h"
 
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
@@ -54,7 +55,7 @@ Outcome attempt(const Pending& p, bool patient)
         if (isTransient(trouble))
             return Outcome::Wait;
         if (trouble == DatabaseTrouble::None)
-            StorageContext::report(e.GetMessage() + " on " + p.key);
+            Services::report(e.GetMessage() + " on " + p.key);
         return Outcome::Dropped;
     } catch (const DBUnavailable& e) {
         return e.transient() ? Outcome::Wait : Outcome::Dropped;
@@ -75,7 +76,7 @@ void keep(Pending p)
         *same = std::move(p);
     else
         g_pending.push_back(std::move(p));
-    StorageContext::scheduleRetry();
+    Services::scheduleRetry();
 }
 
 } // namespace
@@ -86,7 +87,7 @@ bool run(const wxString& path, const wxString& key, Work work, After after)
     if (waitsFor(path)) {
         // Behind the writes already waiting, so that they land in the order they were made.
         keep(std::move(p));
-        retry();
+        retry(path);
         return !waitsFor(path);
     }
     switch (attempt(p, !StorageContext::recentlyBusy(path))) {
@@ -103,7 +104,7 @@ bool run(const wxString& path, const wxString& key, Work work, After after)
     return false;
 }
 
-bool retry()
+bool retry(const wxString& shownPath)
 {
     // A report shown during a try runs the event loop, and with it the retry timer.
     static bool running = false;
@@ -125,7 +126,7 @@ bool retry()
         }
         switch (attempt(p, false)) {
         case Outcome::Written:
-            if (p.after && p.path == StorageContext::folderDatabasePath())
+            if (p.after && p.path == shownPath)
                 done.push_back(p.after);
             break;
         case Outcome::Wait:
@@ -149,10 +150,10 @@ bool retry()
     return g_pending.empty();
 }
 
-std::size_t flush(int milliseconds)
+std::size_t flush(int milliseconds, const wxString& shownPath)
 {
     const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    while (!retry() && wxGetLocalTimeMillis() < end)
+    while (!retry(shownPath) && wxGetLocalTimeMillis() < end)
         wxMilliSleep(100);
     return g_pending.size();
 }

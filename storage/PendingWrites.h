@@ -25,13 +25,14 @@ using After = std::function<void()>;
 bool run(const wxString& path, const wxString& key, Work work, After after = After());
 
 // Tries the waiting writes once each, in order, without waiting long for a lock; `after` of
-// each one that goes through runs only while its file is still the current folder's. True
-// when none waits any more.
-bool retry();
+// each one that goes through runs only when its file is shownPath, the database of the folder
+// the window shows now (what shows the write of another folder is gone). True when none waits
+// any more.
+bool retry(const wxString& shownPath);
 
-// Tries the waiting writes until none is left or `milliseconds` have passed (at exit). The
-// number still waiting.
-std::size_t flush(int milliseconds);
+// Tries the waiting writes until none is left or `milliseconds` have passed (at exit), as
+// retry does. The number still waiting.
+std::size_t flush(int milliseconds, const wxString& shownPath);
 
 std::size_t count();
 // Whether writes wait for the file.

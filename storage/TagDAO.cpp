@@ -1,7 +1,6 @@
 #include "storage/TagDAO.h"
 
 #include "storage/DAOSupport.h"
-#include "storage/StorageContext.h"
 
 namespace {
 const char* const kInsert = "INSERT INTO tag VALUES(?,?);";
@@ -15,16 +14,11 @@ TagDO readRow(wxSQLite3ResultSet& rs)
 {
     return TagDO(DAOSupport::toInt(rs.GetString(0)), rs.GetString(1));
 }
-
-const wxString& folderDb()
-{
-    return StorageContext::folderDatabasePath();
-}
 } // namespace
 
-bool TagDAO::insert(TagDO& tag)
+bool TagDAO::insert(TagDO& tag, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDAO::insert");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDAO::insert");
     return insert(tag, c->db());
 }
 
@@ -38,9 +32,9 @@ bool TagDAO::insert(TagDO& tag, wxSQLite3Database& db)
     return true;
 }
 
-bool TagDAO::update(const TagDO& tag)
+bool TagDAO::update(const TagDO& tag, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDAO::update");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDAO::update");
     return update(tag, c->db());
 }
 
@@ -53,9 +47,9 @@ bool TagDAO::update(const TagDO& tag, wxSQLite3Database& db)
     return true;
 }
 
-bool TagDAO::remove(const TagDO& tag)
+bool TagDAO::remove(const TagDO& tag, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDAO::remove");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDAO::remove");
     return remove(tag, c->db());
 }
 
@@ -66,9 +60,9 @@ bool TagDAO::remove(const TagDO& tag, wxSQLite3Database& db)
     return true;
 }
 
-TagDO TagDAO::findByPrimaryKey(int id)
+TagDO TagDAO::findByPrimaryKey(int id, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "TagDAO::findByPrimaryKey");
+    auto c = DAOSupport::openForLookup(databasePath, "TagDAO::findByPrimaryKey");
     return c ? findByPrimaryKey(id, c->db()) : TagDO(id, wxString());
 }
 
@@ -81,9 +75,9 @@ TagDO TagDAO::findByPrimaryKey(int id, wxSQLite3Database& db)
     return tag;
 }
 
-TagDO TagDAO::findByName(const wxString& name)
+TagDO TagDAO::findByName(const wxString& name, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "TagDAO::findByName");
+    auto c = DAOSupport::openForLookup(databasePath, "TagDAO::findByName");
     return c ? findByName(name, c->db()) : TagDO(0, name);
 }
 
@@ -94,9 +88,9 @@ TagDO TagDAO::findByName(const wxString& name, wxSQLite3Database& db)
         "TagDAO::findByName");
 }
 
-std::vector<TagDO> TagDAO::findByAll()
+std::vector<TagDO> TagDAO::findByAll(const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "TagDAO::findByAll");
+    auto c = DAOSupport::openForLookup(databasePath, "TagDAO::findByAll");
     return c ? findByAll(c->db()) : std::vector<TagDO>();
 }
 

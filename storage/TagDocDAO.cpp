@@ -1,7 +1,6 @@
 #include "storage/TagDocDAO.h"
 
 #include "storage/DAOSupport.h"
-#include "storage/StorageContext.h"
 
 namespace {
 const char* const kInsert = "INSERT INTO tag_doc VALUES(?,?);";
@@ -9,11 +8,6 @@ const char* const kDelete = "DELETE FROM tag_doc WHERE tag_id=? and doc_id=?;";
 const char* const kDeleteByDoc = "DELETE FROM tag_doc WHERE doc_id=?;";
 const char* const kDeleteByTag = "DELETE FROM tag_doc WHERE tag_id=?;";
 const char* const kByDoc = "SELECT tag_id,doc_id FROM tag_doc WHERE doc_id=";
-
-const wxString& folderDb()
-{
-    return StorageContext::folderDatabasePath();
-}
 
 void bindLink(wxSQLite3Statement& st, const TagDocDO& link)
 {
@@ -28,9 +22,9 @@ bool removeById(const char* sql, int id, wxSQLite3Database& db, const char* oper
 }
 } // namespace
 
-bool TagDocDAO::insert(const TagDocDO& link)
+bool TagDocDAO::insert(const TagDocDO& link, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDocDAO::insert");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDocDAO::insert");
     return insert(link, c->db());
 }
 
@@ -41,9 +35,9 @@ bool TagDocDAO::insert(const TagDocDO& link, wxSQLite3Database& db)
     return true;
 }
 
-bool TagDocDAO::remove(const TagDocDO& link)
+bool TagDocDAO::remove(const TagDocDO& link, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDocDAO::remove");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDocDAO::remove");
     return remove(link, c->db());
 }
 
@@ -54,9 +48,9 @@ bool TagDocDAO::remove(const TagDocDO& link, wxSQLite3Database& db)
     return true;
 }
 
-bool TagDocDAO::removeByDocId(int docId)
+bool TagDocDAO::removeByDocId(int docId, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDocDAO::removeByDocId");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDocDAO::removeByDocId");
     return removeByDocId(docId, c->db());
 }
 
@@ -65,9 +59,9 @@ bool TagDocDAO::removeByDocId(int docId, wxSQLite3Database& db)
     return removeById(kDeleteByDoc, docId, db, "TagDocDAO::removeByDocId");
 }
 
-bool TagDocDAO::removeByTagId(int tagId)
+bool TagDocDAO::removeByTagId(int tagId, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForWrite(folderDb(), "TagDocDAO::removeByTagId");
+    auto c = DAOSupport::openForWrite(databasePath, "TagDocDAO::removeByTagId");
     return removeByTagId(tagId, c->db());
 }
 
@@ -76,9 +70,9 @@ bool TagDocDAO::removeByTagId(int tagId, wxSQLite3Database& db)
     return removeById(kDeleteByTag, tagId, db, "TagDocDAO::removeByTagId");
 }
 
-std::vector<TagDocDO> TagDocDAO::findByType(int docId)
+std::vector<TagDocDO> TagDocDAO::findByType(int docId, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(folderDb(), "TagDocDAO::findByType");
+    auto c = DAOSupport::openForLookup(databasePath, "TagDocDAO::findByType");
     return c ? findByType(docId, c->db()) : std::vector<TagDocDO>();
 }
 

@@ -2,15 +2,14 @@
 
 #include "storage/DAOSupport.h"
 #include "storage/DBNotFound.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 
 #include <wx/arrstr.h>
 
-wxString tagsText(int docId)
+wxString tagsText(int docId, const wxString& databasePath)
 {
-    auto c = DAOSupport::openForLookup(StorageContext::folderDatabasePath(), "tagsText");
+    auto c = DAOSupport::openForLookup(databasePath, "tagsText");
     return c ? tagsText(docId, c->db()) : wxString();
 }
 

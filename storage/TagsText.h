@@ -7,5 +7,5 @@
 // A "," inside a name (one made before such names were refused) is written as ";".
 // Links to a tag that no longer exists are skipped. Only reads, so the form without a
 // connection may run while the caller holds a write transaction on another connection.
-wxString tagsText(int docId);
+wxString tagsText(int docId, const wxString& databasePath);
 wxString tagsText(int docId, wxSQLite3Database& db);

@@ -88,14 +88,13 @@ void mirrorDocumentAttributes(const wxString& folderPath, int docId, wxSQLite3Da
     }
 }
 
-void mirrorDocumentAttributes(int docId)
+void mirrorDocumentAttributes(const FolderContext& folder, int docId)
 {
-    const wxString& folderPath = StorageContext::folderPath();
-    if (folderPath.empty() || docId <= 0)
+    if (folder.folderPath.empty() || docId <= 0)
         return;
     try {
-        Connection c(StorageContext::folderDatabasePath());
-        mirrorDocumentAttributes(folderPath, docId, c.db());
+        Connection c(folder.databasePath);
+        mirrorDocumentAttributes(folder.folderPath, docId, c.db());
     } catch (const wxSQLite3Exception&) {
         // The write that came before went through this file; a copy that cannot be made now
         // is made again with the next change.

@@ -5,6 +5,7 @@
 // folder database. The database stays the index and the authority: the copy is written
 // after every change and read back only for a file that has no row.
 // Model code; no windows.
+#include "storage/FolderContext.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/string.h>
@@ -25,8 +26,8 @@ bool mirrorTagsEnabled();
 void mirrorDocumentAttributes(const wxString& folderPath, const DocumentDO& doc);
 void mirrorDocumentAttributes(const wxString& folderPath, const std::vector<DocumentDO>& docs);
 // The same for a document read by id, through db (inside the caller's transaction) or, for
-// the first form, from the current folder (StorageContext). An id without a row does nothing.
-void mirrorDocumentAttributes(int docId);
+// the first form, from the folder's database. An id without a row does nothing.
+void mirrorDocumentAttributes(const FolderContext& folder, int docId);
 void mirrorDocumentAttributes(const wxString& folderPath, int docId, wxSQLite3Database& db);
 
 // The tag names of a `user.xdg.tags` text: split at ",", trimmed, empty and repeated names

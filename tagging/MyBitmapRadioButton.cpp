@@ -98,7 +98,7 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
     TagPanel::HandlerScope running(m_panel);
     TagDO tag;
     try {
-        tag = TagDAO::findByPrimaryKey(m_tagId);
+        tag = TagDAO::findByPrimaryKey(m_tagId, m_panel->GetFolderContext().databasePath);
     } catch (const DBNotFound&) {
         return; // nothing left to rename
     }
@@ -108,7 +108,7 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
         if (dialog.ShowModal() != wxID_OK)
             return;
         name = dialog.GetValue();
-        const TagRenameResult renamed = renameTag(m_tagId, name);
+        const TagRenameResult renamed = renameTag(m_panel->GetFolderContext(), m_tagId, name);
         if (renamed)
             break;
         if (renamed.tryLater) {
@@ -135,7 +135,7 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
     TagPanel::HandlerScope running(m_panel);
     wxString name;
     try {
-        name = TagDAO::findByPrimaryKey(m_tagId).getName();
+        name = TagDAO::findByPrimaryKey(m_tagId, m_panel->GetFolderContext().databasePath).getName();
     } catch (const DBNotFound&) {
         return; // nothing left to delete
     }
@@ -146,7 +146,7 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
                         _("Confirm Tag Delete"), wxYES_NO | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
-    for (bool tryLater = false; !deleteTag(m_tagId, &tryLater);) {
+    for (bool tryLater = false; !deleteTag(m_panel->GetFolderContext(), m_tagId, &tryLater);) {
         if (!tryLater)
             return;
         wxMessageDialog again(this,

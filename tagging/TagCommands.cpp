@@ -5,13 +5,14 @@
 #include "storage/DBNotFound.h"
 #include "storage/DBUnavailable.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagResults.h"
+
+#include <wx/translation.h>
 
 #include <functional>
 #include <unordered_set>
@@ -24,12 +25,13 @@ enum class Change { Done, TryLater, Failed };
 // transaction, which takes the write lock before it reads: a lock is met before anything is
 // read or changed. DBError (already reported) and failures to begin or commit end in Failed,
 // or in TryLater when the file is locked or its disk full (told once, naming the file).
-Change changeTag(const char* operation, const std::function<std::vector<DocumentDO>(wxSQLite3Database&)>& docsOf,
+Change changeTag(const FolderContext& folder, const char* operation,
+                 const std::function<std::vector<DocumentDO>(wxSQLite3Database&)>& docsOf,
                  const std::function<void(wxSQLite3Database&)>& change)
 {
     std::vector<DocumentDO> docs;
     try {
-        auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), operation);
+        auto connection = DAOSupport::openForWrite(folder.databasePath, operation);
         wxSQLite3Database& db = connection->db();
         try {
             Transaction tx(db, Transaction::Immediate);
@@ -42,14 +44,14 @@ Change changeTag(const char* operation, const std::function<std::vector<Document
             }
             tx.commit();
         } catch (const wxSQLite3Exception& e) {
-            DAOSupport::failWrite(e, operation, false);
+            DAOSupport::failWrite(e, operation, false, folder.databasePath);
         }
     } catch (const DBUnavailable& e) {
         return e.transient() ? Change::TryLater : Change::Failed;
     } catch (const DBError&) {
         return Change::Failed;
     }
-    mirrorDocumentAttributes(StorageContext::folderPath(), docs);
+    mirrorDocumentAttributes(folder.folderPath, docs);
     return Change::Done;
 }
 
@@ -65,10 +67,10 @@ wxString trimmed(wxString s)
 }
 
 // The tag that already has this exact name, 0 when none.
-int tagNamed(const wxString& name)
+int tagNamed(const wxString& databasePath, const wxString& name)
 {
     try {
-        return TagDAO::findByName(name).getId();
+        return TagDAO::findByName(name, databasePath).getId();
     } catch (const DBNotFound&) {
         return 0;
     }
@@ -76,7 +78,7 @@ int tagNamed(const wxString& name)
 
 } // namespace
 
-wxString tagRenameProblem(int tagId, const wxString& newName)
+wxString tagRenameProblem(const FolderContext& folder, int tagId, const wxString& newName)
 {
     if (newName.length() > kMaxTagNameLength)
         return tagLengthMessage();
@@ -85,20 +87,20 @@ wxString tagRenameProblem(int tagId, const wxString& newName)
         return _("A tag name cannot be empty.");
     if (name.Contains(","))
         return _("A tag name cannot contain a comma: commas separate the tags of a file. Please choose another name.");
-    const int other = tagNamed(name);
+    const int other = tagNamed(folder.databasePath, name);
     if (other != 0 && other != tagId)
         return wxString::Format(_("There is already a tag named \"%s\". Please choose another name."), name);
     return wxString();
 }
 
-TagRenameResult renameTag(int tagId, const wxString& newName)
+TagRenameResult renameTag(const FolderContext& folder, int tagId, const wxString& newName)
 {
     TagRenameResult result;
-    result.message = tagRenameProblem(tagId, newName);
+    result.message = tagRenameProblem(folder, tagId, newName);
     if (!result.message.empty())
         return result;
     const wxString name = trimmed(newName);
-    const Change done = changeTag(
+    const Change done = changeTag(folder,
         "renameTag", [tagId](wxSQLite3Database& db) { return DocumentDAOBase::findByTag(tagId, db); },
         [&](wxSQLite3Database& db) { TagDAO::update(TagDO(tagId, name), db); });
     result.renamed = done == Change::Done;
@@ -106,9 +108,9 @@ TagRenameResult renameTag(int tagId, const wxString& newName)
     return result;
 }
 
-bool deleteTag(int tagId, bool* tryLater)
+bool deleteTag(const FolderContext& folder, int tagId, bool* tryLater)
 {
-    const Change done = changeTag(
+    const Change done = changeTag(folder,
         "deleteTag", [tagId](wxSQLite3Database& db) { return DocumentDAOBase::findByTag(tagId, db); },
         [tagId](wxSQLite3Database& db) {
             TagDocDAO::removeByTagId(tagId, db);
@@ -119,10 +121,10 @@ bool deleteTag(int tagId, bool* tryLater)
     return done == Change::Done;
 }
 
-std::vector<TagDO> unusedTags()
+std::vector<TagDO> unusedTags(const FolderContext& folder)
 {
     std::vector<TagDO> unused;
-    auto c = DAOSupport::openForLookup(StorageContext::folderDatabasePath(), "unusedTags");
+    auto c = DAOSupport::openForLookup(folder.databasePath, "unusedTags");
     if (!c)
         return unused;
     std::unordered_set<int> used;
@@ -135,9 +137,9 @@ std::vector<TagDO> unusedTags()
     return unused;
 }
 
-bool removeUnusedTags(bool* tryLater)
+bool removeUnusedTags(const FolderContext& folder, bool* tryLater)
 {
-    const Change done = changeTag(
+    const Change done = changeTag(folder,
         "removeUnusedTags", [](wxSQLite3Database&) { return std::vector<DocumentDO>(); },
         [](wxSQLite3Database& db) { db.ExecuteUpdate("DELETE FROM tag WHERE id NOT IN (SELECT tag_id FROM tag_doc)"); });
     if (tryLater)

@@ -33,16 +33,19 @@ const int kDescriptionMaxLength = 200;
 
 } // namespace
 
-TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
-                     const FileCarried* carried)
-    : TagDialog(docId, preselectedTag, multiple, oneOfMany, fileName, {}, carried)
+TagDialog::TagDialog(const FolderContext& folder, int docId, int preselectedTag, bool multiple, bool oneOfMany,
+                     const wxString& fileName, const FileCarried* carried)
+    : TagDialog(folder, docId, preselectedTag, multiple, oneOfMany, fileName, {}, carried)
 {
 }
 
-TagDialog::TagDialog(const std::vector<int>& docIds) : TagDialog(0, 0, true, false, wxString(), docIds, nullptr) {}
+TagDialog::TagDialog(const FolderContext& folder, const std::vector<int>& docIds)
+    : TagDialog(folder, 0, 0, true, false, wxString(), docIds, nullptr)
+{
+}
 
-TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
-                     const std::vector<int>& selection, const FileCarried* carried)
+TagDialog::TagDialog(const FolderContext& folder, int docId, int preselectedTag, bool multiple, bool oneOfMany,
+                     const wxString& fileName, const std::vector<int>& selection, const FileCarried* carried)
     : wxDialog(nullptr, wxID_ANY, _("Tag this file"), wxDefaultPosition, wxSize(kWidth, 300),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       m_docId(docId)
@@ -53,7 +56,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         m_fileLabel = _("multiple files");
     } else if (docId > 0) {
         try {
-            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId);
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, folder.databasePath);
             m_fileLabel = doc.getName();
             description = doc.getDescription();
         } catch (const DBNotFound&) {
@@ -65,10 +68,10 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
 
     std::set<int> docTags;
     if (!oneOfMany && docId > 0)
-        for (const TagDocDO& link : TagDocDAO::findByType(docId))
+        for (const TagDocDO& link : TagDocDAO::findByType(docId, folder.databasePath))
             docTags.insert(link.getTagId());
 
-    const std::vector<TagDO> tags = TagDAO::findByAll();
+    const std::vector<TagDO> tags = TagDAO::findByAll(folder.databasePath);
     // A file being brought in shows what it carries: tags of its names ticked, names that
     // are no tag here yet typed as new ones, its description in the field.
     wxString carriedNewTags;
@@ -90,7 +93,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
     size_t found = 0;
     for (size_t i = 0; i < selection.size(); ++i) {
         try {
-            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(selection[i]);
+            const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(selection[i], folder.databasePath);
             if (found == 0)
                 description = doc.getDescription();
             else if (description != doc.getDescription())
@@ -99,7 +102,7 @@ TagDialog::TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMan
         } catch (const DBNotFound&) {
             continue; // gone meanwhile: it counts for nothing
         }
-        for (const TagDocDO& link : TagDocDAO::findByType(selection[i]))
+        for (const TagDocDO& link : TagDocDAO::findByType(selection[i], folder.databasePath))
             ++carriers[link.getTagId()];
     }
 

@@ -27,13 +27,14 @@ public:
     // fileName: the name shown for a file that has no row yet (one being brought in);
     // carried: what such a file carries already (its tags start ticked, or typed in the
     // new-tags field when no tag of the name exists yet, and its description filled in).
-    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName = wxString(),
-              const FileCarried* carried = nullptr);
+    // The tags and files shown are those of `folder`'s database.
+    TagDialog(const FolderContext& folder, int docId, int preselectedTag, bool multiple, bool oneOfMany,
+              const wxString& fileName = wxString(), const FileCarried* carried = nullptr);
     // Properties of several files at once: a tag that all of them carry starts checked, one
     // that some carry starts undetermined and stays as each file has it unless the user
     // decides; a description common to all is shown. OK then changes only what the user
     // changed.
-    explicit TagDialog(const std::vector<int>& docIds);
+    TagDialog(const FolderContext& folder, const std::vector<int>& docIds);
     ~TagDialog() override;
 
     // Filled on OK. Callers copy it to keep it past the dialog.
@@ -57,8 +58,8 @@ public:
     wxButton* GetOkButton() const { return m_okButton; }
 
 private:
-    TagDialog(int docId, int preselectedTag, bool multiple, bool oneOfMany, const wxString& fileName,
-              const std::vector<int>& selection, const FileCarried* carried);
+    TagDialog(const FolderContext& folder, int docId, int preselectedTag, bool multiple, bool oneOfMany,
+              const wxString& fileName, const std::vector<int>& selection, const FileCarried* carried);
 
     void OnOK(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);

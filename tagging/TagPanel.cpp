@@ -44,10 +44,10 @@ bool Toggle(std::vector<int>& ids, int id)
 }
 } // namespace
 
-TagPanel::TagPanel(TagWindow* parent, const wxSize& size)
+TagPanel::TagPanel(TagWindow* parent, const wxSize& size, const FolderContext& context)
     : wxBitmapPillArea(parent, wxID_ANY, wxDefaultPosition, size,
                        wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE | wxVSCROLL, "panel"),
-      m_owner(parent), m_countTimer(this)
+      m_owner(parent), m_context(context), m_countTimer(this)
 {
     SetScrollRate(0, 26);
     SetAccessibleName(this, _("Tags"), AccessibleRole::Panel);
@@ -115,7 +115,7 @@ void TagPanel::RebuildTags(bool resetSelection, bool ignoreNextChange)
 
     std::vector<Item> items;
     {
-        const std::vector<TagDO> tags = TagDAO::findByAll();
+        const std::vector<TagDO> tags = TagDAO::findByAll(m_context.databasePath);
         items.reserve(tags.size() + 1);
         items.push_back(Item{0, _("All Files"), wxString()});
         for (const TagDO& tag : tags)
@@ -346,7 +346,7 @@ void TagPanel::OnContextMenu(wxContextMenuEvent& event)
 void TagPanel::RemoveUnusedTags()
 {
     HandlerScope running(this);
-    const std::vector<TagDO> unused = unusedTags();
+    const std::vector<TagDO> unused = unusedTags(m_context);
     if (unused.empty()) {
         wxMessageBox(_("Every tag is carried by at least one file: there is nothing to remove."), _("Remove Unused Tags"),
                      wxOK | wxICON_INFORMATION);
@@ -365,7 +365,7 @@ void TagPanel::RemoveUnusedTags()
                         _("Remove Unused Tags"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
-    if (!removeUnusedTags())
+    if (!removeUnusedTags(m_context))
         return; // told by storage
     PaneEvent removed(EVT_PANE_TAGS_CHANGED);
     removed.resetTagSelection = m_selectedTag != 0 && IndexOf(m_selectedTag) >= 0 &&

@@ -8,6 +8,7 @@
 // windows (wxBitmapPillArea), so a folder with thousands of tags starts as fast as one with
 // a few.
 #include "controls/wxBitmapPillArea.h"
+#include "storage/FolderContext.h"
 
 #include <wx/timer.h>
 
@@ -27,7 +28,11 @@ class TagPanel : public wxBitmapPillArea
 public:
     enum MenuId { ID_RemoveUnused = 10 };
 
-    TagPanel(TagWindow* parent, const wxSize& size);
+    TagPanel(TagWindow* parent, const wxSize& size, const FolderContext& context);
+
+    // The folder whose tags are shown (and renamed and deleted from the buttons' menus).
+    void SetFolderContext(const FolderContext& context) { m_context = context; }
+    const FolderContext& GetFolderContext() const { return m_context; }
     ~TagPanel() override;
 
     void SetPanelHeight(int height);
@@ -92,6 +97,7 @@ private:
     std::vector<int> m_exclude;
     wxSize m_bestSize{50, 600};
     bool m_ignoreNextChange = false;
+    FolderContext m_context;
     wxTimer m_countTimer;
 
     wxDECLARE_EVENT_TABLE();

@@ -5,12 +5,13 @@
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
+
+#include <wx/translation.h>
 
 #include <cstdlib>
 #include <set>
@@ -83,9 +84,9 @@ int tagIdForName(const wxString& name, wxSQLite3Database& db)
     return tag.getId();
 }
 
-void applyTagResults(const TagDialogResults& results)
+void applyTagResults(const FolderContext& folder, const TagDialogResults& results)
 {
-    auto connection = DAOSupport::openForWrite(StorageContext::folderDatabasePath(), "applyTagResults");
+    auto connection = DAOSupport::openForWrite(folder.databasePath, "applyTagResults");
     wxSQLite3Database& db = connection->db();
     try {
         // One transaction for links and document row alike, so the `tags` text never
@@ -93,10 +94,10 @@ void applyTagResults(const TagDialogResults& results)
         Transaction tx(db);
         applyTagResults(results, db);
         tx.commit();
-        mirrorDocumentAttributes(results.docId);
+        mirrorDocumentAttributes(folder, results.docId);
     } catch (const wxSQLite3Exception& e) {
         // Begin or commit failed (a locked or damaged file).
-        DAOSupport::failWrite(e, "applyTagResults", false);
+        DAOSupport::failWrite(e, "applyTagResults", false, folder.databasePath);
     }
 }
 
@@ -139,12 +140,12 @@ void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
     DocumentDAOBase::update(doc, db);
 }
 
-void applyTagResults(const TagDialogResults& results, const std::vector<int>& docIds)
+void applyTagResults(const FolderContext& folder, const TagDialogResults& results, const std::vector<int>& docIds)
 {
     TagDialogResults each = results;
     for (int docId : docIds) {
         each.docId = docId;
-        applyTagResults(each);
+        applyTagResults(folder, each);
     }
 }
 

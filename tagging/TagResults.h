@@ -1,6 +1,7 @@
 #pragma once
 // Storing a tag dialog's answer, and the rules for the names typed into it. Model code:
 // no windows, so the dialogs, the drop import and the tests share it.
+#include "storage/FolderContext.h"
 #include "tagging/TagDialogResults.h"
 
 #include <vector>
@@ -33,14 +34,14 @@ wxString tagLengthMessage();
 // when a statement fails ("SQL Error" is reported, DBError thrown) the document keeps its
 // previous links, tags text and description. A docId without a row throws DBNotFound.
 // Once stored, the file's attributes get the same (mirrorDocumentAttributes).
-void applyTagResults(const TagDialogResults& results);
+void applyTagResults(const FolderContext& folder, const TagDialogResults& results);
 // The same inside the caller's open transaction on db (a batch of dropped files); the
 // caller commits, or rolls back when this throws, and mirrors the file once it is in place.
 void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db);
 
 // The same answer for several documents, each in its own transaction (Properties on a
 // multiple selection).
-void applyTagResults(const TagDialogResults& results, const std::vector<int>& docIds);
+void applyTagResults(const FolderContext& folder, const TagDialogResults& results, const std::vector<int>& docIds);
 
 // What a file carries already in its extended attributes when it is brought into a folder:
 // its tag names (as attributeTagNames reads them) and its description.

@@ -1,6 +1,6 @@
 #include "tagging/TagWindow.h"
 
-#include "storage/StorageContext.h"
+#include "storage/AppServices.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagPanel.h"
 
@@ -25,7 +25,7 @@ void TellTagsLeftOut()
         for (size_t i = 0; i < file.names.size(); ++i)
             text << (i ? ", " : "") << file.names[i];
     }
-    StorageContext::report(text, wxTRANSLATE("Too many tags"));
+    Services::report(text, wxTRANSLATE("Too many tags"));
 }
 
 } // namespace
@@ -34,11 +34,12 @@ wxBEGIN_EVENT_TABLE(TagWindow, wxPanel)
     EVT_SIZE(TagWindow::OnSize)
 wxEND_EVENT_TABLE()
 
-TagWindow::TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+TagWindow::TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                     const FolderContext& context)
     : wxPanel(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_tagPanel = new TagPanel(this, wxSize(50, 600));
+    m_tagPanel = new TagPanel(this, wxSize(50, 600), context);
     m_tagPanel->RebuildTags(true, false);
     CallAfter([] { TellTagsLeftOut(); });
     sizer->Add(m_tagPanel, 1, wxEXPAND, 0);
@@ -51,6 +52,11 @@ TagWindow::TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     Layout();
 }
 
+
+void TagWindow::SetFolderContext(const FolderContext& context)
+{
+    m_tagPanel->SetFolderContext(context);
+}
 
 void TagWindow::RebuildTags(bool resetSelection, bool ignoreNextChange)
 {

@@ -2,6 +2,8 @@
 // The tag strip at the left of the main window. It holds the TagPanel with the tag buttons
 // and keeps the panel as tall as itself; the selected tag (0 = "All Files") survives
 // rebuilds unless a caller resets it.
+#include "storage/FolderContext.h"
+
 #include <wx/panel.h>
 
 class TagPanel;
@@ -9,7 +11,11 @@ class TagPanel;
 class TagWindow : public wxPanel
 {
 public:
-    TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    // The tags shown are those of `context`'s folder.
+    TagWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const FolderContext& context);
+
+    // Another folder became current; RebuildTags shows its tags.
+    void SetFolderContext(const FolderContext& context);
 
     // After tags may have changed. resetSelection selects "All Files"; ignoreNextChange
     // keeps the file list and the detail pane as they are (callers that refresh those

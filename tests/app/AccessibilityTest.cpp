@@ -36,7 +36,7 @@ TEST(AccessibilityTest, AScreenReaderReadsTheListAndPressesATagPill)
     for (const char* name : {"beta.txt", "Alpha.txt", "gamma.txt"})
         ASSERT_TRUE(WriteTextFile(ws.folderPath() + name, name));
     const int work = AddTag("Work");
-    TagDocDAO::insert(TagDocDO(work, AddDocumentRow("beta.txt")));
+    TagDocDAO::insert(TagDocDO(work, AddDocumentRow("beta.txt")), TestFolderDb());
 
     auto* frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(900, 600),
                                        wxDEFAULT_FRAME_STYLE, "Main Frame");

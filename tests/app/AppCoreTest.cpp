@@ -125,7 +125,7 @@ TEST_F(AppCoreTest, FirstStartNumbersTheBaseDirectoryAndLaterStartsReuseIt)
         EXPECT_EQ(core.GetBaseDirectory(), env.documentsDirectory + "/kestrelmoor2/");
         EXPECT_TRUE(wxFileName::DirExists(env.documentsDirectory + "/kestrelmoor2"));
         EXPECT_EQ(pref("baseDirectory"), env.documentsDirectory + "/kestrelmoor2/");
-        EXPECT_TRUE(AccountDAOBase::findAll().empty());
+        EXPECT_TRUE(AccountDAOBase::findAll(TestAppDb()).empty());
     }
     AppCore again = started();
     EXPECT_EQ(again.GetBaseDirectory(), env.documentsDirectory + "/kestrelmoor2/");
@@ -180,13 +180,13 @@ TEST_F(AppCoreTest, RegistersHandMadeDirectoriesOnceAndChoosesByLowerName)
     core.RegisterFolders();
     core.RegisterFolders();
 
-    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll(TestAppDb());
     ASSERT_EQ(folders.size(), 3u);
     EXPECT_EQ(folders[0].getName(), "Alpha");
     EXPECT_EQ(folders[0].getWidth(), 0);
     EXPECT_EQ(core.ChooseFolderId(nullptr), folders[0].getId());
 
-    const int gammaId = AccountDAOBase::findByName("gamma").getId();
+    const int gammaId = AccountDAOBase::findByName("gamma", TestAppDb()).getId();
     const wxString withLetters = wxString::Format("%dabc", gammaId);
     EXPECT_EQ(core.ChooseFolderId(&withLetters), gammaId);
     const wxString unknown = "9999";
@@ -205,15 +205,15 @@ TEST_F(AppCoreTest, AddFolderMakesTheDirectoryAndSelectFolderSetsPathsAndDatabas
 {
     AppCore core = started();
     const int id = core.AddFolder("Projects");
-    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id).getWidth(), 800);
-    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id).getHeight(), 570);
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id, TestAppDb()).getWidth(), 800);
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id, TestAppDb()).getHeight(), 570);
     core.SelectFolder(id);
     EXPECT_EQ(core.GetCurrentFolderId(), id);
     EXPECT_EQ(core.GetCurrentFolderName(), "Projects");
     EXPECT_EQ(core.GetCurrentFolderPath(), core.GetBaseDirectory() + "Projects/");
     EXPECT_TRUE(wxFileName::DirExists(core.GetCurrentFolderPath()));
-    EXPECT_EQ(core.GetFolderDatabasePath(), env.dataDirectory + "/Projects.db");
-    EXPECT_TRUE(wxFileName::FileExists(core.GetFolderDatabasePath()));
+    EXPECT_EQ(core.GetCurrentDatabasePath(), env.dataDirectory + "/Projects.db");
+    EXPECT_TRUE(wxFileName::FileExists(core.GetCurrentDatabasePath()));
     EXPECT_THROW(core.SelectFolder(id + 100), DBNotFound);
 }
 

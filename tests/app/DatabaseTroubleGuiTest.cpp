@@ -71,7 +71,7 @@ protected:
         AddDocumentRow("b.txt", "about b");
         spoiltId = ws.addFolder("Spoilt");
         ws.core().SelectFolder(spoiltId);
-        spoiltDb = ws.core().GetFolderDatabasePath();
+        spoiltDb = ws.core().GetCurrentDatabasePath();
         ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "a"));
         AddDocumentRow("a.txt", "about a");
         ws.core().SelectFolder(otherId);
@@ -180,7 +180,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatIsTypedOrTickedWhileLockedIsKeptAndSavedWhenT
 
     ReportRecorder reports;
     {
-        ExclusiveLock lock(ws.core().GetFolderDatabasePath());
+        ExclusiveLock lock(ws.core().GetCurrentDatabasePath());
         wxStopWatch watch;
         field->AppendText("!");
         const long first = watch.Time();
@@ -199,14 +199,14 @@ TEST_F(DatabaseTroubleGuiTest, WhatIsTypedOrTickedWhileLockedIsKeptAndSavedWhenT
         EXPECT_EQ(field->GetValue(), "about b!?");
         EXPECT_EQ(PendingWrites::count(), 2u) << "the description once (the latest text) and the tick";
         ASSERT_EQ(reports.texts().size(), 1u);
-        EXPECT_TRUE(reports.texts()[0].Contains(ws.core().GetFolderDatabasePath())) << s(reports.texts()[0]);
+        EXPECT_TRUE(reports.texts()[0].Contains(ws.core().GetCurrentDatabasePath())) << s(reports.texts()[0]);
         EXPECT_TRUE(reports.texts()[0].Contains("kept")) << s(reports.texts()[0]);
-        EXPECT_FALSE(PendingWrites::retry()) << "still locked";
+        EXPECT_FALSE(PendingWrites::retry(TestFolderDb())) << "still locked";
     }
-    EXPECT_TRUE(PendingWrites::retry());
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getDescription(), "about b!?");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getTags(), "urgent");
-    EXPECT_EQ(TagDocDAO::findByType(doc).size(), 1u);
+    EXPECT_TRUE(PendingWrites::retry(TestFolderDb()));
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription(), "about b!?");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getTags(), "urgent");
+    EXPECT_EQ(TagDocDAO::findByType(doc, TestFolderDb()).size(), 1u);
     EXPECT_EQ(reports.texts().size(), 1u);
     (void)tag;
 
@@ -223,7 +223,7 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
     AddDocumentRow("c.txt", "about c");
     AddTag("old");
     open();
-    const wxString db = ws.core().GetFolderDatabasePath();
+    const wxString db = ws.core().GetCurrentDatabasePath();
     std::unique_ptr<ExclusiveLock> lock;
     auto take = [&] { lock = std::make_unique<ExclusiveLock>(db); };
     auto select = [&](std::vector<wxString> files) {
@@ -355,13 +355,13 @@ TEST_F(DatabaseTroubleGuiTest, WhatTheDialogsWereGivenWhileLockedIsKeptAndSavedW
         c.act();
         if (lock) {
             EXPECT_GT(PendingWrites::count(), 0u);
-            EXPECT_FALSE(PendingWrites::retry()) << "still locked";
+            EXPECT_FALSE(PendingWrites::retry(TestFolderDb())) << "still locked";
             EXPECT_EQ(ReadBytes(db), before) << "written during the lock";
             ASSERT_FALSE(reports.texts().empty());
             EXPECT_TRUE(reports.texts()[0].Contains(db)) << s(reports.texts()[0]);
             EXPECT_TRUE(reports.texts()[0].Contains("Properties")) << s(reports.texts()[0]);
             lock.reset();
-            EXPECT_TRUE(PendingWrites::retry());
+            EXPECT_TRUE(PendingWrites::retry(TestFolderDb()));
         }
         EXPECT_EQ(PendingWrites::count(), 0u);
         EXPECT_LE(reports.texts().size(), 1u) << "the lock is told once";

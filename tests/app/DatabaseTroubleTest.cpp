@@ -45,7 +45,7 @@ struct Listing
 Listing List(AppCore& core)
 {
     FolderModel model;
-    model.setFolderPath(core.GetCurrentFolderPath());
+    model.setFolderPath(core.GetCurrentFolderPath(), TestFolderDb());
     Listing out;
     out.loaded = model.load(0);
     out.unavailable = model.folderUnavailable();
@@ -72,7 +72,7 @@ protected:
         AddDocumentRow("b.txt", "about b");
         spoiltId = ws.addFolder("Spoilt");
         ws.core().SelectFolder(spoiltId);
-        spoiltDb = ws.core().GetFolderDatabasePath();
+        spoiltDb = ws.core().GetCurrentDatabasePath();
         ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "a"));
         AddDocumentRow("a.txt", "about a");
         ASSERT_TRUE(List(ws.core()).loaded);
@@ -129,10 +129,10 @@ TEST_F(DatabaseTroubleTest, ABrokenOrLockedFolderDatabaseIsNamedLeftAloneAndOnly
         EXPECT_TRUE(listing.unavailable);
         EXPECT_EQ(listing.error, problem);
         // The panes that read the folder get nothing, quietly: the window says it once.
-        EXPECT_TRUE(TagDAO::findByAll().empty());
-        EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+        EXPECT_TRUE(TagDAO::findByAll(TestFolderDb()).empty());
+        EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
         DocumentDO doc(0, "x.txt", "", "");
-        EXPECT_THROW(DocumentDAOBase::insert(doc), DBError);
+        EXPECT_THROW(DocumentDAOBase::insert(doc, TestFolderDb()), DBError);
         EXPECT_TRUE(reports.texts().empty()) << s(reports.texts().front());
 
         EXPECT_EQ(ReadBytes(spoiltDb), before) << "the database was written to";
@@ -189,7 +189,7 @@ TEST_F(DatabaseTroubleTest, AnImportMetByALockLeavesTheFileWhereItWasAndTriesAga
         };
 
         importPaths({source}, 0, true,
-                    transferTargetFor(ws.core().GetCurrentFolderPath(), ws.core().GetBaseDirectory()), questions);
+                    transferTargetFor(TestFolder()), questions);
 
         EXPECT_EQ(questions.asked.size(), 1u);
         EXPECT_EQ(questions.tagQuestions.size(), 1u) << "the answer given is not asked for again";
@@ -251,7 +251,7 @@ TEST_F(DatabaseTroubleTest, FilesPlacedBeforeABatchMetALockKeepTheirTagsOnceItGo
 
         bool all = true;
         {
-            FileTransfer transfer(folder, questions);
+            FileTransfer transfer(folder, TestFolderDb(), questions);
             transfer.setReportInterval(std::chrono::milliseconds(0));
             all = transfer.transferFiles(paths, 0, c.move);
         }
@@ -265,8 +265,8 @@ TEST_F(DatabaseTroubleTest, FilesPlacedBeforeABatchMetALockKeepTheirTagsOnceItGo
         EXPECT_TRUE(told.Contains(spoiltDb) && told.Contains("locked")) << s(told);
         EXPECT_TRUE(told.Contains("saved as soon as the folder's database can be written again")) << s(told);
 
-        EXPECT_TRUE(PendingWrites::retry());
-        const std::vector<DocumentDO> rows = DocumentDAOBase::findAll();
+        EXPECT_TRUE(PendingWrites::retry(TestFolderDb()));
+        const std::vector<DocumentDO> rows = DocumentDAOBase::findAll(TestFolderDb());
         for (size_t i = 0; i < kFiles; ++i) {
             const wxString name = wxFileName(paths[i]).GetFullName();
             SCOPED_TRACE(s(name));
@@ -290,7 +290,7 @@ TEST_F(DatabaseTroubleTest, FilesPlacedBeforeABatchMetALockKeepTheirTagsOnceItGo
             const wxString name = wxFileName(p).GetFullName();
             std::remove((folder + name).fn_str());
             if (const int id = FindDocumentRow(name).getId())
-                removeDocument(id);
+                removeDocument(TestFolder(), id);
         }
         StorageContext::forgetBusy(spoiltDb);
         PendingWrites::clear();
@@ -309,10 +309,10 @@ TEST_F(DatabaseTroubleTest, ADatabaseDeletedWhileRunningIsToldOnceAndNotMadeAgai
         EXPECT_TRUE(listing.unavailable);
         EXPECT_TRUE(listing.error.Contains(spoiltDb)) << s(listing.error);
         EXPECT_TRUE(listing.error.Contains("disappeared")) << s(listing.error);
-        EXPECT_TRUE(TagDAO::findByAll().empty());
-        EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+        EXPECT_TRUE(TagDAO::findByAll(TestFolderDb()).empty());
+        EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
         DocumentDO doc(0, "x.txt", "", "");
-        EXPECT_THROW(DocumentDAOBase::insert(doc), DBError);
+        EXPECT_THROW(DocumentDAOBase::insert(doc, TestFolderDb()), DBError);
     }
     ASSERT_EQ(reports.texts().size(), 1u);
     EXPECT_TRUE(reports.texts()[0].Contains(spoiltDb)) << s(reports.texts()[0]);
@@ -388,7 +388,7 @@ TEST_F(DatabaseTroubleTest, AWriteOnAFullDiskIsToldOnceNamingTheFileAndKeptUntil
 {
     ws.core().SelectFolder(spoiltId);
     const int doc = FindDocumentRow("a.txt").getId();
-    const wxString db = ws.core().GetFolderDatabasePath();
+    const wxString db = ws.core().GetCurrentDatabasePath();
     // The disk "fills" for this connection only: SQLite answers as it does on a full disk.
     bool full = true;
     auto describe = [doc, &full](const wxString& text) {
@@ -409,11 +409,11 @@ TEST_F(DatabaseTroubleTest, AWriteOnAFullDiskIsToldOnceNamingTheFileAndKeptUntil
     ASSERT_EQ(reports.texts().size(), 1u);
     EXPECT_TRUE(reports.texts()[0].Contains(db)) << s(reports.texts()[0]);
     EXPECT_TRUE(reports.texts()[0].Contains("no space left")) << s(reports.texts()[0]);
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getDescription(), "about a");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription(), "about a");
 
     full = false;
-    EXPECT_TRUE(PendingWrites::retry());
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc).getDescription(), big + "!");
+    EXPECT_TRUE(PendingWrites::retry(TestFolderDb()));
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription(), big + "!");
 }
 
 TEST_F(DatabaseTroubleTest, TheWindowPlaceIsSavedAtExitWithoutABoxWhenAppDatIsLocked)
@@ -437,7 +437,7 @@ TEST_F(DatabaseTroubleTest, TheWindowPlaceIsSavedAtExitWithoutABoxWhenAppDatIsLo
     }
     StorageContext::forgetBusy(appDat);
     EXPECT_TRUE(ws.core().SaveWindowGeometry(g));
-    const AccountDO folder = AccountDAOBase::findByPrimaryKey(ws.core().GetCurrentFolderId());
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(ws.core().GetCurrentFolderId(), TestAppDb());
     EXPECT_EQ(folder.getPosX(), 11);
     EXPECT_EQ(folder.getWidth(), 640);
     EXPECT_EQ(folder.getHeight(), 480);

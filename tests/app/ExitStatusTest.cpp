@@ -178,7 +178,7 @@ TEST_F(ExitStatusTest, ScriptCommandsWorkWhileTheWindowHoldsTheFolder)
 
     {
         // A write of the window's process, held for a moment: the command waits for it.
-        Connection held(wxGetApp().GetFolderDatabasePath());
+        Connection held(wxGetApp().GetCurrentDatabasePath());
         Transaction tx(held.db(), Transaction::Immediate);
         const int pid = start({"--tag", id, "urgent", plan});
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -189,7 +189,7 @@ TEST_F(ExitStatusTest, ScriptCommandsWorkWhileTheWindowHoldsTheFolder)
 
     {
         // Held far longer than a write waits: the command fails, saying why, and stores nothing.
-        Connection held(wxGetApp().GetFolderDatabasePath());
+        Connection held(wxGetApp().GetCurrentDatabasePath());
         Transaction tx(held.db(), Transaction::Immediate);
         const int pid = start({"--describe", id, "never stored", plan});
         EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 1) << ReadTextFile(wxString::FromUTF8(out));
@@ -220,7 +220,7 @@ TEST_F(ExitStatusTest, TerminationSignalsEndTheProgramAsExitDoes)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ::kill(pid, signal);
         EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0) << stderrText();
-        const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+        const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId(), TestAppDb());
         EXPECT_GT(folder.getWidth(), 0) << "the window's geometry was stored on the way out";
         EXPECT_GT(folder.getHeight(), 0);
     }

@@ -30,8 +30,8 @@ std::string s(const wxString& w) { return w.utf8_string(); }
 int AddDescribedDocument(const wxString& name, const wxString& tag)
 {
     DocumentDO doc(0, name, "about " + name, tag);
-    DocumentDAOBase::insert(doc);
-    TagDocDAO::insert(TagDocDO(AddTag(tag + wxString::Format("%d", doc.getId())), doc.getId()));
+    DocumentDAOBase::insert(doc, TestFolderDb());
+    TagDocDAO::insert(TagDocDO(AddTag(tag + wxString::Format("%d", doc.getId())), doc.getId()), TestFolderDb());
     return doc.getId();
 }
 
@@ -59,13 +59,20 @@ protected:
         return core;
     }
 
-    int folderId(const wxString& name) { return AccountDAOBase::findByName(name).getId(); }
+    // Makes the folder current, and the test's folder (TestFolder) with it.
+    static void selectFolder(AppCore& core, int folderId)
+    {
+        core.SelectFolder(folderId);
+        UseTestFolder(core.GetCurrentFolderPath(), core.GetCurrentDatabasePath());
+    }
+
+    int folderId(const wxString& name) { return AccountDAOBase::findByName(name, TestAppDb()).getId(); }
 
     // Loads the current folder as the list does; the names listed.
     std::vector<wxString> listed(AppCore& core, bool* loaded = nullptr, wxString* error = nullptr)
     {
         FolderModel model;
-        model.setFolderPath(core.GetCurrentFolderPath());
+        model.setFolderPath(core.GetCurrentFolderPath(), core.GetCurrentDatabasePath());
         const bool ok = model.load(0);
         if (loaded)
             *loaded = ok;
@@ -84,9 +91,9 @@ protected:
     std::string kept(const wxString& name)
     {
         try {
-            const DocumentDO doc = DocumentDAOBase::findByName(name);
+            const DocumentDO doc = DocumentDAOBase::findByName(name, TestFolderDb());
             return s(doc.getDescription() + "|" + doc.getTags()) + "|" +
-                   std::to_string(TagDocDAO::findByType(doc.getId()).size());
+                   std::to_string(TagDocDAO::findByType(doc.getId(), TestFolderDb()).size());
         } catch (const DBNotFound&) {
             return "gone";
         }
@@ -144,7 +151,7 @@ TEST_F(FolderRecoveryTest, AFolderDirectoryThatIsAwayIsNeitherRecreatedNorEmptie
         wxString dir;
         {
             auto core = start();
-            core->SelectFolder(core->AddFolder("Projects"));
+            selectFolder(*core, core->AddFolder("Projects"));
             core->AddFolder("Other");
             dir = core->GetCurrentFolderPath();
             dir.RemoveLast();
@@ -158,7 +165,7 @@ TEST_F(FolderRecoveryTest, AFolderDirectoryThatIsAwayIsNeitherRecreatedNorEmptie
         // The next start, and a switch to the folder, leave it as it is.
         {
             auto core = start();
-            core->SelectFolder(folderId("Projects"));
+            selectFolder(*core, folderId("Projects"));
             struct stat st;
             EXPECT_FALSE(::stat(dir.fn_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.fn_str(), R_OK | X_OK) == 0)
                 << "the folder directory was made again";
@@ -172,7 +179,7 @@ TEST_F(FolderRecoveryTest, AFolderDirectoryThatIsAwayIsNeitherRecreatedNorEmptie
             EXPECT_EQ(kept("plan.txt"), "about plan.txt|work|1");
 
             // Another folder is usable meanwhile.
-            core->SelectFolder(folderId("Other"));
+            selectFolder(*core, folderId("Other"));
             EXPECT_TRUE(core->CurrentFolderProblem().empty());
             bool otherLoaded = false;
             listed(*core, &otherLoaded);
@@ -181,7 +188,7 @@ TEST_F(FolderRecoveryTest, AFolderDirectoryThatIsAwayIsNeitherRecreatedNorEmptie
 
         c.bringBack(dir, aside);
         auto core = start();
-        core->SelectFolder(folderId("Projects"));
+        selectFolder(*core, folderId("Projects"));
         EXPECT_TRUE(core->CurrentFolderProblem().empty());
         EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
         EXPECT_EQ(kept("plan.txt"), "about plan.txt|work|1");
@@ -200,10 +207,10 @@ TEST_F(FolderRecoveryTest, ALostOrEmptiedAppDatFindsTheBaseDirectoryAndItsFolder
         // Later it gets directories of its own; they are not ours.
         ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory + "/kestrelmoor/Photos", 0777, wxPATH_MKDIR_FULL));
         core->AddFolder("Work");
-        core->SelectFolder(core->AddFolder("Projects"));
+        selectFolder(*core, core->AddFolder("Projects"));
         ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "plan.txt", "plan"));
         AddDescribedDocument("plan.txt", "work");
-        core->SelectFolder(folderId("Work"));
+        selectFolder(*core, folderId("Work"));
         ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "memo.txt", "memo"));
         AddDescribedDocument("memo.txt", "desk");
     }
@@ -223,15 +230,15 @@ TEST_F(FolderRecoveryTest, ALostOrEmptiedAppDatFindsTheBaseDirectoryAndItsFolder
             Connection conn(appDat);
             EXPECT_EQ(PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue(), base);
         }
-        const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+        const std::vector<AccountDO> folders = AccountDAOBase::findAll(TestAppDb());
         ASSERT_EQ(folders.size(), 2u);
         EXPECT_EQ(folders[0].getName(), "Projects");
         EXPECT_EQ(core->ChooseFolderId(nullptr), folders[0].getId()) << "no first-start dialog";
 
-        core->SelectFolder(folderId("Projects"));
+        selectFolder(*core, folderId("Projects"));
         EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
         EXPECT_EQ(kept("plan.txt"), "about plan.txt|work|1");
-        core->SelectFolder(folderId("Work"));
+        selectFolder(*core, folderId("Work"));
         EXPECT_EQ(listed(*core), std::vector<wxString>{"memo.txt"});
         EXPECT_EQ(kept("memo.txt"), "about memo.txt|desk|1");
     }
@@ -244,7 +251,7 @@ TEST_F(FolderRecoveryTest, AFolderMadeAgainOverItsOldDatabaseKeepsTheRowsUntilTh
     wxString oldDir;
     {
         auto core = start();
-        core->SelectFolder(core->AddFolder("Projects"));
+        selectFolder(*core, core->AddFolder("Projects"));
         oldDir = core->GetCurrentFolderPath();
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
             ASSERT_TRUE(WriteTextFile(oldDir + name, name));
@@ -259,9 +266,9 @@ TEST_F(FolderRecoveryTest, AFolderMadeAgainOverItsOldDatabaseKeepsTheRowsUntilTh
     ASSERT_TRUE(wxFileName::Mkdir(env.documentsDirectory, 0777));
 
     auto core = start();
-    ASSERT_TRUE(AccountDAOBase::findAll().empty());
+    ASSERT_TRUE(AccountDAOBase::findAll(TestAppDb()).empty());
     // The user makes the folder again under its old name.
-    core->SelectFolder(core->AddFolder("Projects"));
+    selectFolder(*core, core->AddFolder("Projects"));
     EXPECT_TRUE(core->CurrentFolderProblem().empty()) << "the new folder's directory is made";
     EXPECT_TRUE(listed(*core).empty());
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
@@ -316,17 +323,17 @@ TEST_F(FolderRecoveryTest, AFirstStartAdoptsRestoredDocumentsAndTheirTags)
         Connection conn(env.dataDirectory + "/app.dat");
         EXPECT_EQ(PrefDAO::findByPrimaryKey("baseDirectory", conn.db()).getValue(), docs + "/kestrelmoor1/");
     }
-    const std::vector<AccountDO> folders = AccountDAOBase::findAll();
+    const std::vector<AccountDO> folders = AccountDAOBase::findAll(TestAppDb());
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0].getName(), "Photos");
     EXPECT_EQ(folders[1].getName(), "Work");
     EXPECT_EQ(core->ChooseFolderId(nullptr), folders[0].getId()) << "no first-start dialog";
     EXPECT_TRUE(core->BaseDirectoryNotice().empty());
 
-    core->SelectFolder(folderId("Photos"));
+    selectFolder(*core, folderId("Photos"));
     EXPECT_EQ(listed(*core), std::vector<wxString>{"beach.jpg"});
     EXPECT_EQ(kept("beach.jpg"), "At the beach|holiday,sea|2");
-    core->SelectFolder(folderId("Work"));
+    selectFolder(*core, folderId("Work"));
     EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});
     EXPECT_EQ(kept("plan.txt"), "||0");
 }
@@ -357,7 +364,7 @@ TEST_F(FolderRecoveryTest, AHomeRestoredUnderAnotherPathTakesItsFoldersFromTheNe
             auto core = start();
             ASSERT_EQ(core->GetBaseDirectory(), oldBase);
             core->AddFolder("Work");
-            core->SelectFolder(core->AddFolder("Projects"));
+            selectFolder(*core, core->AddFolder("Projects"));
             ASSERT_TRUE(WriteTextFile(core->GetCurrentFolderPath() + "plan.txt", "plan"));
             AddDescribedDocument("plan.txt", "work");
         }
@@ -391,8 +398,8 @@ TEST_F(FolderRecoveryTest, AHomeRestoredUnderAnotherPathTakesItsFoldersFromTheNe
             } else {
                 EXPECT_TRUE(notice.empty()) << s(notice);
             }
-            EXPECT_EQ(AccountDAOBase::findAll().size(), 2u);
-            core->SelectFolder(folderId("Projects"));
+            EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), 2u);
+            selectFolder(*core, folderId("Projects"));
             EXPECT_EQ(core->GetCurrentFolderPath(), expected + "Projects/");
             if (c.newPlaceHoldsFolders || c.oldHomeKept) {
                 EXPECT_EQ(listed(*core), std::vector<wxString>{"plan.txt"});

@@ -71,7 +71,7 @@ TEST(Handover, ASecondStartHandsFolderFilesAndQuickNoteToTheRunningProgram)
     EXPECT_TRUE(WaitUntil(
         [&] {
             try {
-                return DocumentDAOBase::findByName("handed over.txt").getTags() == "Handed";
+                return DocumentDAOBase::findByName("handed over.txt", TestFolderDb()).getTags() == "Handed";
             } catch (const DBNotFound&) {
                 return false;
             }

@@ -38,7 +38,7 @@ protected:
             ASSERT_TRUE(WriteTextFile(ws.folderPath() + name, name));
         const int work = AddTag("Work");
         AddTag("Home");
-        TagDocDAO::insert(TagDocDO(work, AddDocumentRow("beta.txt")));
+        TagDocDAO::insert(TagDocDO(work, AddDocumentRow("beta.txt")), TestFolderDb());
         createSearchProvider(std::make_unique<SearchLocal>());
         frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(900, 600),
                                      wxDEFAULT_FRAME_STYLE, "Main Frame");
@@ -191,7 +191,7 @@ TEST_F(KeyboardTest, CancelClosesEveryDialogAsItsCloseBoxDoes)
     };
     int tagAnswer = -1, noteAnswer = -1, folderAnswer = -1;
     wxTEST_DIALOG({
-        TagDialog tag(0, 0, false, false);
+        TagDialog tag(TestFolder(), 0, 0, false, false);
         tagAnswer = tag.ShowModal();
         QuickNoteDialog note(CurrentFolderContext(), 0);
         noteAnswer = note.ShowModal();

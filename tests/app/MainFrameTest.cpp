@@ -98,7 +98,7 @@ protected:
 
     wxString status() { return frame->GetStatusBar()->GetStatusText(0); }
 
-    int docIdOf(const wxString& name) { return DocumentDAOBase::findByName(name).getId(); }
+    int docIdOf(const wxString& name) { return DocumentDAOBase::findByName(name, TestFolderDb()).getId(); }
 
     void menu(int id, bool checked = false)
     {
@@ -118,7 +118,7 @@ TEST_F(MainFrameTest, OpensOnTheCurrentFolderWithItsFilesSortedByName)
     EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "beta.txt", "gamma's.txt"}));
     EXPECT_EQ(status(), "3 files");
     EXPECT_EQ(list()->GetListCtrl()->GetItemText(0, 2), "9 B");
-    EXPECT_EQ(DocumentDAOBase::findAll().size(), 3u);
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 3u);
 
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 4u);
@@ -135,7 +135,7 @@ TEST_F(MainFrameTest, AtStartTheWindowComesFirstAndTheListFillsWhenItIsOnScreen)
                                  wxDEFAULT_FRAME_STYLE, "Main Frame", true);
     EXPECT_EQ(status(), "Loading...");
     EXPECT_EQ(list()->GetListCtrl()->GetItemCount(), 0);
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty()) << "nothing was read before the window";
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty()) << "nothing was read before the window";
     frame->Show();
     ASSERT_TRUE(PumpUntil([&] { return list()->GetListCtrl()->GetItemCount() == 3; }, 5000));
     EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "beta.txt", "gamma's.txt"}));
@@ -254,10 +254,10 @@ TEST_F(MainFrameTest, SwitchingFoldersReloadsAndSavesGeometryToTheNewFolder)
     frame->Destroy();
     frame = nullptr;
     PumpEvents(50);
-    const AccountDO work = AccountDAOBase::findByPrimaryKey(workId);
+    const AccountDO work = AccountDAOBase::findByPrimaryKey(workId, TestAppDb());
     EXPECT_EQ(work.getWidth(), size.x);
     EXPECT_EQ(work.getHeight(), size.y);
-    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(testId).getWidth(), 800); // untouched
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(testId, TestAppDb()).getWidth(), 800); // untouched
 }
 
 TEST_F(MainFrameTest, ColumnClicksSortAndMoveTheArrow)
@@ -324,7 +324,7 @@ TEST_F(MainFrameTest, RenameFollowsTheRules)
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Alpha.txt"), "beta.txt");
     EXPECT_EQ(ReadTextFile(wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/Trash/files/Alpha.txt"), "Alpha.txt");
     EXPECT_EQ(docIdOf("Alpha.txt"), frame->GetListPanel()->GetCurrentDocId());
-    EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(alphaId), DBNotFound);
+    EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(alphaId, TestFolderDb()), DBNotFound);
     EXPECT_EQ(status(), "2 files");
 
     // A name with "/" would move the file elsewhere: refused with a message, and the box
@@ -357,7 +357,7 @@ TEST_F(MainFrameTest, DeleteAsksOnceForTheSelectedFiles)
     EXPECT_EQ(names(), (std::vector<wxString>{"beta.txt"}));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "Alpha.txt"));
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "gamma's.txt"));
-    EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 1u);
     EXPECT_EQ(status(), "1 file");
 }
 
@@ -414,14 +414,14 @@ TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
                       ClickButton(dlg.GetOkButton());
                   }));
     for (const char* name : {"Alpha.txt", "beta.txt"}) {
-        const DocumentDO doc = DocumentDAOBase::findByName(name);
+        const DocumentDO doc = DocumentDAOBase::findByName(name, TestFolderDb());
         EXPECT_EQ(doc.getTags(), "home,work") << name;
         EXPECT_EQ(doc.getDescription(), "shared note") << name;
     }
     EXPECT_EQ(ctrl->GetItemText(0, 5), "home,work");
     EXPECT_EQ(ctrl->GetItemText(1, 1), "shared note");
-    EXPECT_EQ(DocumentDAOBase::findByName("gamma's.txt").getTags(), "");
-    EXPECT_EQ(TagDAO::findByAll().size(), 2u);
+    EXPECT_EQ(DocumentDAOBase::findByName("gamma's.txt", TestFolderDb()).getTags(), "");
+    EXPECT_EQ(TagDAO::findByAll(TestFolderDb()).size(), 2u);
     EXPECT_EQ(frame->GetListPanel()->GetCurrentDocId(), 0);
 
     // With nothing under the pointer and at most one row selected, Properties ends quietly.
@@ -439,7 +439,7 @@ TEST_F(MainFrameTest, PropertiesOnSeveralRowsChangesOnlyWhatTheUserChanged)
         r.docId = doc;
         r.newTags = typed;
         r.description = description;
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
     };
     tag(alpha, "home,work", "about alpha");
     tag(beta, "work", "about beta");
@@ -462,10 +462,10 @@ TEST_F(MainFrameTest, PropertiesOnSeveralRowsChangesOnlyWhatTheUserChanged)
                       EXPECT_EQ(box(dlg, "home")->Get3StateValue(), wxCHK_UNDETERMINED);
                       ClickButton(dlg.GetOkButton());
                   }));
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getTags(), "home,work");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getTags(), "work");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getDescription(), "about alpha");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getDescription(), "about beta");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha, TestFolderDb()).getTags(), "home,work");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta, TestFolderDb()).getTags(), "work");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha, TestFolderDb()).getDescription(), "about alpha");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta, TestFolderDb()).getDescription(), "about beta");
 
     // Unchecking one tag removes only that one, everywhere.
     selectBoth();
@@ -473,10 +473,10 @@ TEST_F(MainFrameTest, PropertiesOnSeveralRowsChangesOnlyWhatTheUserChanged)
                       ClickDown(box(dlg, "work"));
                       ClickButton(dlg.GetOkButton());
                   }));
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getTags(), "home");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getTags(), "");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha, TestFolderDb()).getTags(), "home");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta, TestFolderDb()).getTags(), "");
     EXPECT_EQ(ctrl->GetItemText(0, 5), "home");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getDescription(), "about alpha");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha, TestFolderDb()).getDescription(), "about alpha");
 
     // A shared description cleared on purpose is cleared for both.
     tag(alpha, "home", "shared");
@@ -487,9 +487,9 @@ TEST_F(MainFrameTest, PropertiesOnSeveralRowsChangesOnlyWhatTheUserChanged)
                       dlg.GetDescriptionCtrl()->ChangeValue("");
                       ClickButton(dlg.GetOkButton());
                   }));
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getDescription(), "");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta).getDescription(), "");
-    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha).getTags(), "home");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha, TestFolderDb()).getDescription(), "");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(beta, TestFolderDb()).getDescription(), "");
+    EXPECT_EQ(DocumentDAOBase::findByPrimaryKey(alpha, TestFolderDb()).getTags(), "home");
 }
 
 // The row a command acts on, driven with the real mouse and keyboard: the menu is chosen

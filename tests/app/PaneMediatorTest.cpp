@@ -42,7 +42,7 @@ TEST(PaneMediator, PanesWorkFromTheirContextAloneAndAReportRefreshesTheOthersWit
     const FolderContext context = ws.core().GetFolderContext();
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "panes", wxPoint(0, 0), wxSize(900, 500));
-    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), TestFolder());
     auto* list = new ListPanel(frame, frame, context);
     auto* detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400), context);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -62,7 +62,7 @@ TEST(PaneMediator, PanesWorkFromTheirContextAloneAndAReportRefreshesTheOthersWit
     ASSERT_TRUE(WriteTextFile(ws.folderPath() + "c.txt", "c"));
     const int urgent = AddTag("urgent");
     const int a = FindDocumentRow("a.txt").getId();
-    ASSERT_TRUE(setDocumentTag(a, urgent, true));
+    ASSERT_TRUE(setDocumentTag(TestFolder(), a, urgent, true));
     list->SelectDocument(a);
 
     // Reported synchronously, before the folder's monitor could say anything.
@@ -101,7 +101,7 @@ TEST(PaneMediator, TagsAdoptedByTheMonitorReachTheStripAndTheDetailPane)
     ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "a"));
     const FolderContext context = ws.core().GetFolderContext();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "panes", wxPoint(0, 0), wxSize(900, 500));
-    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), TestFolder());
     auto* list = new ListPanel(frame, frame, context);
     auto* detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400), context);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);

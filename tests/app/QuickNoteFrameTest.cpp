@@ -106,7 +106,7 @@ TEST_F(QuickNoteFrameTest, TheNoteIsListedSelectedTaggedAndPreviewed)
                       ClickButton(d.GetOkButton());
                   }));
 
-    const DocumentDO note = DocumentDAOBase::findByName("todo.txt");
+    const DocumentDO note = DocumentDAOBase::findByName("todo.txt", TestFolderDb());
     EXPECT_EQ(s(note.getTags()), "urgent,work");
     EXPECT_EQ(s(note.getDescription()), "things to do");
     EXPECT_EQ(listed(), std::vector<std::string>{"todo.txt"}); // the list still shows the tag "work"
@@ -137,5 +137,5 @@ TEST_F(QuickNoteFrameTest, CtrlNWithAllFilesChecksNoTagAndClosingChangesNothing)
                   wxExpectModal<wxMessageDialog>(wxID_YES).Describe("discard this note?"));
     EXPECT_EQ(listed(), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "a.txt"), "a");
-    EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 1u);
 }

@@ -82,7 +82,7 @@ TEST_F(ScaleTest, WindowsRunAtScaleTwo)
 TEST_F(ScaleTest, TagDialogWithManyTagsKeepsOkOnScreen)
 {
     AddTags(120);
-    TagDialog dlg(0, 0, true, false);
+    TagDialog dlg(TestFolder(), 0, 0, true, false);
     ExpectOnScreen(dlg, {dlg.GetNewTagsCtrl(), dlg.GetDescriptionCtrl(), dlg.GetOkButton()});
 }
 

@@ -36,8 +36,8 @@ protected:
         work = AddTag("work");
         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
             AddDocumentRow(name, wxString("about ") + name);
-        TagDocDAO::insert(TagDocDO(work, docIdOf("b.txt")));
-        TagDocDAO::insert(TagDocDO(work, docIdOf("c.txt")));
+        TagDocDAO::insert(TagDocDO(work, docIdOf("b.txt")), TestFolderDb());
+        TagDocDAO::insert(TagDocDO(work, docIdOf("c.txt")), TestFolderDb());
         createSearchProvider(std::make_unique<SearchLocal>());
         frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(900, 600),
                                      wxDEFAULT_FRAME_STYLE, "Main Frame");

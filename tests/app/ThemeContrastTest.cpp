@@ -108,7 +108,7 @@ protected:
         invoices = AddTag("Invoices");
         AddTag("Receipts");
         doc = AddDocumentRow("report.txt", "yearly numbers");
-        TagDocDAO::insert(TagDocDO(invoices, doc));
+        TagDocDAO::insert(TagDocDO(invoices, doc), TestFolderDb());
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(ThemeContrastTest, MainWindowTextsStandOut)
 TEST_F(ThemeContrastTest, DialogTextsStandOut)
 {
     {
-        TagDialog dlg(doc, 0, true, true); // one of many: with its check box
+        TagDialog dlg(TestFolder(), doc, 0, true, true); // one of many: with its check box
         dlg.GetNewTagsCtrl()->ChangeValue("typed, tags");
         ExpectReadableText(&dlg, 8);
         dlg.Hide();

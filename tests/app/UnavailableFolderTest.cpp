@@ -115,7 +115,7 @@ TEST_F(UnavailableFolderTest, SwitchingToAFolderThatIsAwayTellsWhyKeepsItsRowsAn
     EXPECT_TRUE(names().empty());
     EXPECT_NE(status().find(awayDir), wxString::npos) << s(status());
     EXPECT_FALSE(wxFileName::Exists(awayDir)) << "the folder directory was made again";
-    EXPECT_EQ(DocumentDAOBase::findByName("plan.txt").getDescription(), "the plan");
+    EXPECT_EQ(DocumentDAOBase::findByName("plan.txt", TestFolderDb()).getDescription(), "the plan");
 
     // Reloads (a tag click, a search keystroke) neither show a box nor lose the reason.
     {
@@ -162,7 +162,7 @@ TEST_F(UnavailableFolderTest, NothingIsImportedOrNotedIntoAFolderThatIsAway)
     wxTEST_DIALOG(frame->QuickNote(), (ExpectMessageWith({awayDir, "quick note"})));
 
     EXPECT_FALSE(wxFileName::Exists(awayDir)) << "the folder directory was made";
-    EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 1u);
     bringBack();
     EXPECT_TRUE(IsDirectory(awayDir));
     EXPECT_FALSE(frame->ReportUnavailableFolder()) << "no message for a folder that is there";
@@ -183,7 +183,7 @@ TEST_F(UnavailableFolderTest, FolderThatGoesWhileShownIsReportedAtOnceAndShownWh
     };
     wxTEST_DIALOG(goAway(), (ExpectMessageWith({awayDir, "not available", "descriptions and tags are kept"})));
     EXPECT_TRUE(names().empty());
-    EXPECT_EQ(DocumentDAOBase::findByName("plan.txt").getDescription(), "the plan");
+    EXPECT_EQ(DocumentDAOBase::findByName("plan.txt", TestFolderDb()).getDescription(), "the plan");
 
     bringBack();
     EXPECT_TRUE(PumpUntil([&] { return names() == std::vector<wxString>{"plan.txt"}; }, 3000)) << s(status());

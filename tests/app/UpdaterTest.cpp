@@ -135,7 +135,7 @@ protected:
         ::chmod(program().fn_str(), 0755);
         appDb = tmp.file("app.dat");
         StorageContext::setAppDatabasePath(appDb);
-        checkAppDatabase();
+        checkAppDatabase(TestAppDb());
         server.set(kVersionPath, "101\n");
     }
 

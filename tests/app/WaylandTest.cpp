@@ -231,12 +231,12 @@ TEST(Wayland, StartsStraightToTheWindowAndKeepsTheSavedPlace)
     AppWorkspace ws("Alpha");
     {
         // A place and size saved in an X11 session.
-        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId(), TestAppDb());
         folder.setPosX(120);
         folder.setPosY(90);
         folder.setWidth(700);
         folder.setHeight(500);
-        AccountDAOBase::update(folder);
+        AccountDAOBase::update(folder, TestAppDb());
     }
 
     Program program(weston, ws, {});
@@ -250,7 +250,7 @@ TEST(Wayland, StartsStraightToTheWindowAndKeepsTheSavedPlace)
     CommandOutput("xdotool mousemove 512 400 && sleep 0.3 && xdotool key --delay 100 ctrl+q");
     ASSERT_TRUE(program.process().WaitForEnd(std::chrono::seconds(30))) << program.log().substr(0, 4000);
 
-    const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+    const AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId(), TestAppDb());
     EXPECT_EQ(folder.getPosX(), 120) << "Wayland does not tell the place: the one of X11 stays";
     EXPECT_EQ(folder.getPosY(), 90);
     EXPECT_EQ(folder.getWidth(), 700) << "the size is kept from start to start";
@@ -296,10 +296,10 @@ TEST(Wayland, DropsFromAFileManagerMoveAndCopyWithCtrl)
     AppWorkspace ws("Alpha");
     {
         // As large as weston's screen: whatever the drag source does not cover is ours.
-        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId());
+        AccountDO folder = AccountDAOBase::findByPrimaryKey(wxGetApp().GetCurrentFolderId(), TestAppDb());
         folder.setWidth(1024);
         folder.setHeight(768);
-        AccountDAOBase::update(folder);
+        AccountDAOBase::update(folder, TestAppDb());
     }
     Program program(weston, ws, {});
     ASSERT_TRUE(program.WaitForWindow("Kestrelmoor: Alpha")) << program.log().substr(0, 4000);

@@ -105,8 +105,8 @@ TEST_F(DetailWindowTest, ShowingADocumentShowsItsDescriptionAndTagsAndZeroClears
     const int beta = AddTag("Beta");
     const int gamma = AddTag("gamma");
     const int doc = addDocument("report.txt", "hello", "quarterly numbers");
-    TagDocDAO::insert(TagDocDO(alpha, doc));
-    TagDocDAO::insert(TagDocDO(gamma, doc));
+    TagDocDAO::insert(TagDocDO(alpha, doc), TestFolderDb());
+    TagDocDAO::insert(TagDocDO(gamma, doc), TestFolderDb());
     m_detail->ReloadTags(0);
 
     // Boxes in name order regardless of case, one per tag, window id = tag id.
@@ -294,25 +294,25 @@ TEST_F(DetailWindowTest, ClickingATagBoxAddsOrRemovesThatLinkAndTheTagsText)
     const int beta = AddTag("beta");
     const int doc = addDocument("a.txt");
     const int other = addDocument("b.txt");
-    TagDocDAO::insert(TagDocDO(beta, other));
+    TagDocDAO::insert(TagDocDO(beta, other), TestFolderDb());
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
 
     click(box(alpha));
     EXPECT_TRUE(box(alpha)->GetValue());
-    ASSERT_EQ(1u, TagDocDAO::findByType(doc).size());
-    EXPECT_EQ(alpha, TagDocDAO::findByType(doc)[0].getTagId());
-    EXPECT_EQ("alpha", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+    ASSERT_EQ(1u, TagDocDAO::findByType(doc, TestFolderDb()).size());
+    EXPECT_EQ(alpha, TagDocDAO::findByType(doc, TestFolderDb())[0].getTagId());
+    EXPECT_EQ("alpha", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getTags());
 
     click(box(beta));
-    EXPECT_EQ("alpha,beta", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+    EXPECT_EQ("alpha,beta", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getTags());
 
     click(box(alpha));
     EXPECT_FALSE(box(alpha)->GetValue());
-    ASSERT_EQ(1u, TagDocDAO::findByType(doc).size());
-    EXPECT_EQ("beta", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+    ASSERT_EQ(1u, TagDocDAO::findByType(doc, TestFolderDb()).size());
+    EXPECT_EQ("beta", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getTags());
     // Nothing else changed.
-    EXPECT_EQ(1u, TagDocDAO::findByType(other).size());
+    EXPECT_EQ(1u, TagDocDAO::findByType(other, TestFolderDb()).size());
 }
 
 // Nothing shown (at start, after a search, a tag click, a folder switch, or for a file
@@ -343,8 +343,8 @@ TEST_F(DetailWindowTest, WithNoDocumentShownTheFieldsAreDisabled)
     AddTag("beta");
     m_detail->ReloadTags(0); // new boxes while nothing is shown
     EXPECT_EQ((std::vector<bool>{false, false, false}), enabled());
-    EXPECT_TRUE(TagDocDAO::findByType(doc).empty());
-    EXPECT_EQ("kept", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_TRUE(TagDocDAO::findByType(doc, TestFolderDb()).empty());
+    EXPECT_EQ("kept", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
 
     m_detail->ShowDocument(doc + 100);
     EXPECT_FALSE(description()->IsEnabled());
@@ -358,13 +358,13 @@ TEST_F(DetailWindowTest, ATagBoxOfALinkMadeElsewhereStaysConsistent)
     const int doc = addDocument("a.txt");
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
-    TagDocDAO::insert(TagDocDO(alpha, doc));
+    TagDocDAO::insert(TagDocDO(alpha, doc), TestFolderDb());
 
     ReportRecorder reports;
     click(box(alpha));
     EXPECT_TRUE(reports.texts().empty());
-    EXPECT_EQ(1u, TagDocDAO::findByType(doc).size());
-    EXPECT_EQ("alpha", DocumentDAOBase::findByPrimaryKey(doc).getTags());
+    EXPECT_EQ(1u, TagDocDAO::findByType(doc, TestFolderDb()).size());
+    EXPECT_EQ("alpha", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getTags());
 }
 
 TEST_F(DetailWindowTest, TypingStoresTheDescriptionAfterEveryKeystroke)
@@ -378,13 +378,13 @@ TEST_F(DetailWindowTest, TypingStoresTheDescriptionAfterEveryKeystroke)
     wxUIActionSimulator sim;
     sim.Char('x');
     PumpUntil([&] { return description()->GetValue() == "oldx"; });
-    EXPECT_EQ("oldx", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_EQ("oldx", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
     sim.Char('y');
     PumpUntil([&] { return description()->GetValue() == "oldxy"; });
-    EXPECT_EQ("oldxy", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_EQ("oldxy", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
 
     description()->Clear();
-    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
 }
 
 TEST_F(DetailWindowTest, TheDescriptionHoldsAtMost200CharactersNotBytes)
@@ -393,12 +393,12 @@ TEST_F(DetailWindowTest, TheDescriptionHoldsAtMost200CharactersNotBytes)
     m_detail->ShowDocument(doc);
     const wxString e = wxString::FromUTF8("\xc3\xa9"); // two bytes in UTF-8
     description()->AppendText(wxString(e[0], 199));
-    EXPECT_EQ(199u, DocumentDAOBase::findByPrimaryKey(doc).getDescription().length());
+    EXPECT_EQ(199u, DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription().length());
     description()->AppendText(e);
-    EXPECT_EQ(wxString(e[0], 200), DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_EQ(wxString(e[0], 200), DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
     description()->AppendText(e);
     EXPECT_EQ(wxString(e[0], 200), description()->GetValue()) << "the 201st character is refused";
-    EXPECT_EQ(wxString(e[0], 200), DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_EQ(wxString(e[0], 200), DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
 }
 
 TEST_F(DetailWindowTest, ShowingADocumentNeverRewritesIt)
@@ -408,14 +408,14 @@ TEST_F(DetailWindowTest, ShowingADocumentNeverRewritesIt)
     const int doc = addDocument("a.txt", "x", longText);
     m_detail->ShowDocument(doc);
     EXPECT_EQ(longText, description()->GetValue());
-    EXPECT_EQ(longText, DocumentDAOBase::findByPrimaryKey(doc).getDescription());
+    EXPECT_EQ(longText, DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()).getDescription());
     // The next file gets the usual limit again.
     const int next = addDocument("b.txt");
     m_detail->ShowDocument(next);
-    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(next).getDescription()) << "a.txt's text, cut, landed on b.txt";
+    EXPECT_EQ("", DocumentDAOBase::findByPrimaryKey(next, TestFolderDb()).getDescription()) << "a.txt's text, cut, landed on b.txt";
     description()->AppendText(wxString(wxT('d'), 200));
     description()->AppendText("d");
-    EXPECT_EQ(200u, DocumentDAOBase::findByPrimaryKey(next).getDescription().length());
+    EXPECT_EQ(200u, DocumentDAOBase::findByPrimaryKey(next, TestFolderDb()).getDescription().length());
 }
 
 // The pane says what its fields edit: one file by its name, or how many are selected (and
@@ -425,7 +425,7 @@ TEST_F(DetailWindowTest, ThePaneNamesTheFileItEditsAndEditsNoneOfSeveral)
     const int alpha = AddTag("alpha");
     const int a = addDocument("R&D notes.txt", "x", "about a");
     const int b = addDocument("b.txt", "y", "about b");
-    TagDocDAO::insert(TagDocDO(alpha, a));
+    TagDocDAO::insert(TagDocDO(alpha, a), TestFolderDb());
     m_detail->ReloadTags(0);
     EXPECT_EQ("No file selected", panel()->GetShownName());
 
@@ -442,8 +442,8 @@ TEST_F(DetailWindowTest, ThePaneNamesTheFileItEditsAndEditsNoneOfSeveral)
     EXPECT_FALSE(description()->IsEnabled());
     EXPECT_EQ(PreviewContent::Blank, m_detail->GetPreview().kind);
     click(box(alpha));
-    EXPECT_EQ(1u, TagDocDAO::findByType(a).size());
-    EXPECT_TRUE(TagDocDAO::findByType(b).empty());
+    EXPECT_EQ(1u, TagDocDAO::findByType(a, TestFolderDb()).size());
+    EXPECT_TRUE(TagDocDAO::findByType(b, TestFolderDb()).empty());
 
     m_detail->ShowSelection({b});
     EXPECT_EQ("b.txt", panel()->GetShownName());
@@ -459,13 +459,13 @@ TEST_F(DetailWindowTest, EditsOfADocumentRemovedMeanwhileStoreNothing)
     const int doc = addDocument("a.txt", "x", "desc");
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
-    DocumentDAOBase::remove(DocumentDAOBase::findByPrimaryKey(doc));
+    DocumentDAOBase::remove(DocumentDAOBase::findByPrimaryKey(doc, TestFolderDb()), TestFolderDb());
 
     ReportRecorder reports;
     description()->AppendText("more");
     click(box(alpha));
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
-    EXPECT_TRUE(TagDocDAO::findByType(doc).empty()); // the link was rolled back
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
+    EXPECT_TRUE(TagDocDAO::findByType(doc, TestFolderDb()).empty()); // the link was rolled back
     EXPECT_TRUE(reports.texts().empty());
 }
 
@@ -473,7 +473,7 @@ TEST_F(DetailWindowTest, ReloadTagsWithZeroKeepsTheDescriptionAndUnchecksEveryBo
 {
     const int alpha = AddTag("alpha");
     const int doc = addDocument("a.txt", "x", "kept");
-    TagDocDAO::insert(TagDocDO(alpha, doc));
+    TagDocDAO::insert(TagDocDO(alpha, doc), TestFolderDb());
     m_detail->ReloadTags(0);
     m_detail->ShowDocument(doc);
     ASSERT_EQ(std::vector<int>{alpha}, checkedTags());

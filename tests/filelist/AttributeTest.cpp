@@ -7,6 +7,7 @@
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/PrefDAO.h"
+#include "storage/StorageContext.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagCommands.h"
 #include "tagging/TagResults.h"
@@ -67,15 +68,13 @@ protected:
     void SetUp() override
     {
         FolderFixture::SetUp();
-        StorageContext::setFolderPath(folder);
         StorageContext::setAppDatabasePath(root.file("app.dat"));
-        checkAppDatabase();
-        model.setFolderPath(folder);
+        checkAppDatabase(TestAppDb());
+        model.setFolderPath(folder, TestFolderDb());
         model.setTypeDescriber([](const wxString&) { return wxString(); });
     }
     void TearDown() override
     {
-        StorageContext::setFolderPath(wxString());
         StorageContext::setAppDatabasePath(wxString());
         FolderFixture::TearDown();
     }
@@ -96,7 +95,7 @@ protected:
         r.docId = addDocument(name);
         r.newTags = tags;
         r.description = description;
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
         return r.docId;
     }
     bool load(int tagId = 0)
@@ -215,17 +214,17 @@ TEST_F(AttributeTest, EveryWayOfTaggingWritesTheFilesAttributes)
     // Properties on several files at once.
     TagDialogResults more;
     more.newTags = "Shared";
-    applyTagResults(more, std::vector<int>{a, b});
+    applyTagResults(TestFolder(), more, std::vector<int>{a, b});
     EXPECT_EQ("Shared", tagsAttr("a.txt").value_or("<none>"));
     EXPECT_EQ("Shared", tagsAttr("b.txt").value_or("<none>"));
     EXPECT_EQ("first file", commentAttr("a.txt").value_or("<none>"));
 
     // Renaming and deleting a tag reach every file that carries it.
-    const int shared = TagDAO::findByName("Shared").getId();
-    ASSERT_TRUE(renameTag(shared, "Common"));
+    const int shared = TagDAO::findByName("Shared", TestFolderDb()).getId();
+    ASSERT_TRUE(renameTag(TestFolder(), shared, "Common"));
     EXPECT_EQ("Common", tagsAttr("a.txt").value_or("<none>"));
     EXPECT_EQ("Common", tagsAttr("b.txt").value_or("<none>"));
-    ASSERT_TRUE(deleteTag(shared));
+    ASSERT_TRUE(deleteTag(TestFolder(), shared));
     EXPECT_FALSE(tagsAttr("a.txt")) << "no tags left: the attribute goes";
     EXPECT_FALSE(tagsAttr("b.txt"));
     EXPECT_EQ("first file", commentAttr("a.txt").value_or("<none>"));
@@ -235,8 +234,8 @@ TEST_F(AttributeTest, EveryWayOfTaggingWritesTheFilesAttributes)
     TagDialogResults two;
     two.docId = a;
     two.newTags = "x,y";
-    applyTagResults(two);
-    ASSERT_FALSE(renameTag(TagDAO::findByName("x").getId(), "y"));
+    applyTagResults(TestFolder(), two);
+    ASSERT_FALSE(renameTag(TestFolder(), TagDAO::findByName("x", TestFolderDb()).getId(), "y"));
     reports.clear();
     EXPECT_EQ("x,y", tagsAttr("a.txt").value_or("<none>"));
 }
@@ -253,6 +252,7 @@ TEST_F(AttributeTest, ImportedFilesCarryTheirAnswer)
     script.tags = {tagAnswer("Inbox", "dropped here")};
     TransferTarget target;
     target.folderPath = folder;
+    target.databasePath = TestFolderDb();
     target.protectedDirectories = {"/", root.path(), folder};
 
     ASSERT_TRUE(importPaths({src}, 0, true, target, script)) << script.allErrors();
@@ -267,7 +267,7 @@ TEST_F(AttributeTest, TurnedOffNothingIsWrittenOrTakenBack)
     setMirror("0");
     EXPECT_FALSE(mirrorTagsEnabled());
     const int a = tagged("a.txt", "Work", "desc");
-    ASSERT_TRUE(renameTag(TagDAO::findByName("Work").getId(), "Job"));
+    ASSERT_TRUE(renameTag(TestFolder(), TagDAO::findByName("Work", TestFolderDb()).getId(), "Job"));
     EXPECT_FALSE(tagsAttr("a.txt"));
     EXPECT_FALSE(commentAttr("a.txt"));
     EXPECT_EQ("Job", doc("a.txt").getTags()) << "the database is written as ever";
@@ -276,15 +276,15 @@ TEST_F(AttributeTest, TurnedOffNothingIsWrittenOrTakenBack)
     setAttr(path("carried.txt"), FileAttributes::kTags, "Elsewhere");
     ASSERT_TRUE(load());
     EXPECT_EQ("", row("carried.txt")->tags());
-    ASSERT_EQ(1u, TagDAO::findByAll().size()) << "no tag made from the attribute";
-    EXPECT_EQ("Job", TagDAO::findByAll()[0].getName());
+    ASSERT_EQ(1u, TagDAO::findByAll(TestFolderDb()).size()) << "no tag made from the attribute";
+    EXPECT_EQ("Job", TagDAO::findByAll(TestFolderDb())[0].getName());
 
     setMirror("1");
     EXPECT_TRUE(mirrorTagsEnabled());
     TagDialogResults r;
     r.docId = a;
     r.newTags = "Job";
-    applyTagResults(r);
+    applyTagResults(TestFolder(), r);
     EXPECT_EQ("Job", tagsAttr("a.txt").value_or("<none>"));
 }
 
@@ -317,23 +317,23 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     const wxString other = root.file("other") + "/";
     ASSERT_TRUE(wxMkdir(other));
     ASSERT_EQ(0, std::system(("mv '" + s(path("plan.txt")) + "' '" + s(other) + "'").c_str()));
-    const wxString firstDb = StorageContext::folderDatabasePath();
-    StorageContext::setFolderDatabasePath(root.file("other.db"));
-    checkFolderDatabase();
+    const wxString firstDb = TestFolderDb();
+    UseTestFolder(TestFolder().folderPath, root.file("other.db"));
+    checkFolderDatabase(TestFolderDb());
     FolderModel otherModel;
-    otherModel.setFolderPath(other);
+    otherModel.setFolderPath(other, TestFolderDb());
     otherModel.setTypeDescriber([](const wxString&) { return wxString(); });
     ASSERT_TRUE(otherModel.load(0));
     ASSERT_EQ(1u, otherModel.rows().size());
     EXPECT_EQ("Work", otherModel.rows()[0].tags());
-    const int workThere = TagDAO::findByName("Work").getId();
+    const int workThere = TagDAO::findByName("Work", TestFolderDb()).getId();
     ASSERT_TRUE(otherModel.load(workThere));
     EXPECT_EQ(1u, otherModel.rows().size()) << "the tag filter finds the moved file";
-    StorageContext::setFolderDatabasePath(firstDb);
+    UseTestFolder(TestFolder().folderPath, firstDb);
 
     // The first folder's database lost: every file gets its tags back, the tags are made again.
     ASSERT_TRUE(wxRemoveFile(firstDb));
-    checkFolderDatabase();
+    checkFolderDatabase(TestFolderDb());
     ASSERT_TRUE(load());
     ASSERT_EQ(2u, model.rows().size());
     EXPECT_EQ("Work,urgent", row("report-final.txt")->tags());
@@ -341,10 +341,10 @@ TEST_F(AttributeTest, OutsideRenameMoveAndLostDatabaseKeepTags)
     EXPECT_EQ("Work", row("keep.txt")->tags()) << "with no row, the file's own copy is all there is";
     EXPECT_EQ("stays", row("keep.txt")->description());
     std::vector<std::string> tags;
-    for (const TagDO& t : TagDAO::findByAll())
+    for (const TagDO& t : TagDAO::findByAll(TestFolderDb()))
         tags.push_back(s(t.getName()));
     EXPECT_EQ((std::vector<std::string>{"urgent", "Work"}), tags);
-    const int urgent = TagDAO::findByName("urgent").getId();
+    const int urgent = TagDAO::findByName("urgent", TestFolderDb()).getId();
     ASSERT_TRUE(load(urgent));
     ASSERT_EQ(1u, model.rows().size());
     EXPECT_EQ("report-final.txt", model.rows()[0].name());
@@ -363,9 +363,9 @@ TEST_F(AttributeTest, RenamedFileKeepsItsDocumentByInode)
     const int b = doc("b.txt").getId();
     tagDocument(a, "Work");
     tagDocument(b, "Home");
-    DocumentDO d = DocumentDAOBase::findByPrimaryKey(a);
+    DocumentDO d = DocumentDAOBase::findByPrimaryKey(a, TestFolderDb());
     d.setDescription("alpha notes");
-    DocumentDAOBase::update(d);
+    DocumentDAOBase::update(d, TestFolderDb());
     ASSERT_FALSE(tagsAttr("a.txt"));
 
     ASSERT_EQ(0, ::rename(path("a.txt").fn_str(), path("renamed.txt").fn_str()));
@@ -382,7 +382,7 @@ TEST_F(AttributeTest, RenamedFileKeepsItsDocumentByInode)
     EXPECT_EQ(3u, model.rows().size());
 
     // Also with a tag chosen, and once more after that.
-    const int work = TagDAO::findByName("Work").getId();
+    const int work = TagDAO::findByName("Work", TestFolderDb()).getId();
     ASSERT_EQ(0, ::rename(path("renamed.txt").fn_str(), path("again.txt").fn_str()));
     ASSERT_TRUE(load(work));
     ASSERT_EQ(1u, model.rows().size());
@@ -404,9 +404,9 @@ TEST_F(AttributeTest, LinkWithTargetAwayKeepsItsDocument)
     const int id = doc("movie.txt").getId();
     ASSERT_NE(0, id);
     const int films = tagDocument(id, "Films");
-    DocumentDO d = DocumentDAOBase::findByPrimaryKey(id);
+    DocumentDO d = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
     d.setDescription("to watch");
-    DocumentDAOBase::update(d);
+    DocumentDAOBase::update(d, TestFolderDb());
 
     ASSERT_EQ(0, ::rename(drive.fn_str(), (drive + "-unmounted").fn_str()));
     for (int tag : {0, films}) {

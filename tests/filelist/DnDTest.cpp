@@ -208,7 +208,7 @@ TEST_F(DnDTest, TheLongReplaceQuestionGuardsTheFolderFile)
     frame->GetListPanel()->LoadFiles(0);
     DocumentDO mine = doc("same.txt");
     mine.setDescription("mine");
-    DocumentDAOBase::update(mine);
+    DocumentDAOBase::update(mine, TestFolderDb());
     const wxString incoming = source("same.txt", "incoming!");
 
     auto question = [](wxMessageDialog& dlg) {

@@ -70,16 +70,16 @@ protected:
     int listed(const wxString& name)
     {
         FolderModel model;
-        model.setFolderPath(folder);
+        model.setFolderPath(folder, TestFolderDb());
         model.setTypeDescriber([](const wxString&) { return wxString(); });
         EXPECT_TRUE(model.load(0));
         return doc(name).getId();
     }
     void describe(int id, const wxString& description)
     {
-        DocumentDO d = DocumentDAOBase::findByPrimaryKey(id);
+        DocumentDO d = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
         d.setDescription(description);
-        DocumentDAOBase::update(d);
+        DocumentDAOBase::update(d, TestFolderDb());
     }
 
     // Where the Trash keeps a trashed file (the test main points XDG_DATA_HOME at a temp dir).
@@ -97,11 +97,11 @@ TEST_F(FileCommandsTest, RenameMovesFileAndRowTogether)
     describe(id, "kept");
     tagDocument(id, "Work");
 
-    const RenameResult r = renameDocumentFile(folder, id, "new name's.txt", questions.ask());
+    const RenameResult r = renameDocumentFile(TestFolder(), id, "new name's.txt", questions.ask());
     EXPECT_EQ(RenameStatus::Renamed, r.status);
     EXPECT_FALSE(exists("old.txt"));
     EXPECT_EQ("content", content("new name's.txt"));
-    const DocumentDO d = DocumentDAOBase::findByPrimaryKey(id);
+    const DocumentDO d = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
     EXPECT_EQ("new name's.txt", d.getName());
     EXPECT_EQ("kept", d.getDescription());
     EXPECT_EQ("Work", d.getTags());
@@ -130,13 +130,13 @@ TEST_F(FileCommandsTest, NamesThatChangeNothingOrLeaveTheFolderAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RenameResult r = renameDocumentFile(folder, id, c.name, questions.ask());
+        const RenameResult r = renameDocumentFile(TestFolder(), id, c.name, questions.ask());
         EXPECT_EQ(c.status, r.status);
         EXPECT_EQ(c.status == RenameStatus::InvalidName, !r.message.empty()) << r.message.utf8_string();
     }
     EXPECT_EQ("a", content("a.txt"));
     EXPECT_FALSE(wxFileExists(root.file("escaped.txt")));
-    EXPECT_EQ("a.txt", DocumentDAOBase::findByPrimaryKey(id).getName());
+    EXPECT_EQ("a.txt", DocumentDAOBase::findByPrimaryKey(id, TestFolderDb()).getName());
     EXPECT_TRUE(questions.asked.empty());
 }
 
@@ -149,14 +149,14 @@ TEST_F(FileCommandsTest, ReplaceAsksAndNoKeepsBothFiles)
     describe(theirs, "their notes");
 
     questions.answers = {false};
-    EXPECT_EQ(RenameStatus::Declined, renameDocumentFile(folder, mine, "theirs.txt", questions.ask()).status);
+    EXPECT_EQ(RenameStatus::Declined, renameDocumentFile(TestFolder(), mine, "theirs.txt", questions.ask()).status);
     ASSERT_EQ(1u, questions.asked.size());
     EXPECT_EQ("The folder contains a file named theirs.txt\n\nWould you like to replace it?", questions.asked[0].first);
     EXPECT_EQ("Confirm File Replace", questions.asked[0].second);
     EXPECT_EQ("mine", content("mine.txt"));
     EXPECT_EQ("theirs", content("theirs.txt"));
-    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine).getName());
-    EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs).getDescription());
+    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine, TestFolderDb()).getName());
+    EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs, TestFolderDb()).getDescription());
 }
 
 // Yes: the other file goes to the Trash, never destroyed, carrying its tags and description
@@ -173,7 +173,7 @@ TEST_F(FileCommandsTest, ReplaceYesPutsTheOtherFileInTheTrashWithItsTags)
     ASSERT_FALSE(hasAttributes(path("theirs.txt"))) << "tagged in the database only";
 
     questions.answers = {true};
-    EXPECT_EQ(RenameStatus::Renamed, renameDocumentFile(folder, mine, "theirs.txt", questions.ask()).status);
+    EXPECT_EQ(RenameStatus::Renamed, renameDocumentFile(TestFolder(), mine, "theirs.txt", questions.ask()).status);
     EXPECT_FALSE(exists("mine.txt"));
     EXPECT_EQ("mine", content("theirs.txt"));
     EXPECT_EQ(0u, linkCount(theirs));
@@ -208,14 +208,14 @@ TEST_F(FileCommandsTest, ReplaceWithoutATrashRenamesNothing)
     const int mine = listed("mine.txt");
 
     questions.answers = {true};
-    const RenameResult r = renameDocumentFile(folder, mine, "theirs.txt", questions.ask());
+    const RenameResult r = renameDocumentFile(TestFolder(), mine, "theirs.txt", questions.ask());
     EXPECT_EQ(RenameStatus::Failed, r.status);
     EXPECT_TRUE(r.message.Contains("\"theirs.txt\" was not replaced: its file system has no Trash"))
         << r.message.utf8_string();
     EXPECT_TRUE(r.message.Contains("Choose another name")) << r.message.utf8_string();
     EXPECT_EQ("mine", content("mine.txt"));
     EXPECT_EQ("theirs", content("theirs.txt"));
-    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine).getName());
+    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine, TestFolderDb()).getName());
 }
 
 TEST(RenameSelection, TheNameWithoutItsExtension)
@@ -244,12 +244,12 @@ TEST_F(FileCommandsTest, FailedRenameKeepsEverything)
     ASSERT_TRUE(wxRemoveFile(path("mine.txt")));
 
     questions.answers = {true};
-    const RenameResult r = renameDocumentFile(folder, mine, "theirs.txt", questions.ask());
+    const RenameResult r = renameDocumentFile(TestFolder(), mine, "theirs.txt", questions.ask());
     EXPECT_EQ(RenameStatus::Failed, r.status);
     EXPECT_TRUE(r.message.Contains("mine.txt")) << r.message.utf8_string();
     EXPECT_EQ("theirs", content("theirs.txt")) << "the old file must outlive a failed replace";
-    EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs).getDescription());
-    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine).getName());
+    EXPECT_EQ("their notes", DocumentDAOBase::findByPrimaryKey(theirs, TestFolderDb()).getDescription());
+    EXPECT_EQ("mine.txt", DocumentDAOBase::findByPrimaryKey(mine, TestFolderDb()).getName());
 }
 
 TEST_F(FileCommandsTest, RenameOntoASubfolderFailsWithoutAsking)
@@ -258,7 +258,7 @@ TEST_F(FileCommandsTest, RenameOntoASubfolderFailsWithoutAsking)
     ASSERT_TRUE(wxMkdir(path("sub")));
     put("sub/inside.txt", "in");
     const int id = listed("a.txt");
-    const RenameResult r = renameDocumentFile(folder, id, "sub", questions.ask());
+    const RenameResult r = renameDocumentFile(TestFolder(), id, "sub", questions.ask());
     EXPECT_EQ(RenameStatus::Failed, r.status);
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ("a", content("a.txt"));
@@ -270,19 +270,19 @@ TEST_F(FileCommandsTest, CommandsOnAVanishedDocumentEndQuietly)
 {
     put("a.txt");
     const int id = listed("a.txt");
-    removeDocument(id);
-    EXPECT_EQ(RenameStatus::NoDocument, renameDocumentFile(folder, id, "b.txt", questions.ask()).status);
-    EXPECT_EQ(RenameStatus::NoDocument, renameDocumentFile(folder, 0, "b.txt", questions.ask()).status);
-    EXPECT_EQ("", openDocument(folder, id));
-    EXPECT_EQ("", openDocument(folder, 0));
-    EXPECT_FALSE(findDocument(id));
+    removeDocument(TestFolder(), id);
+    EXPECT_EQ(RenameStatus::NoDocument, renameDocumentFile(TestFolder(), id, "b.txt", questions.ask()).status);
+    EXPECT_EQ(RenameStatus::NoDocument, renameDocumentFile(TestFolder(), 0, "b.txt", questions.ask()).status);
+    EXPECT_EQ("", openDocument(TestFolder(), id));
+    EXPECT_EQ("", openDocument(TestFolder(), 0));
+    EXPECT_FALSE(findDocument(TestFolder(), id));
     EXPECT_TRUE(exists("a.txt"));
 
     // A row whose file went away outside the program says so instead of starting anything.
     put("c.txt");
     const int c = listed("c.txt");
     ASSERT_TRUE(wxRemoveFile(path("c.txt")));
-    EXPECT_TRUE(openDocument(folder, c).Contains("c.txt"));
+    EXPECT_TRUE(openDocument(TestFolder(), c).Contains("c.txt"));
 }
 
 TEST_F(FileCommandsTest, DeleteAsksOnceAndRemovesFilesRowsAndLinks)
@@ -296,16 +296,16 @@ TEST_F(FileCommandsTest, DeleteAsksOnceAndRemovesFilesRowsAndLinks)
     tagDocument(b, "Work");
 
     questions.answers = {false};
-    DeleteResult r = deleteDocuments(folder, {a, b}, questions.ask());
+    DeleteResult r = deleteDocuments(TestFolder(), {a, b}, questions.ask());
     EXPECT_FALSE(r.confirmed);
     EXPECT_TRUE(exists("a.txt"));
     ASSERT_EQ(1u, questions.asked.size());
     EXPECT_EQ("Move 2 files to the Trash?", questions.asked[0].first);
-    EXPECT_EQ("Move \"c.txt\" to the Trash?", deleteQuestion({c})) << "one file is named";
+    EXPECT_EQ("Move \"c.txt\" to the Trash?", deleteQuestion(TestFolder(), {c})) << "one file is named";
     EXPECT_EQ("Confirm File Delete", questions.asked[0].second);
 
     questions.answers = {true};
-    r = deleteDocuments(folder, {a, b}, questions.ask());
+    r = deleteDocuments(TestFolder(), {a, b}, questions.ask());
     EXPECT_TRUE(r.confirmed);
     EXPECT_EQ((std::vector<int>{a, b}), r.deletedIds);
     EXPECT_TRUE(r.errors.empty());
@@ -321,7 +321,7 @@ TEST_F(FileCommandsTest, DeleteAsksOnceAndRemovesFilesRowsAndLinks)
     EXPECT_EQ(c, doc("c.txt").getId());
 
     // Nothing selected: no question.
-    EXPECT_FALSE(deleteDocuments(folder, {}, questions.ask()).confirmed);
+    EXPECT_FALSE(deleteDocuments(TestFolder(), {}, questions.ask()).confirmed);
     EXPECT_EQ(2u, questions.asked.size());
 }
 
@@ -339,7 +339,7 @@ TEST_F(FileCommandsTest, DeleteRemovesALinkNotItsTargetAndKeepsRowsOfFilesItCann
     const int subId = addDocument("sub", "described");
 
     questions.answers = {true};
-    const DeleteResult r = deleteDocuments(folder, {linkId, goneId, subId}, questions.ask());
+    const DeleteResult r = deleteDocuments(TestFolder(), {linkId, goneId, subId}, questions.ask());
     EXPECT_EQ((std::vector<int>{linkId, goneId}), r.deletedIds);
     ASSERT_EQ(1u, r.errors.size());
     EXPECT_TRUE(r.errors[0].Contains("sub")) << r.errors[0].utf8_string();
@@ -358,12 +358,12 @@ TEST_F(FileCommandsTest, AFileRestoredFromTheTrashIsListedWithItsTagsAgain)
     const int id = listed("restored.txt");
     describe(id, "mine");
     tagDocument(id, "Work");
-    mirrorDocumentAttributes(id);
+    mirrorDocumentAttributes(TestFolder(), id);
     if (!hasAttributes(path("restored.txt")))
         GTEST_SKIP() << "this file system keeps no user attributes";
 
     questions.answers = {true};
-    ASSERT_EQ((std::vector<int>{id}), deleteDocuments(folder, {id}, questions.ask()).deletedIds);
+    ASSERT_EQ((std::vector<int>{id}), deleteDocuments(TestFolder(), {id}, questions.ask()).deletedIds);
     EXPECT_TRUE(documentNames().empty());
     ASSERT_TRUE(wxRenameFile(trashed("restored.txt"), path("restored.txt"), false));
 
@@ -388,7 +388,7 @@ TEST_F(FileCommandsTest, FilesWithoutATrashAreDeletedForGoodOnlyAfterASecondYes)
     describe(a, "kept");
 
     questions.answers = {true, false};
-    DeleteResult r = deleteDocuments(folder, {a, b}, questions.ask());
+    DeleteResult r = deleteDocuments(TestFolder(), {a, b}, questions.ask());
     ASSERT_EQ(2u, questions.asked.size());
     EXPECT_EQ(deleteForGoodQuestion({"kept.txt", "other.txt"}), questions.asked[1].first);
     EXPECT_EQ("Confirm File Delete", questions.asked[1].second);
@@ -398,7 +398,7 @@ TEST_F(FileCommandsTest, FilesWithoutATrashAreDeletedForGoodOnlyAfterASecondYes)
     EXPECT_EQ("kept", doc("kept.txt").getDescription());
 
     questions.answers = {true, true};
-    r = deleteDocuments(folder, {a, b}, questions.ask());
+    r = deleteDocuments(TestFolder(), {a, b}, questions.ask());
     EXPECT_EQ((std::vector<int>{a, b}), r.deletedIds);
     EXPECT_FALSE(exists("kept.txt"));
     EXPECT_FALSE(exists("other.txt"));
@@ -426,16 +426,16 @@ TEST_F(FileCommandsTest, RemoveDocumentAndForgetReplacedDocument)
     tagDocument(a, "Work");
     tagDocument(b, "Work");
 
-    removeDocument(a);
+    removeDocument(TestFolder(), a);
     EXPECT_EQ(0, doc("a.txt").getId());
     EXPECT_EQ(0u, linkCount(a));
 
-    forgetReplacedDocument("b.txt", b); // the kept id survives
+    forgetReplacedDocument(TestFolder(), "b.txt", b); // the kept id survives
     EXPECT_EQ(b, doc("b.txt").getId());
-    forgetReplacedDocument("b.txt");
+    forgetReplacedDocument(TestFolder(), "b.txt");
     EXPECT_EQ(0, doc("b.txt").getId());
     EXPECT_EQ(0u, linkCount(b));
-    forgetReplacedDocument("never listed.txt"); // nothing to forget, no error
+    forgetReplacedDocument(TestFolder(), "never listed.txt"); // nothing to forget, no error
 
     questions.answers = {true, false};
     EXPECT_TRUE(confirmReplace("x.txt", questions.ask()));

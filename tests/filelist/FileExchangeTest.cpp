@@ -219,7 +219,7 @@ TEST_F(FileExchangeTest, ADragOutCarriesEverySelectedRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto files = FileClipboard::DraggedFiles(ws.folderPath(), selected, c.dragged);
+        const auto files = FileClipboard::DraggedFiles(TestFolder(), selected, c.dragged);
         std::unique_ptr<wxDataObject> data = NewDragOutData(files);
         const size_t size = data->GetDataSize(wxDataFormat("text/uri-list"));
         std::string payload(size, '\0');

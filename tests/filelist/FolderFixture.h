@@ -4,7 +4,6 @@
 #include "storage/Bootstrap.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
@@ -25,8 +24,8 @@ protected:
     {
         folder = root.file("folder") + "/";
         ASSERT_TRUE(wxMkdir(folder));
-        StorageContext::setFolderDatabasePath(root.file("folder.db"));
-        checkFolderDatabase();
+        UseTestFolder(folder, root.file("folder.db"));
+        checkFolderDatabase(TestFolderDb());
     }
     void TearDown() override
     {
@@ -54,7 +53,7 @@ protected:
     static std::vector<wxString> documentNames()
     {
         std::vector<wxString> names;
-        for (const DocumentDO& d : DocumentDAOBase::findAll())
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
             names.push_back(d.getName());
         return names;
     }
@@ -67,18 +66,18 @@ protected:
     {
         TagDO tag;
         try {
-            tag = TagDAO::findByName(tagName);
+            tag = TagDAO::findByName(tagName, TestFolderDb());
         } catch (const DBNotFound&) {
             tag = TagDO(0, tagName);
-            TagDAO::insert(tag);
+            TagDAO::insert(tag, TestFolderDb());
         }
-        TagDocDAO::insert(TagDocDO(tag.getId(), docId));
-        DocumentDO d = DocumentDAOBase::findByPrimaryKey(docId);
-        d.setTags(tagsText(docId));
-        DocumentDAOBase::update(d);
+        TagDocDAO::insert(TagDocDO(tag.getId(), docId), TestFolderDb());
+        DocumentDO d = DocumentDAOBase::findByPrimaryKey(docId, TestFolderDb());
+        d.setTags(tagsText(docId, TestFolderDb()));
+        DocumentDAOBase::update(d, TestFolderDb());
         return tag.getId();
     }
-    static size_t linkCount(int docId) { return TagDocDAO::findByType(docId).size(); }
+    static size_t linkCount(int docId) { return TagDocDAO::findByType(docId, TestFolderDb()).size(); }
 
     TempDir root;
     wxString folder; // ends with "/"

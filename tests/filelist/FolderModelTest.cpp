@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         FolderFixture::SetUp();
-        model.setFolderPath(folder);
+        model.setFolderPath(folder, TestFolderDb());
     }
     std::vector<wxString> rowNames() const
     {
@@ -98,9 +98,9 @@ TEST_F(FolderModelTest, VanishedFilesLoseTheirRowsAndLinksNewFilesGetEmptyRows)
     const int keepId = doc("keep.txt").getId();
     tagDocument(goneId, "Work");
     tagDocument(keepId, "Work");
-    DocumentDO kept = DocumentDAOBase::findByPrimaryKey(keepId);
+    DocumentDO kept = DocumentDAOBase::findByPrimaryKey(keepId, TestFolderDb());
     kept.setDescription("my notes");
-    DocumentDAOBase::update(kept);
+    DocumentDAOBase::update(kept, TestFolderDb());
 
     ASSERT_TRUE(wxRemoveFile(path("gone's.txt")));
     put("new.txt");
@@ -213,9 +213,9 @@ TEST_F(FolderModelTest, TagFilterWorksOnTheRowsInMemory)
     model.setTag(otherTag);
     EXPECT_EQ((Names{"b.txt", "d.txt"}), rowNames());
     DocumentDO b = doc("b.txt");
-    TagDocDAO::removeByDocId(b.getId());
+    TagDocDAO::removeByDocId(b.getId(), TestFolderDb());
     b.setTags(wxString());
-    DocumentDAOBase::update(b);
+    DocumentDAOBase::update(b, TestFolderDb());
     model.refreshRows({b.getId()});
     model.setTag(otherTag);
     EXPECT_EQ((Names{"d.txt"}), rowNames());
@@ -231,7 +231,7 @@ TEST_F(FolderModelTest, SearchMatchesNamesAndDescriptionsLiterally)
     ASSERT_TRUE(model.load(0));
     DocumentDO g = doc("gamma.txt");
     g.setDescription("The ALPHA report");
-    DocumentDAOBase::update(g);
+    DocumentDAOBase::update(g, TestFolderDb());
     ASSERT_TRUE(model.refreshRows({g.getId()}));
     const int tag = tagDocument(doc("Alpha.txt").getId(), "Work");
     tagDocument(doc("beta.txt").getId(), "Work");
@@ -281,7 +281,7 @@ TEST_F(FolderModelTest, IndexerHitsAddToNameAndDescriptionMatches)
     ASSERT_TRUE(model.load(0));
     DocumentDO n = doc("notes.txt");
     n.setDescription("quarterly report");
-    DocumentDAOBase::update(n);
+    DocumentDAOBase::update(n, TestFolderDb());
     model.refreshRows({n.getId()});
 
     // The indexer found minutes.txt here by its content, and other.txt in a subfolder only;
@@ -309,7 +309,7 @@ TEST_F(FolderModelTest, SortByEachColumnBothWays)
     for (auto [name, description] : {std::pair<const char*, const char*>{"b", "Zeta"}, {"Banana.pdf", "alpha"}, {"cherry.xyz", "Beta"}}) {
         DocumentDO d = doc(name);
         d.setDescription(description);
-        DocumentDAOBase::update(d);
+        DocumentDAOBase::update(d, TestFolderDb());
     }
     tagDocument(doc("cherry.xyz").getId(), "b");
     tagDocument(doc("cherry.xyz").getId(), "a");
@@ -382,9 +382,9 @@ TEST_F(FolderModelTest, RefreshRowsRereadsDescriptionAndTags)
     const int a = doc("a.txt").getId();
     EXPECT_FALSE(model.refreshRows({a}));
 
-    DocumentDO d = DocumentDAOBase::findByPrimaryKey(a);
+    DocumentDO d = DocumentDAOBase::findByPrimaryKey(a, TestFolderDb());
     d.setDescription("described");
-    DocumentDAOBase::update(d);
+    DocumentDAOBase::update(d, TestFolderDb());
     tagDocument(a, "Work");
     EXPECT_TRUE(model.refreshRows({a, 9999}));
     EXPECT_EQ("described", row("a.txt")->description());
@@ -410,7 +410,7 @@ TEST_F(FolderModelTest, LongestTextsPerColumn)
     // ...and follow an edit of a row, shown or not.
     DocumentDO d = doc("longer name.txt");
     d.setDescription("now described");
-    DocumentDAOBase::update(d);
+    DocumentDAOBase::update(d, TestFolderDb());
     ASSERT_TRUE(model.refreshRows({d.getId()}));
     EXPECT_EQ("now described", model.longestTexts()[FolderModel::ColDescription]);
 }

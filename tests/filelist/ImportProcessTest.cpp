@@ -120,7 +120,7 @@ TEST(ImportProcess, ALauncherDropMovesTheFileInAndAsksForItsTagsWithoutAWindow)
     EXPECT_NE(::lstat(dropped.fn_str(), &st), 0) << "moved, not copied (Ctrl was not held)";
     EXPECT_EQ(ReadTextFile(wxGetApp().GetCurrentFolderPath() + "from the desktop.txt"), "dropped on the launcher");
     try {
-        const DocumentDO doc = DocumentDAOBase::findByName("from the desktop.txt");
+        const DocumentDO doc = DocumentDAOBase::findByName("from the desktop.txt", TestFolderDb());
         EXPECT_EQ(s(doc.getTags()), "Desk,Inbox");
     } catch (const DBNotFound&) {
         ADD_FAILURE() << "no document row for the imported file";
@@ -149,7 +149,7 @@ TEST(ImportProcess, AnotherProcessReloadingDuringTheTagDialogLosesNothing)
     }
 
     FolderModel model;
-    model.setFolderPath(folder);
+    model.setFolderPath(folder, TestFolderDb());
     model.setTypeDescriber([](const wxString&) { return wxString(); });
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -273,7 +273,7 @@ TEST(ImportProcess, AKilledImportLeavesNothingAfterTheNextStart)
     EXPECT_EQ(::lstat((s(folder) + temporary).c_str(), &st), 0) << "half-written, left by the killed program";
 
     FolderModel model;
-    model.setFolderPath(folder);
+    model.setFolderPath(folder, TestFolderDb());
     model.setTypeDescriber([](const wxString&) { return wxString(); });
     EXPECT_TRUE(model.load(0));
     EXPECT_EQ(model.fileCount(), 0) << "a temporary is never listed";

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         FolderFixture::SetUp();
-        model.setFolderPath(folder);
+        model.setFolderPath(folder, TestFolderDb());
         model.watch([this](const FolderChanges& changes) {
             ++notified;
             adopted = adopted || changes.tagsAdopted;
@@ -96,7 +96,7 @@ TEST_F(LiveFolderTest, ChangesByAnotherProcessReachTheRows)
     const int oldId = doc("old.txt").getId();
     DocumentDO old = doc("old.txt");
     old.setDescription("described");
-    DocumentDAOBase::update(old);
+    DocumentDAOBase::update(old, TestFolderDb());
     const int tag = tagDocument(oldId, "Work");
     model.refreshRows({oldId});
 
@@ -159,7 +159,7 @@ TEST_F(LiveFolderTest, OwnChangesAreNotCountedTwice)
     ASSERT_TRUE(wxRenameFile(path("b.txt"), path("c.txt")));
     DocumentDO b = doc("b.txt");
     b.setName("c.txt");
-    DocumentDAOBase::update(b);
+    DocumentDAOBase::update(b, TestFolderDb());
     EXPECT_TRUE(model.syncNames({"b.txt", "c.txt"}));
     const int before = notified;
     DirectoryMonitor::pump(600);
@@ -192,7 +192,7 @@ TEST_F(LiveFolderTest, MonitorFollowsTheFolderAndStopsWhenItIsAway)
     ASSERT_TRUE(model.watching());
     const wxString second = root.file("second") + "/";
     ASSERT_TRUE(wxMkdir(second));
-    model.setFolderPath(second);
+    model.setFolderPath(second, TestFolderDb());
     ASSERT_TRUE(model.load(0));
     ASSERT_TRUE(WriteTextFile(second + "there.txt", "x"));
     ASSERT_TRUE(waitFor([&] { return model.fileCount() == 1; }));
@@ -330,9 +330,9 @@ TEST_F(LiveFolderTest, UnmountedDriveIsUnavailableAndKeepsItsRows)
     const wxString inner = dir + "/inner/";
     ASSERT_TRUE(wxMkdir(inner));
     ASSERT_TRUE(WriteTextFile(inner + "a.txt", "x"));
-    StorageContext::setFolderDatabasePath(root.file("inner.db"));
-    checkFolderDatabase();
-    model.setFolderPath(inner);
+    UseTestFolder(TestFolder().folderPath, root.file("inner.db"));
+    checkFolderDatabase(TestFolderDb());
+    model.setFolderPath(inner, TestFolderDb());
     ASSERT_TRUE(model.load(0));
     ASSERT_EQ(0, ::umount(dir.fn_str()));
     ASSERT_TRUE(waitFor([&] { return model.folderUnavailable(); }));
@@ -350,7 +350,7 @@ TEST_F(LiveFolderTest, SlowSafeSaveKeepsTheRowOfTheSavedFile)
     const int id = doc("letter.txt").getId();
     DocumentDO d = doc("letter.txt");
     d.setDescription("to the bank");
-    DocumentDAOBase::update(d);
+    DocumentDAOBase::update(d, TestFolderDb());
     tagDocument(id, "Finance");
     model.refreshRows({id});
 
@@ -483,7 +483,7 @@ TEST_F(LiveFolderTest, BatchesPlaceTheirRowsAsASortWould)
         const int described = doc("c.txt").getId();
         DocumentDO d = doc("c.txt");
         d.setDescription("zz last");
-        DocumentDAOBase::update(d);
+        DocumentDAOBase::update(d, TestFolderDb());
         tagDocument(described, wxString::Format("Work %d%d", c.column, int(c.ascending))); // a new tag each time
         model.refreshRows({described});
 

@@ -70,7 +70,7 @@ public:
         std::map<std::string, std::string> tree;
         wxString folder = m_ws.folderPath();
         folder.RemoveLast();
-        const std::string db = bytes(m_ws.core().GetFolderDatabasePath());
+        const std::string db = bytes(m_ws.core().GetCurrentDatabasePath());
         listTree(bytes(m_ws.dir().path()), {bytes(folder), db, db + "-journal", db + "-wal", db + "-shm"}, tree);
         return tree;
     }
@@ -125,7 +125,7 @@ TEST(LookAlikeNames, TypedNamesAreRefusedAtEveryEntryPointAndNothingOutsideChang
         const Outside outside(ws);
 
         // Rename.
-        const RenameResult renamed = renameDocumentFile(ws.folderPath(), doc, t.name,
+        const RenameResult renamed = renameDocumentFile(TestFolder(), doc, t.name,
                                                         [](const wxString&, const wxString&) { return true; });
         EXPECT_EQ(renamed.status, RenameStatus::InvalidName);
         EXPECT_NE(renamed.message.Find("different name"), wxNOT_FOUND) << s(renamed.message);
@@ -137,7 +137,7 @@ TEST(LookAlikeNames, TypedNamesAreRefusedAtEveryEntryPointAndNothingOutsideChang
         note.fileName = t.name;
         note.text = "note";
         TransferScript script;
-        EXPECT_EQ(saveQuickNote(ws.folderPath(), note, script, true), 0);
+        EXPECT_EQ(saveQuickNote(TestFolder(), note, script, true), 0);
         EXPECT_EQ(script.errors.size(), 1u);
 
         // Folder name and launcher name.
@@ -165,7 +165,7 @@ TEST(LookAlikeNames, NamesThatReadBackAsTypedStillWork)
     EXPECT_TRUE(fileNameProblem(diskName).empty()) << "a name read from the disk names that file";
 
     const wxString typed = wxString::FromUTF8("café – ünïcode.txt");
-    const RenameResult r = renameDocumentFile(ws.folderPath(), doc, typed,
+    const RenameResult r = renameDocumentFile(TestFolder(), doc, typed,
                                               [](const wxString&, const wxString&) { return true; });
     ASSERT_EQ(r.status, RenameStatus::Renamed) << s(r.message);
     EXPECT_EQ(ReadTextFile(ws.folderPath() + typed), "latin");
@@ -205,7 +205,7 @@ TEST(LookAlikeNames, ImportedPathsKeepTheirBytesOrAreRefused)
         TransferScript script;
         if (c.imported)
             script.tags.push_back(tagAnswer("Imported"));
-        const TransferTarget target = transferTargetFor(ws.folderPath(), ws.core().GetBaseDirectory());
+        const TransferTarget target = transferTargetFor(TestFolder());
         EXPECT_EQ(importPaths({c.path}, 0, false, target, script), c.imported) << script.allErrors();
         EXPECT_TRUE(outside.unchanged());
         EXPECT_TRUE(sources.lostOrChanged().empty()) << "copies leave every source as it was";

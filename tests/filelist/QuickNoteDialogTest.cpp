@@ -113,7 +113,7 @@ protected:
         r.docId = AddDocumentRow(name);
         r.newTags = "old";
         r.description = "old description";
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
         return r.docId;
     }
     // The old file is there untouched, with its row, tags and description.
@@ -121,10 +121,10 @@ protected:
     {
         EXPECT_EQ(ReadTextFile(ws.folderPath() + name), content);
         ASSERT_TRUE(DocumentRowExists(id));
-        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
+        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
         EXPECT_EQ(s(doc.getTags()), "old");
         EXPECT_EQ(s(doc.getDescription()), "old description");
-        EXPECT_EQ(TagDocDAO::findByType(id).size(), 1u);
+        EXPECT_EQ(TagDocDAO::findByType(id, TestFolderDb()).size(), 1u);
     }
     // What each child asks for while the dialog is being built. Once shown, GTK reports an
     // entry's theme minimum (34 px under Adwaita) rather than what its text needs, which a
@@ -275,7 +275,7 @@ TEST_F(QuickNoteDialogTest, OkHandsBackWhatWasTypedAndWritesNothing)
     EXPECT_EQ(s(r.description), "to call back");
     EXPECT_EQ(r.docId, 0);
     EXPECT_FALSE(wxFileName::Exists(ws.folderPath() + "Call list.txt"));
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
 }
 
 TEST_F(QuickNoteDialogTest, TheCloseBoxReturnsZero)
@@ -431,7 +431,7 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteSavesTheNote)
                   }));
     ASSERT_NE(id, 0);
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Minutes.txt"), "1. budget\n2. dates");
-    const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
+    const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
     EXPECT_EQ(s(doc.getName()), "Minutes.txt");
     EXPECT_EQ(s(doc.getTags()), "Work,meeting");
     EXPECT_EQ(s(doc.getDescription()), "Monday's meeting");
@@ -454,11 +454,11 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteReplacesOnlyWhenTheNoteIsWritten)
         ASSERT_NE(id, 0);
         EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "new plans");
         EXPECT_FALSE(DocumentRowExists(old));
-        EXPECT_TRUE(TagDocDAO::findByType(old).empty());
-        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
+        EXPECT_TRUE(TagDocDAO::findByType(old, TestFolderDb()).empty());
+        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
         EXPECT_EQ(s(doc.getTags()), "");
         EXPECT_EQ(s(doc.getDescription()), "");
-        EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+        EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 1u);
     }
     {
         SCOPED_TRACE("Yes, then the close box: the old note stays as it was");
@@ -502,8 +502,8 @@ TEST_F(QuickNoteDialogTest, RunQuickNoteGivesTheDialogBackWhenTheFileCannotBeWri
                   }));
     ASSERT_GT(id, 0);
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "short.txt"), "precious text");
-    EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
-    EXPECT_EQ(s(DocumentDAOBase::findByPrimaryKey(id).getTags()), "kept");
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 1u);
+    EXPECT_EQ(s(DocumentDAOBase::findByPrimaryKey(id, TestFolderDb()).getTags()), "kept");
 }
 
 // From the keyboard: focus starts in the name; Enter in the note makes a new line; Enter in

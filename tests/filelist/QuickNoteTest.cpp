@@ -72,7 +72,7 @@ protected:
         EXPECT_TRUE(WriteTextFile(ws.folderPath() + name, content));
         TagDialogResults r = note(wxString(), wxString(), "old", "old description");
         r.docId = AddDocumentRow(name);
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
         return r.docId;
     }
 };
@@ -84,12 +84,12 @@ TEST_F(QuickNoteTest, WritesTheTextRegistersTheFileAndStoresItsTags)
     const int work = AddTag("Work");
     TagDialogResults r = note("Shopping", wxString::FromUTF8("milk\neggs\n\nbread \xc3\xa9"), " home ,urgent", "for Saturday",
                               wxString::Format("%d,", work));
-    const int id = saveQuickNote(ws.folderPath(), r, questions);
+    const int id = saveQuickNote(TestFolder(), r, questions);
 
     ASSERT_NE(id, 0);
     EXPECT_EQ(r.docId, id);
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "Shopping.txt"), "milk\neggs\n\nbread \xc3\xa9");
-    const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id);
+    const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
     EXPECT_EQ(s(doc.getName()), "Shopping.txt");
     EXPECT_EQ(s(doc.getDescription()), "for Saturday");
     EXPECT_EQ(s(doc.getTags()), "Work,home,urgent");
@@ -101,17 +101,17 @@ TEST_F(QuickNoteTest, WritesTheTextRegistersTheFileAndStoresItsTags)
 TEST_F(QuickNoteTest, AnEmptyNameIsRefusedAndAnEmptyTextGivesAnEmptyFile)
 {
     TagDialogResults unnamed = note("", "some text");
-    EXPECT_EQ(saveQuickNote(ws.folderPath(), unnamed, questions), 0);
+    EXPECT_EQ(saveQuickNote(TestFolder(), unnamed, questions), 0);
     EXPECT_FALSE(wxFileName::Exists(ws.folderPath() + ".txt", wxFILE_EXISTS_ANY)) << "a hidden file no one finds";
     ASSERT_EQ(questions.errors.size(), 1u);
     EXPECT_EQ(s(questions.errors[0]), "The note needs a file name. Please type one.");
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
 
     TagDialogResults r = note("empty", "");
-    const int id = saveQuickNote(ws.folderPath(), r, questions);
+    const int id = saveQuickNote(TestFolder(), r, questions);
     ASSERT_NE(id, 0);
     EXPECT_EQ(ReadTextFile(ws.folderPath() + "empty.txt"), "");
-    EXPECT_EQ(s(DocumentDAOBase::findByPrimaryKey(id).getDescription()), "");
+    EXPECT_EQ(s(DocumentDAOBase::findByPrimaryKey(id, TestFolderDb()).getDescription()), "");
 }
 
 // A taken name: the old file goes to the Trash with its tags and description in its
@@ -139,7 +139,7 @@ TEST_F(QuickNoteTest, ReplacingAnExistingFile)
         ScriptedQuestions q;
         q.answers = c.answers;
         TagDialogResults r = note("Plans", "new plans", "fresh");
-        const int id = saveQuickNote(ws.folderPath(), r, q, c.confirmedInDialog);
+        const int id = saveQuickNote(TestFolder(), r, q, c.confirmedInDialog);
 
         EXPECT_EQ(q.asked.size(), c.answers.size());
         EXPECT_TRUE(q.errors.empty());
@@ -147,9 +147,9 @@ TEST_F(QuickNoteTest, ReplacingAnExistingFile)
             ASSERT_NE(id, 0);
             EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "new plans");
             EXPECT_FALSE(DocumentRowExists(old));
-            EXPECT_TRUE(TagDocDAO::findByType(old).empty());
-            EXPECT_EQ(s(DocumentDAOBase::findByName("Plans.txt").getTags()), "fresh");
-            EXPECT_EQ(DocumentDAOBase::findByName("Plans.txt").getId(), id);
+            EXPECT_TRUE(TagDocDAO::findByType(old, TestFolderDb()).empty());
+            EXPECT_EQ(s(DocumentDAOBase::findByName("Plans.txt", TestFolderDb()).getTags()), "fresh");
+            EXPECT_EQ(DocumentDAOBase::findByName("Plans.txt", TestFolderDb()).getId(), id);
             const wxString trashed = trash + "/files/Plans.txt";
             EXPECT_EQ(ReadTextFile(trashed), "old plans") << "the replaced file is in the Trash";
             if (FileAttributes::supportedIn(ws.folderPath())) {
@@ -160,15 +160,15 @@ TEST_F(QuickNoteTest, ReplacingAnExistingFile)
             EXPECT_EQ(id, 0);
             EXPECT_EQ(r.docId, 0);
             EXPECT_EQ(ReadTextFile(ws.folderPath() + "Plans.txt"), "old plans");
-            const DocumentDO kept = DocumentDAOBase::findByPrimaryKey(old);
+            const DocumentDO kept = DocumentDAOBase::findByPrimaryKey(old, TestFolderDb());
             EXPECT_EQ(s(kept.getDescription()), "old description");
             EXPECT_EQ(s(kept.getTags()), "old");
         }
-        EXPECT_EQ(DocumentDAOBase::findAll().size(), 1u);
+        EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 1u);
         // Tidy up for the next case.
         wxRemoveFile(ws.folderPath() + "Plans.txt");
-        for (const DocumentDO& d : DocumentDAOBase::findAll())
-            DocumentDAOBase::remove(d);
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
+            DocumentDAOBase::remove(d, TestFolderDb());
     }
 }
 
@@ -189,14 +189,14 @@ TEST_F(QuickNoteTest, ANoteThatCannotBeWrittenIsReportedAndNotRegistered)
         SCOPED_TRACE(c.name);
         ScriptedQuestions q;
         TagDialogResults r = note(c.fileName, "text", "never-made", "never stored");
-        EXPECT_EQ(saveQuickNote(ws.folderPath(), r, q), 0);
+        EXPECT_EQ(saveQuickNote(TestFolder(), r, q), 0);
         EXPECT_EQ(r.docId, 0);
         EXPECT_EQ(q.errors.size(), 1u);
         EXPECT_TRUE(q.asked.empty());
     }
     EXPECT_FALSE(wxFileName::FileExists(ws.dir().file("outside/escape.txt")));
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
-    EXPECT_TRUE(TagDAO::findByAll().empty());
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
+    EXPECT_TRUE(TagDAO::findByAll(TestFolderDb()).empty());
     wxArrayString left;
     wxDir::GetAllFiles(ws.folderPath(), &left, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_TRUE(left.empty()) << s(left.empty() ? wxString() : left[0]); // no temporary left over

@@ -7,7 +7,6 @@
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "tagging/AttributeMirror.h"
 #include "tagging/TagResults.h"
@@ -47,37 +46,37 @@ protected:
     int addRow(const wxString& name, const wxString& description, const wxString& tags)
     {
         DocumentDO doc(0, name, description, wxString());
-        DocumentDAOBase::insert(doc);
+        DocumentDAOBase::insert(doc, TestFolderDb());
         if (!tags.empty()) {
             TagDialogResults r;
             r.docId = doc.getId();
             r.newTags = tags;
             r.description = description;
-            applyTagResults(r);
+            applyTagResults(TestFolder(), r);
         }
         return doc.getId();
     }
     std::map<std::string, Row> rows()
     {
         std::map<std::string, Row> all;
-        for (const DocumentDO& d : DocumentDAOBase::findAll())
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
             all[s(d.getName())] = Row{s(d.getDescription()), s(d.getTags())};
         return all;
     }
-    size_t tagCount() { return TagDAO::findByAll().size(); }
+    size_t tagCount() { return TagDAO::findByAll(TestFolderDb()).size(); }
     void exec(const char* sql)
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         c.db().ExecuteUpdate(sql);
     }
     std::string exported()
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         return exportTags(c.db());
     }
     TagImportResult import(const std::string& json)
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         return importTags(json, ws.folderPath(), c.db());
     }
     std::string header() { return R"({"format": "kestrelmoor-tags", "version": 1, "files": [)"; }
@@ -96,7 +95,7 @@ TEST_F(TagExchangeTest, RoundTripThroughAFileBringsBackEveryTagAndDescription)
 
     const wxString file = ws.dir().file("tags.json");
     wxString error;
-    ASSERT_TRUE(exportTagsToFile(StorageContext::folderDatabasePath(), file, error)) << s(error);
+    ASSERT_TRUE(exportTagsToFile(TestFolderDb(), file, error)) << s(error);
     // Complete and alone: no temporary left beside it.
     wxArrayString beside;
     wxDir::GetAllFiles(ws.dir().path(), &beside, "tags.json*", wxDIR_FILES);
@@ -104,13 +103,13 @@ TEST_F(TagExchangeTest, RoundTripThroughAFileBringsBackEveryTagAndDescription)
 
     exec("DELETE FROM tag_doc; DELETE FROM tag; DELETE FROM document;");
     ASSERT_TRUE(rows().empty());
-    const TagImportResult result = importTagsFromFile(ws.folderPath(), StorageContext::folderDatabasePath(), file);
+    const TagImportResult result = importTagsFromFile(ws.folderPath(), TestFolderDb(), file);
     ASSERT_TRUE(result.ok) << s(result.error);
     EXPECT_EQ(result.skippedNames, 0);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(tagCount(), 4u);
     // Read again: nothing doubles.
-    EXPECT_TRUE(importTagsFromFile(ws.folderPath(), StorageContext::folderDatabasePath(), file).ok);
+    EXPECT_TRUE(importTagsFromFile(ws.folderPath(), TestFolderDb(), file).ok);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(tagCount(), 4u);
     EXPECT_TRUE(reports.texts().empty());
@@ -202,8 +201,8 @@ TEST_F(TagExchangeTest, MalformedOrForeignFilesStoreNothing)
     EXPECT_EQ(tagCount(), 1u);
 
     // A file that is not there, or a directory, is reported the same way.
-    EXPECT_FALSE(importTagsFromFile(ws.folderPath(), StorageContext::folderDatabasePath(), ws.dir().file("none.json")).ok);
-    EXPECT_FALSE(importTagsFromFile(ws.folderPath(), StorageContext::folderDatabasePath(), ws.dir().path()).ok);
+    EXPECT_FALSE(importTagsFromFile(ws.folderPath(), TestFolderDb(), ws.dir().file("none.json")).ok);
+    EXPECT_FALSE(importTagsFromFile(ws.folderPath(), TestFolderDb(), ws.dir().path()).ok);
 }
 
 // What an import adds reaches the files' attributes too, and a file without a row keeps what

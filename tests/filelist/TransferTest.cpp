@@ -70,6 +70,7 @@ protected:
         FolderFixture::SetUp();
         drop = outside.path() + "/";
         target.folderPath = folder;
+        target.databasePath = TestFolderDb();
         target.protectedDirectories = {"/", wxGetHomeDir(), root.path(), folder};
     }
 
@@ -89,7 +90,7 @@ protected:
     int tagId(const wxString& name)
     {
         TagDO t(0, name);
-        TagDAO::insert(t);
+        TagDAO::insert(t, TestFolderDb());
         return t.getId();
     }
     bool import(const std::vector<wxString>& paths, bool move, int tag = 0)
@@ -116,7 +117,7 @@ protected:
     {
         EXPECT_EQ(rowNames(), folderFiles()) << "before the next load";
         FolderModel model;
-        model.setFolderPath(folder);
+        model.setFolderPath(folder, TestFolderDb());
         model.setTypeDescriber([](const wxString&) { return wxString(); });
         EXPECT_TRUE(model.load(0));
         EXPECT_EQ(rowNames(), folderFiles()) << "after the next load";
@@ -163,7 +164,7 @@ TEST_F(TransferTest, SeveralFilesMovedWithTheSavedAnswerForTheRest)
         const DocumentDO d = doc(name);
         ASSERT_NE(d.getId(), 0) << name;
         EXPECT_EQ(s(d.getDescription()), "from the drop");
-        EXPECT_EQ(d.getTags(), tagsText(d.getId()));
+        EXPECT_EQ(d.getTags(), tagsText(d.getId(), TestFolderDb()));
         EXPECT_EQ(linkCount(d.getId()), 2u) << name;
         EXPECT_TRUE(gone(drop + name)) << "moved source " << name;
     }
@@ -212,8 +213,8 @@ TEST_F(TransferTest, DroppedFoldersAreFlattenedAndRemovedOnlyWhenEverythingArriv
         SCOPED_TRACE(c.what);
         for (const char* n : {"a.txt", "b.txt", ".keep"})
             ::unlink(path(n).fn_str());
-        for (const DocumentDO& d : DocumentDAOBase::findAll())
-            DocumentDAOBase::remove(d);
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
+            DocumentDAOBase::remove(d, TestFolderDb());
         source("dir/a.txt", "A");
         source("dir/sub/b.txt", "B");
         source("dir/.hidden/empty/.keep", "");
@@ -411,31 +412,31 @@ TEST_F(TransferTest, ARowDraggedOutGoesOnlyWhenItsFileLeft)
 {
     put("out.txt");
     const int id = addDocument("out.txt", "described");
-    EXPECT_FALSE(forgetDraggedOutDocument(folder, id));
+    EXPECT_FALSE(forgetDraggedOutDocument(TestFolder(), id));
     EXPECT_EQ(doc("out.txt").getId(), id);
     ::unlink(path("out.txt").fn_str());
-    EXPECT_TRUE(forgetDraggedOutDocument(folder, id));
+    EXPECT_TRUE(forgetDraggedOutDocument(TestFolder(), id));
     EXPECT_EQ(doc("out.txt").getId(), 0);
-    EXPECT_FALSE(forgetDraggedOutDocument(folder, id)) << "already gone";
+    EXPECT_FALSE(forgetDraggedOutDocument(TestFolder(), id)) << "already gone";
 }
 
 TEST_F(TransferTest, CreateFileInFolderWritesRegistersAndAsksBeforeReplacing)
 {
-    const int id = createFileInFolder(folder, "note.txt", wxString::FromUTF8("caf\xc3\xa9"), script);
+    const int id = createFileInFolder(TestFolder(), "note.txt", wxString::FromUTF8("caf\xc3\xa9"), script);
     ASSERT_NE(id, 0);
     EXPECT_EQ(content("note.txt"), "caf\xc3\xa9");
     EXPECT_EQ(doc("note.txt").getId(), id);
     tagDocument(id, "Notes");
 
     script.yesNo = {false};
-    EXPECT_EQ(createFileInFolder(folder, "note.txt", "other", script), 0);
+    EXPECT_EQ(createFileInFolder(TestFolder(), "note.txt", "other", script), 0);
     EXPECT_EQ(s(script.asked.at(0).first),
               "The folder contains a file named note.txt\n\nWould you like to replace it?");
     EXPECT_EQ(content("note.txt"), "caf\xc3\xa9");
     EXPECT_EQ(linkCount(id), 1u);
 
     script.yesNo = {true};
-    const int second = createFileInFolder(folder, "note.txt", "other", script);
+    const int second = createFileInFolder(TestFolder(), "note.txt", "other", script);
     EXPECT_NE(second, 0);
     EXPECT_EQ(content("note.txt"), "other");
     EXPECT_EQ(rowNames(), std::set<wxString>{"note.txt"});
@@ -444,7 +445,7 @@ TEST_F(TransferTest, CreateFileInFolderWritesRegistersAndAsksBeforeReplacing)
 
     for (const wxString& bad : {wxString("../escape.txt"), wxString(""), wxString("..")}) {
         script.errors.clear();
-        EXPECT_EQ(createFileInFolder(folder, bad, "x", script), 0) << s(bad);
+        EXPECT_EQ(createFileInFolder(TestFolder(), bad, "x", script), 0) << s(bad);
         EXPECT_EQ(script.errors.size(), 1u);
     }
     EXPECT_FALSE(wxFileExists(root.file("escape.txt")));
@@ -474,8 +475,8 @@ TEST_F(TransferTest, AReloadDuringTheTagDialogLosesNothing)
         SCOPED_TRACE(c.what);
         for (const wxString& f : folderFiles())
             ::unlink(path(f).fn_str());
-        for (const DocumentDO& d : DocumentDAOBase::findAll())
-            removeDocument(d.getId());
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
+            removeDocument(TestFolder(), d.getId());
         int oldId = 0;
         if (c.replacing) {
             put("report.txt", "old");
@@ -490,7 +491,7 @@ TEST_F(TransferTest, AReloadDuringTheTagDialogLosesNothing)
         bool reloadedWithoutRow = false;
         script.beforeTags["report.txt"] = [&] {
             FolderModel model;
-            model.setFolderPath(folder);
+            model.setFolderPath(folder, TestFolderDb());
             model.setTypeDescriber([](const wxString&) { return wxString(); });
             const auto start = std::chrono::steady_clock::now();
             EXPECT_TRUE(model.load(c.tag ? filter : 0));
@@ -525,11 +526,11 @@ TEST_F(TransferTest, AReloadDuringTheTagDialogLosesNothing)
 // connection here plays the import of another process).
 TEST_F(TransferTest, ALoadThatReadTheFolderBeforeAnImportFinishedKeepsTheRow)
 {
-    Connection other(StorageContext::folderDatabasePath());
+    Connection other(TestFolderDb());
     other.db().Begin(WXSQLITE_TRANSACTION_EXCLUSIVE);
 
     FolderModel model;
-    model.setFolderPath(folder);
+    model.setFolderPath(folder, TestFolderDb());
     model.setTypeDescriber([](const wxString&) { return wxString(); });
     bool loaded = false;
     std::thread reload([&] { loaded = model.load(0); });
@@ -751,8 +752,8 @@ TEST_F(TransferFaultTest, ImportChecks)
         SCOPED_TRACE(c.what);
         for (const wxString& f : folderFiles())
             ::unlink(path(f).fn_str());
-        for (const DocumentDO& d : DocumentDAOBase::findAll())
-            DocumentDAOBase::remove(d);
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
+            DocumentDAOBase::remove(d, TestFolderDb());
         std::filesystem::remove_all(s(drop));
         ::mkdir(drop.fn_str(), 0755);
         for (const char* n : {"a.txt", "b.txt", "c.txt", "ok.txt", "sibling.txt", "dir/a.txt", "dir/sub/b.txt"})
@@ -1021,7 +1022,7 @@ TEST_F(TransferTest, StopEndsTheCurrentFileCleanlyAndAsksAboutTheRest)
                 std::this_thread::yield();
             w.cancel();
         };
-        FileTransfer transfer(folder, script);
+        FileTransfer transfer(folder, TestFolderDb(), script);
         transfer.setQuickCopy(std::chrono::milliseconds(0));
         EXPECT_FALSE(transfer.transferFiles({big, after}, 0, false));
 
@@ -1049,7 +1050,7 @@ TEST_F(TransferTest, QuittingDuringACopyStopsTheImportWithoutAsking)
         script.quit = true;
         w.cancel();
     };
-    FileTransfer transfer(folder, script);
+    FileTransfer transfer(folder, TestFolderDb(), script);
     transfer.setQuickCopy(std::chrono::milliseconds(0));
     EXPECT_FALSE(transfer.transferFiles({big, after}, 0, false));
     EXPECT_TRUE(script.asked.empty());
@@ -1072,7 +1073,7 @@ TEST_F(TransferTest, AStartRemovesOnlyTheTemporariesNoRunningImportHolds)
     ASSERT_TRUE(TemporaryCopy::IsTemporaryName(lastComponent(running.path())));
 
     FolderModel model;
-    model.setFolderPath(folder);
+    model.setFolderPath(folder, TestFolderDb());
     model.setTypeDescriber([](const wxString&) { return wxString(); });
     ASSERT_TRUE(model.load(0));
     EXPECT_EQ(doc(".kestrelmoor-0123456789ab").getId(), 0) << "a temporary never gets a row";

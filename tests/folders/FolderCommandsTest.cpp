@@ -57,7 +57,7 @@ protected:
 
 TEST_F(FolderCommandsTest, CreateNewFolderAddsTheRecordAndItsLauncher)
 {
-    const size_t before = AccountDAOBase::findAll().size();
+    const size_t before = AccountDAOBase::findAll(TestAppDb()).size();
     wxString name;
     int id = 0;
     wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog([](FolderDialog& d) {
@@ -67,11 +67,11 @@ TEST_F(FolderCommandsTest, CreateNewFolderAddsTheRecordAndItsLauncher)
                   }));
     ASSERT_NE(id, 0);
     EXPECT_EQ(name, " Reports ");
-    const AccountDO record = AccountDAOBase::findByPrimaryKey(id);
+    const AccountDO record = AccountDAOBase::findByPrimaryKey(id, TestAppDb());
     EXPECT_EQ(record.getName(), " Reports ");
     EXPECT_EQ(record.getWidth(), 0);
     EXPECT_EQ(record.getHeight(), 0);
-    EXPECT_EQ(AccountDAOBase::findAll().size(), before + 1);
+    EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), before + 1);
     EXPECT_EQ(wxGetApp().GetCurrentFolderName(), "Test"); // switching is the main window's
 
     const std::string text = launcher(" Reports ");
@@ -89,7 +89,7 @@ TEST_F(FolderCommandsTest, ANameThatIsTakenIsRefused)
     ASSERT_TRUE(wxFileName::Mkdir(base + "Unrecorded", 0777));
     ASSERT_TRUE(WriteTextFile(base + "plain file", "x"));
     ASSERT_EQ(0, symlink("/nonexistent/target", (base + "dangling").utf8_str()));
-    const size_t before = AccountDAOBase::findAll().size();
+    const size_t before = AccountDAOBase::findAll(TestAppDb()).size();
     for (const char* taken : {"Test", "Unrecorded", "plain file", "dangling"}) {
         SCOPED_TRACE(taken);
         wxString name;
@@ -102,7 +102,7 @@ TEST_F(FolderCommandsTest, ANameThatIsTakenIsRefused)
                       ExpectInputError(FolderNameRules::kExistsMessage));
         EXPECT_EQ(id, 0);
     }
-    EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+    EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), before);
 
     // Names differ as the file system tells them apart: by letter case, by blanks.
     for (const char* fresh : {"test", "Test "}) {
@@ -116,7 +116,7 @@ TEST_F(FolderCommandsTest, ANameThatIsTakenIsRefused)
 
 TEST_F(FolderCommandsTest, ClosingTheDialogCreatesNothing)
 {
-    const size_t before = AccountDAOBase::findAll().size();
+    const size_t before = AccountDAOBase::findAll(TestAppDb()).size();
     wxString name;
     int id = -1;
     wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog(CloseBox()));
@@ -124,13 +124,13 @@ TEST_F(FolderCommandsTest, ClosingTheDialogCreatesNothing)
     bool made = true;
     wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(CloseBox()));
     EXPECT_FALSE(made);
-    EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+    EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), before);
     EXPECT_TRUE(FilesIn(desktop.path()).empty());
 }
 
 TEST_F(FolderCommandsTest, CreateDesktopIconReplacesOnlyOurOwnLauncherOfThatName)
 {
-    const size_t before = AccountDAOBase::findAll().size();
+    const size_t before = AccountDAOBase::findAll(TestAppDb()).size();
     bool made = false;
     wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog([](FolderDialog& d) {
                       // Says what it makes; the folder's own name is free to use for it.
@@ -147,13 +147,13 @@ TEST_F(FolderCommandsTest, CreateDesktopIconReplacesOnlyOurOwnLauncherOfThatName
                                            wxGetApp().GetCurrentFolderId())))
         << text;
     EXPECT_TRUE(Has(text, "Icon=" + wxGetApp().GetDataDirectory() + "/icons/A13.png")) << text;
-    EXPECT_EQ(AccountDAOBase::findAll().size(), before); // no record for a second icon
+    EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), before); // no record for a second icon
 
     // Another name only names the launcher.
     wxTEST_DIALOG(made = RunCreateDesktopIcon(CurrentFolderContext()), DriveFolderDialog(Answer("Shortcut to Test")));
     EXPECT_TRUE(made);
     EXPECT_EQ(FilesIn(desktop.path()), (std::vector<wxString>{"Shortcut to Test.desktop", "Test.desktop"}));
-    EXPECT_EQ(AccountDAOBase::findAll().size(), before);
+    EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), before);
 
     // A file of that name that we did not write stays; the launcher takes a free name, and
     // the user hears which.
@@ -178,7 +178,7 @@ TEST_F(FolderCommandsTest, AFolderIsKeptWhenItsLauncherCannotBeMade)
     int id = 0;
     wxTEST_DIALOG(id = RunCreateNewFolder(wxGetApp().Core(), &name), DriveFolderDialog(Answer("Kept")));
     ASSERT_NE(id, 0);
-    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id).getName(), "Kept");
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(id, TestAppDb()).getName(), "Kept");
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_TRUE(log.errors()[0].StartsWith("The desktop icon \"Kept\" could not be created.")) << s(log.errors()[0]);
 
@@ -219,7 +219,7 @@ TEST_F(FirstStartTest, CancelLeavesOnlyTheEmptyStart)
     int id = -1;
     wxTEST_DIALOG(id = RunFirstStartFolder(wxGetApp().Core()), DriveFolderDialog(CloseBox()));
     EXPECT_EQ(id, 0);
-    EXPECT_TRUE(AccountDAOBase::findAll().empty());
+    EXPECT_TRUE(AccountDAOBase::findAll(TestAppDb()).empty());
     EXPECT_EQ(FilesIn(tmp.file("data")), std::vector<wxString>{"app.dat"});
     EXPECT_TRUE(FilesIn(core->GetBaseDirectory()).empty());
     EXPECT_TRUE(FilesIn(desktop.path()).empty());
@@ -242,7 +242,7 @@ TEST_F(FirstStartTest, TheFirstFolderGetsItsDirectoryDatabaseAndLauncher)
                       Answer("Projects", 1)(d);
                   }));
     ASSERT_NE(id, 0);
-    const AccountDO record = AccountDAOBase::findByPrimaryKey(id);
+    const AccountDO record = AccountDAOBase::findByPrimaryKey(id, TestAppDb());
     EXPECT_EQ(record.getName(), "Projects");
     EXPECT_EQ(record.getWidth(), 800);
     EXPECT_EQ(record.getHeight(), 570);

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         FolderFixture::SetUp();
-        model.setFolderPath(folder);
+        model.setFolderPath(folder, TestFolderDb());
         model.setTypeDescriber([](const wxString& ext) -> wxString {
             return ext == "pdf" ? "PDF document" : ext == "jpg" ? "JPEG image" : ext == "ods" ? "ODS spreadsheet"
                                                                                               : "plain text document";

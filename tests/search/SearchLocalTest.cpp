@@ -3,7 +3,6 @@
 
 #include "storage/Bootstrap.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +14,8 @@ class SearchLocalTest : public testing::Test
 protected:
     void SetUp() override
     {
-        StorageContext::setFolderDatabasePath(m_dir.file("Folder.db"));
-        createFolderDatabase();
+        UseTestFolder(TestFolder().folderPath, m_dir.file("Folder.db"));
+        createFolderDatabase(TestFolderDb());
         const std::pair<const char*, const char*> docs[] = {
             {"Report.doc", ""},
             {"minutes.txt", "Quarterly report draft"},
@@ -28,10 +27,10 @@ protected:
         };
         for (const auto& [name, description] : docs) {
             DocumentDO doc(0, wxString::FromUTF8(name), wxString::FromUTF8(description), "");
-            DocumentDAOBase::insert(doc);
+            DocumentDAOBase::insert(doc, TestFolderDb());
         }
     }
-    void TearDown() override { StorageContext::setFolderDatabasePath(wxString()); }
+    void TearDown() override { UseTestFolder(TestFolder().folderPath, wxString()); }
 
     TempDir m_dir;
     ReportRecorder m_reports;
@@ -54,7 +53,7 @@ TEST_F(SearchLocalTest, FindsByNameOrDescriptionIgnoringAsciiCase)
         {"50%", {"50% off.txt"}},
         {"no such thing", {}},
     };
-    SearchLocal local;
+    SearchLocal local(TestFolderDb());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const SearchResult result = local.search(wxString::FromUTF8(c.text), "/unused/");
@@ -68,10 +67,10 @@ TEST_F(SearchLocalTest, BrokenDatabaseIsReportedAndYieldsNothing)
 {
     {
         wxSQLite3Database db;
-        db.Open(StorageContext::folderDatabasePath());
+        db.Open(TestFolderDb());
         db.ExecuteUpdate("DROP TABLE document");
     }
-    const SearchResult result = SearchLocal().search("report", "/unused/");
+    const SearchResult result = SearchLocal(TestFolderDb()).search("report", "/unused/");
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->empty());
     ASSERT_EQ(m_reports.texts().size(), 1u);

@@ -44,7 +44,7 @@ public:
     {
         m_texts->push_back(text);
         SearchNames paths;
-        for (const DocumentDO& doc : DocumentDAOBase::findAll())
+        for (const DocumentDO& doc : DocumentDAOBase::findAll(TestFolderDb()))
             if (doc.getName().Lower().Contains(text.Lower())) {
                 paths.insert(folderPath + doc.getName());
                 paths.insert(folderPath + "sub/" + doc.getName());
@@ -145,9 +145,9 @@ protected:
 TEST_F(TopPanelTest, EveryKeystrokeAsksTheIndexerNarrowsTheListAndEmptiesTheDetailPane)
 {
     open();
-    DocumentDO other = DocumentDAOBase::findByName("other.txt");
+    DocumentDO other = DocumentDAOBase::findByName("other.txt", TestFolderDb());
     other.setDescription("the REPORTED figures");
-    DocumentDAOBase::update(other);
+    DocumentDAOBase::update(other, TestFolderDb());
     m_list->LoadFiles(0);
     const int loads = m_list->GetModel().loadCount();
     const std::vector<wxString> all = listed();

@@ -11,10 +11,10 @@ using Names = std::vector<wxString>;
 
 TEST_F(FolderTest, FindAllSortsWithoutRegardToCase)
 {
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
     for (const char* n : {"b", "A", "c"})
         addDoc(n);
-    EXPECT_EQ(names(DocumentDAOBase::findAll()), (Names{"A", "b", "c"}));
+    EXPECT_EQ(names(DocumentDAOBase::findAll(TestFolderDb())), (Names{"A", "b", "c"}));
     EXPECT_EQ(names(DocumentDAOBase::findAll(db())), (Names{"A", "b", "c"}));
 }
 
@@ -24,12 +24,12 @@ TEST_F(FolderTest, InsertSetsFreshIdsThatAreNeverReused)
     DocumentDO b = addDoc("b.txt");
     EXPECT_GT(a.getId(), 0);
     EXPECT_EQ(b.getId(), a.getId() + 1);
-    EXPECT_TRUE(DocumentDAOBase::remove(b));
+    EXPECT_TRUE(DocumentDAOBase::remove(b, TestFolderDb()));
     DocumentDO c(0, "c.txt", "", "");
-    EXPECT_TRUE(DocumentDAOBase::insert(c));
+    EXPECT_TRUE(DocumentDAOBase::insert(c, TestFolderDb()));
     EXPECT_EQ(c.getId(), b.getId() + 1);
 
-    const DocumentDO back = DocumentDAOBase::findByPrimaryKey(a.getId());
+    const DocumentDO back = DocumentDAOBase::findByPrimaryKey(a.getId(), TestFolderDb());
     EXPECT_EQ(back.getId(), a.getId());
     EXPECT_EQ(back.getName(), "a.txt");
     EXPECT_EQ(back.getDescription(), "first");
@@ -44,9 +44,9 @@ TEST_F(FolderTest, EmptyTagsAreStoredAsEmptyTextNotNull)
     d.setDescription("");
     EXPECT_TRUE(DocumentDAOBase::update(d, db()));
     d.setTags("");
-    EXPECT_TRUE(DocumentDAOBase::update(d));
+    EXPECT_TRUE(DocumentDAOBase::update(d, TestFolderDb()));
     EXPECT_EQ(count(folderPath(), "SELECT count(*) FROM document WHERE tags = '' AND description = ''"), 1);
-    EXPECT_TRUE(DocumentDAOBase::update(DocumentDO(999, "ghost", "", "")));
+    EXPECT_TRUE(DocumentDAOBase::update(DocumentDO(999, "ghost", "", ""), TestFolderDb()));
     EXPECT_EQ(count(folderPath(), "SELECT count(*) FROM document"), 1);
     EXPECT_TRUE(reports.texts().empty());
 }
@@ -55,10 +55,10 @@ TEST_F(FolderTest, SingleDocumentLookups)
 {
     const DocumentDO quote = addDoc("Bob's notes.txt");
     addDoc("Readme");
-    EXPECT_EQ(DocumentDAOBase::findByName("Bob's notes.txt").getId(), quote.getId());
+    EXPECT_EQ(DocumentDAOBase::findByName("Bob's notes.txt", TestFolderDb()).getId(), quote.getId());
     EXPECT_EQ(DocumentDAOBase::findByName("Bob's notes.txt", db()).getId(), quote.getId());
     for (const wxString missing : {"readme", "bob's notes.txt", "x' OR '1'='1"})
-        EXPECT_THROW(DocumentDAOBase::findByName(missing), DBNotFound) << missing.utf8_string();
+        EXPECT_THROW(DocumentDAOBase::findByName(missing, TestFolderDb()), DBNotFound) << missing.utf8_string();
     try {
         DocumentDAOBase::findByPrimaryKey(999, db());
         FAIL() << "no exception";
@@ -92,7 +92,7 @@ TEST_F(FolderTest, SearchMatchesNameOrDescriptionAndTreatsTheTextAsData)
         {"0_", {"50% off"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(names(DocumentDAOBase::search(c.text)), c.found) << c.text;
+        EXPECT_EQ(names(DocumentDAOBase::search(c.text, TestFolderDb())), c.found) << c.text;
         EXPECT_EQ(names(DocumentDAOBase::search(c.text, db())), c.found) << c.text;
     }
     EXPECT_TRUE(reports.texts().empty());
@@ -107,14 +107,14 @@ TEST_F(FolderTest, DocumentsOfATag)
     link(t, a);
     link(other, b);
     link(t, b);
-    EXPECT_EQ(names(DocumentDAOBase::findByTagSortByName(t.getId())), (Names{"A", "b", "c"}));
+    EXPECT_EQ(names(DocumentDAOBase::findByTagSortByName(t.getId(), TestFolderDb())), (Names{"A", "b", "c"}));
     const auto sorted = DocumentDAOBase::findByTagSortByName(t.getId(), db());
     ASSERT_EQ(sorted.size(), 3u);
     EXPECT_EQ(sorted[0].getId(), a.getId());
-    Names unsorted = names(DocumentDAOBase::findByTag(t.getId()));
+    Names unsorted = names(DocumentDAOBase::findByTag(t.getId(), TestFolderDb()));
     std::sort(unsorted.begin(), unsorted.end());
     EXPECT_EQ(unsorted, (Names{"A", "b", "c"}));
-    EXPECT_TRUE(DocumentDAOBase::findByTag(999).empty());
+    EXPECT_TRUE(DocumentDAOBase::findByTag(999, TestFolderDb()).empty());
 }
 
 TEST_F(FolderTest, RemovingADocumentLeavesItsLinks)
@@ -123,23 +123,23 @@ TEST_F(FolderTest, RemovingADocumentLeavesItsLinks)
     DocumentDO d = addDoc("a");
     link(t, d);
     EXPECT_TRUE(DocumentDAOBase::remove(d, db()));
-    EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(d.getId()), DBNotFound);
-    EXPECT_EQ(TagDocDAO::findByType(d.getId()).size(), 1u);
+    EXPECT_THROW(DocumentDAOBase::findByPrimaryKey(d.getId(), TestFolderDb()), DBNotFound);
+    EXPECT_EQ(TagDocDAO::findByType(d.getId(), TestFolderDb()).size(), 1u);
 }
 
 TEST_F(FolderTest, MissingDocumentTableIsReportedOncePerLookup)
 {
     db().ExecuteUpdate("DROP TABLE document");
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
-    EXPECT_TRUE(DocumentDAOBase::search("x").empty());
-    EXPECT_TRUE(DocumentDAOBase::findByTagSortByName(1).empty());
-    const DocumentDO one = DocumentDAOBase::findByPrimaryKey(1);
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
+    EXPECT_TRUE(DocumentDAOBase::search("x", TestFolderDb()).empty());
+    EXPECT_TRUE(DocumentDAOBase::findByTagSortByName(1, TestFolderDb()).empty());
+    const DocumentDO one = DocumentDAOBase::findByPrimaryKey(1, TestFolderDb());
     EXPECT_EQ(one.getId(), 0);
     EXPECT_EQ(one.getName(), "");
     DocumentDO d(0, "a", "", "");
-    EXPECT_THROW(DocumentDAOBase::insert(d), DBError);
+    EXPECT_THROW(DocumentDAOBase::insert(d, TestFolderDb()), DBError);
     EXPECT_THROW(DocumentDAOBase::update(d, db()), DBError);
-    EXPECT_THROW(DocumentDAOBase::remove(d), DBError);
+    EXPECT_THROW(DocumentDAOBase::remove(d, TestFolderDb()), DBError);
     const wxString e = "SQL logic error[1]: no such table: document on DocumentDAOBase::";
     EXPECT_EQ(reports.texts(), (Names{e + "findMany", e + "search", e + "findByTagSortByName",
                                       e + "findOne", e + "insert", e + "update", e + "remove"}));
@@ -147,11 +147,11 @@ TEST_F(FolderTest, MissingDocumentTableIsReportedOncePerLookup)
 
 TEST_F(StorageTest, UnopenableFolderFileFailsTheOperation)
 {
-    StorageContext::setFolderDatabasePath(dir.file("missing/Work.db"));
-    EXPECT_TRUE(DocumentDAOBase::findAll().empty());
-    EXPECT_EQ(tagsText(1), "");
+    UseTestFolder(TestFolder().folderPath, dir.file("missing/Work.db"));
+    EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty());
+    EXPECT_EQ(tagsText(1, TestFolderDb()), "");
     DocumentDO d;
-    EXPECT_THROW(DocumentDAOBase::insert(d), DBError);
+    EXPECT_THROW(DocumentDAOBase::insert(d, TestFolderDb()), DBError);
     // One message that names the file, not one per operation; the file is not made.
     ASSERT_EQ(reports.texts().size(), 1u);
     EXPECT_TRUE(reports.texts()[0].Contains(dir.file("missing/Work.db"))) << reports.texts()[0];
@@ -163,9 +163,9 @@ TEST_F(FolderTest, TagsTextSortsUpperCaseFirstAndJoinsWithCommas)
     DocumentDO d = addDoc("a"), bare = addDoc("bare");
     for (const char* n : {"beta", "alpha", "Alpha"})
         link(addTag(n), d);
-    EXPECT_EQ(tagsText(d.getId()), "Alpha,alpha,beta");
+    EXPECT_EQ(tagsText(d.getId(), TestFolderDb()), "Alpha,alpha,beta");
     EXPECT_EQ(tagsText(d.getId(), db()), "Alpha,alpha,beta");
-    EXPECT_EQ(tagsText(bare.getId()), "");
+    EXPECT_EQ(tagsText(bare.getId(), TestFolderDb()), "");
 
     // A link whose tag is gone names nothing.
     db().ExecuteUpdate("DELETE FROM tag WHERE name='alpha'");
@@ -180,5 +180,5 @@ TEST_F(FolderTest, TagsTextReadsWhileAnotherConnectionHoldsAWriteTransaction)
     Transaction tx(db());
     link(addTag("pending"), d);
     EXPECT_EQ(tagsText(d.getId(), db()), "kept,pending");
-    EXPECT_EQ(tagsText(d.getId()), "kept") << "the other connection sees committed data only";
+    EXPECT_EQ(tagsText(d.getId(), TestFolderDb()), "kept") << "the other connection sees committed data only";
 }

@@ -13,7 +13,7 @@ class FolderTest : public StorageTest
 protected:
     FolderTest()
     {
-        checkFolderDatabase();
+        checkFolderDatabase(TestFolderDb());
         conn = std::make_unique<Connection>(folderPath());
     }
     wxSQLite3Database& db() { return conn->db(); }

@@ -5,6 +5,7 @@
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "storage/DatabaseTrouble.h"
 #include "storage/DocumentDO.h"
 #include "storage/PrefDAO.h"
 #include "storage/Savepoint.h"
@@ -24,7 +25,7 @@ class AppTest : public StorageTest
 protected:
     AppTest()
     {
-        checkAppDatabase();
+        checkAppDatabase(TestAppDb());
         conn = std::make_unique<Connection>(appPath());
     }
     wxSQLite3Database& db() { return conn->db(); }
@@ -183,8 +184,8 @@ TEST_F(AppTest, AccountRoundTripsEveryField)
     moved.setPosX(5);
     moved.setWidth(1024);
     moved.setSslPop(false);
-    EXPECT_TRUE(AccountDAOBase::update(moved));
-    expectSameFields(AccountDAOBase::findByPrimaryKey(a.getId()), moved);
+    EXPECT_TRUE(AccountDAOBase::update(moved, TestAppDb()));
+    expectSameFields(AccountDAOBase::findByPrimaryKey(a.getId(), TestAppDb()), moved);
     EXPECT_TRUE(reports.texts().empty());
 }
 
@@ -192,26 +193,26 @@ TEST_F(AppTest, NewFolderRecordHasNoGeometry)
 {
     AccountDO a;
     a.setName("Home");
-    EXPECT_TRUE(AccountDAOBase::insert(a));
+    EXPECT_TRUE(AccountDAOBase::insert(a, TestAppDb()));
     AccountDO second;
     second.setName("Other");
-    AccountDAOBase::insert(second);
+    AccountDAOBase::insert(second, TestAppDb());
     EXPECT_EQ(second.getId(), a.getId() + 1);
-    const AccountDO back = AccountDAOBase::findByName("Home");
+    const AccountDO back = AccountDAOBase::findByName("Home", TestAppDb());
     EXPECT_EQ(back.getId(), a.getId());
     expectSameFields(back, a);
 }
 
 TEST_F(AppTest, FindAllSortsWithoutRegardToCase)
 {
-    EXPECT_TRUE(AccountDAOBase::findAll().empty());
+    EXPECT_TRUE(AccountDAOBase::findAll(TestAppDb()).empty());
     for (const char* name : {"beta", "Alpha", "gamma"}) {
         AccountDO a;
         a.setName(name);
-        AccountDAOBase::insert(a);
+        AccountDAOBase::insert(a, TestAppDb());
     }
     std::vector<wxString> names;
-    for (const AccountDO& a : AccountDAOBase::findAll())
+    for (const AccountDO& a : AccountDAOBase::findAll(TestAppDb()))
         names.push_back(a.getName());
     EXPECT_EQ(names, (std::vector<wxString>{"Alpha", "beta", "gamma"}));
 }
@@ -221,12 +222,12 @@ TEST_F(AppTest, FindByNameIsExactAndTakesAnyText)
     for (const char* name : {"Bob's files", "x' OR '1'='1"}) {
         AccountDO a;
         a.setName(name);
-        AccountDAOBase::insert(a);
-        EXPECT_EQ(AccountDAOBase::findByName(name).getId(), a.getId()) << name;
+        AccountDAOBase::insert(a, TestAppDb());
+        EXPECT_EQ(AccountDAOBase::findByName(name, TestAppDb()).getId(), a.getId()) << name;
     }
-    EXPECT_THROW(AccountDAOBase::findByName("bob's files"), DBNotFound);
-    EXPECT_THROW(AccountDAOBase::findByName("x' OR 'a'='a"), DBNotFound);
-    EXPECT_THROW(AccountDAOBase::findByPrimaryKey(999), DBNotFound);
+    EXPECT_THROW(AccountDAOBase::findByName("bob's files", TestAppDb()), DBNotFound);
+    EXPECT_THROW(AccountDAOBase::findByName("x' OR 'a'='a", TestAppDb()), DBNotFound);
+    EXPECT_THROW(AccountDAOBase::findByPrimaryKey(999, TestAppDb()), DBNotFound);
     EXPECT_TRUE(reports.texts().empty());
 }
 
@@ -244,12 +245,12 @@ TEST_F(AppTest, FindOneWithSeveralRowsGivesADefaultRecord)
 TEST_F(AppTest, FailuresAreReportedWithTheOperationName)
 {
     db().ExecuteUpdate("DROP TABLE account");
-    EXPECT_TRUE(AccountDAOBase::findAll().empty());
-    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(3).getId(), 0);
+    EXPECT_TRUE(AccountDAOBase::findAll(TestAppDb()).empty());
+    EXPECT_EQ(AccountDAOBase::findByPrimaryKey(3, TestAppDb()).getId(), 0);
     AccountDO a;
     a.setName("x");
     try {
-        AccountDAOBase::insert(a);
+        AccountDAOBase::insert(a, TestAppDb());
         FAIL() << "no exception";
     } catch (const DBError& e) {
         EXPECT_EQ(e.getMessage(), "SQL logic error[1]: no such table: account");
@@ -263,9 +264,9 @@ TEST_F(AppTest, FailuresAreReportedWithTheOperationName)
 TEST_F(StorageTest, UnopenableFileFailsTheOperationNotTheProgram)
 {
     StorageContext::setAppDatabasePath(dir.file("no/such/dir/app.dat"));
-    EXPECT_TRUE(AccountDAOBase::findAll().empty());
+    EXPECT_TRUE(AccountDAOBase::findAll(TestAppDb()).empty());
     AccountDO a;
-    EXPECT_THROW(AccountDAOBase::insert(a), DBError);
+    EXPECT_THROW(AccountDAOBase::insert(a, TestAppDb()), DBError);
     // One message that names the file, not one per operation.
     ASSERT_EQ(reports.texts().size(), 1u);
     EXPECT_TRUE(reports.texts()[0].Contains(dir.file("no/such/dir/app.dat"))) << reports.texts()[0];
@@ -380,7 +381,7 @@ TEST_F(AppTest, KeptConnectionServesEveryOpenOnItsThread)
         }
         Connection again(appPath());
         EXPECT_EQ(PrefDAO::findByPrimaryKey("k", again.db()).getValue(), "v");
-        EXPECT_EQ(AccountDAOBase::findAll().size(), 0u);
+        EXPECT_EQ(AccountDAOBase::findAll(TestAppDb()).size(), 0u);
         EXPECT_EQ(openCount(appPath()), 1);
 
         int seenByOtherThread = 0;
@@ -394,4 +395,24 @@ TEST_F(AppTest, KeptConnectionServesEveryOpenOnItsThread)
     EXPECT_EQ(openCount(appPath()), 0);
     Connection after(appPath());
     EXPECT_EQ(PrefDAO::findByPrimaryKey("k", after.db()).getValue(), "v");
+}
+
+// SQLite knows a file reached through a link by its target; failures and problems of the file
+// go by the name the program opened it with, whichever folder it belongs to.
+TEST_F(StorageTest, AFileOpenedThroughALinkKeepsTheNameItWasOpenedBy)
+{
+    const wxString real = dir.file("real.db");
+    const wxString link = dir.file("link.db");
+    checkFolderDatabase(real);
+    ASSERT_EQ(0, ::symlink(real.fn_str(), link.fn_str()));
+    {
+        Connection viaLink(link);
+        EXPECT_EQ(databasePathOf(viaLink.db()), link);
+        Connection direct(real);
+        EXPECT_EQ(databasePathOf(direct.db()), real);
+    }
+    // A connection made elsewhere has only SQLite's name.
+    wxSQLite3Database plain;
+    plain.Open(link);
+    EXPECT_NE(databasePathOf(plain), link);
 }

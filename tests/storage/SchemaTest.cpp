@@ -164,7 +164,7 @@ TEST_F(StorageTest, NewFolderDatabaseHasTheExactSchemaAndOnlyTheVersionRow)
         if (zeroByteFile) {
             ASSERT_TRUE(WriteTextFile(folderPath(), ""));
         }
-        EXPECT_FALSE(checkFolderDatabase());
+        EXPECT_FALSE(checkFolderDatabase(TestFolderDb()));
         EXPECT_EQ(schemaOf(folderPath()), asStored(kFolderSchema));
         EXPECT_EQ(column(folderPath(), "SELECT key || '=' || value FROM pref"),
                   std::vector<wxString>{"version=101"});
@@ -177,14 +177,14 @@ TEST_F(StorageTest, NewFolderDatabaseHasTheExactSchemaAndOnlyTheVersionRow)
 
 TEST_F(StorageTest, NewAppDatabaseIsBuiltOnceThenLeftAlone)
 {
-    EXPECT_TRUE(checkAppDatabase());
+    EXPECT_TRUE(checkAppDatabase(TestAppDb()));
     EXPECT_EQ(schemaOf(appPath()), asStored(kAppSchema));
     EXPECT_EQ(column(appPath(), "SELECT key || '=' || value FROM pref"),
               std::vector<wxString>{"version=101"});
     EXPECT_EQ(count(appPath(), "SELECT count(*) FROM account"), 0);
     EXPECT_EQ(count(appPath(), "PRAGMA auto_vacuum"), 1);
 
-    EXPECT_FALSE(checkAppDatabase());
+    EXPECT_FALSE(checkAppDatabase(TestAppDb()));
     EXPECT_EQ(schemaOf(appPath()), asStored(kAppSchema));
     EXPECT_EQ(count(appPath(), "SELECT count(*) FROM pref"), 1);
     EXPECT_TRUE(reports.texts().empty());
@@ -204,13 +204,13 @@ TEST_F(StorageTest, StoredVersionIsRaisedButNeverLowered)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         std::remove(appPath().utf8_str());
-        ASSERT_TRUE(checkAppDatabase());
+        ASSERT_TRUE(checkAppDatabase(TestAppDb()));
         {
             Connection conn(appPath());
             conn.db().ExecuteUpdate(wxString("UPDATE pref SET value='") + c.stored + "'");
             conn.db().ExecuteUpdate("INSERT INTO account (name) VALUES ('kept')");
         }
-        EXPECT_FALSE(checkAppDatabase());
+        EXPECT_FALSE(checkAppDatabase(TestAppDb()));
         EXPECT_EQ(column(appPath(), "SELECT value FROM pref WHERE key='version'"),
                   std::vector<wxString>{c.after});
         EXPECT_EQ(schemaOf(appPath()), asStored(kAppSchema));
@@ -221,13 +221,13 @@ TEST_F(StorageTest, StoredVersionIsRaisedButNeverLowered)
 
 TEST_F(StorageTest, FileThatLostItsVersionRowIsRepairedAndKeepsItsData)
 {
-    checkFolderDatabase();
+    checkFolderDatabase(TestFolderDb());
     {
         Connection c(folderPath());
         c.db().ExecuteUpdate("DELETE FROM pref");
         c.db().ExecuteUpdate("INSERT INTO document (name, tags) VALUES ('a.txt', '')");
     }
-    EXPECT_FALSE(checkFolderDatabase());
+    EXPECT_FALSE(checkFolderDatabase(TestFolderDb()));
     EXPECT_EQ(column(folderPath(), "SELECT value FROM pref WHERE key='version'"),
               std::vector<wxString>{"101"});
     EXPECT_EQ(column(folderPath(), "SELECT name FROM document"), std::vector<wxString>{"a.txt"});
@@ -240,14 +240,14 @@ TEST_F(StorageTest, FileThatLostItsVersionRowIsRepairedAndKeepsItsData)
 
 TEST_F(StorageTest, ExistingFolderDatabaseGetsTheLinksIndexByDocumentAtOpen)
 {
-    checkFolderDatabase();
+    checkFolderDatabase(TestFolderDb());
     {
         // A file made before the index existed, with links in it.
         Connection c(folderPath());
         c.db().ExecuteUpdate("DROP INDEX tag_doc_2");
         c.db().ExecuteUpdate("INSERT INTO tag_doc (tag_id, doc_id) VALUES (1, 2)");
     }
-    EXPECT_FALSE(checkFolderDatabase());
+    EXPECT_FALSE(checkFolderDatabase(TestFolderDb()));
     EXPECT_EQ(schemaOf(folderPath()), asStored(kFolderSchema));
     EXPECT_EQ(count(folderPath(), "SELECT count(*) FROM tag_doc"), 1);
     // Removing a document's links looks them up by the index, not by scanning every link.
@@ -266,14 +266,14 @@ TEST_F(StorageTest, FileThatIsNotADatabaseIsNeitherBuiltNorChanged)
 {
     const std::string junk(4096, 'x');
     ASSERT_TRUE(WriteTextFile(appPath(), junk));
-    EXPECT_THROW(checkAppDatabase(), wxSQLite3Exception);
+    EXPECT_THROW(checkAppDatabase(TestAppDb()), wxSQLite3Exception);
     EXPECT_EQ(ReadTextFile(appPath()), junk);
 }
 
 TEST_F(StorageTest, UnopenableFileThrowsTheWrappersException)
 {
-    StorageContext::setFolderDatabasePath(dir.file("no/such/dir/Work.db"));
-    EXPECT_THROW(checkFolderDatabase(), wxSQLite3Exception);
+    UseTestFolder(TestFolder().folderPath, dir.file("no/such/dir/Work.db"));
+    EXPECT_THROW(checkFolderDatabase(TestFolderDb()), wxSQLite3Exception);
 }
 
 TEST(VersionTest, VersionNumberIs101)

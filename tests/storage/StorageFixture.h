@@ -14,20 +14,20 @@ inline void PrintTo(const wxString& s, std::ostream* os)
     *os << '"' << s.utf8_string() << '"';
 }
 
-// A temporary program directory with app.dat and one folder database registered in
-// StorageContext, and every "SQL Error" report recorded instead of printed.
+// A temporary program directory with app.dat (registered in StorageContext) and one folder
+// database (the test's folder, TestFolder), and every "SQL Error" report recorded instead of printed.
 class StorageTest : public testing::Test
 {
 protected:
     StorageTest()
     {
         StorageContext::setAppDatabasePath(dir.file("app.dat"));
-        StorageContext::setFolderDatabasePath(dir.file("Work.db"));
+        UseTestFolder(wxString(), dir.file("Work.db"));
     }
     ~StorageTest() override
     {
         StorageContext::setAppDatabasePath(wxString());
-        StorageContext::setFolderDatabasePath(wxString());
+        UseTestFolder(wxString(), wxString());
     }
 
     wxString appPath() const { return dir.file("app.dat"); }

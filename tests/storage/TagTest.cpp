@@ -19,9 +19,9 @@ TEST_F(FolderTest, TagNamesAreUniqueCaseSensitively)
     }
     EXPECT_TRUE(reports.texts().empty()) << "a duplicate is not reported";
     TagDO upper(0, "Work");
-    EXPECT_TRUE(TagDAO::insert(upper));
+    EXPECT_TRUE(TagDAO::insert(upper, TestFolderDb()));
     EXPECT_EQ(upper.getId(), work.getId() + 1);
-    EXPECT_EQ(names(TagDAO::findByAll()), (Names{"work", "Work"}));
+    EXPECT_EQ(names(TagDAO::findByAll(TestFolderDb())), (Names{"work", "Work"}));
 }
 
 TEST_F(FolderTest, RenamingOntoAnotherTagsNameIsAReportedDBError)
@@ -29,23 +29,23 @@ TEST_F(FolderTest, RenamingOntoAnotherTagsNameIsAReportedDBError)
     addTag("a");
     TagDO b = addTag("b");
     b.setName("a");
-    EXPECT_THROW(TagDAO::update(b), DBError);
+    EXPECT_THROW(TagDAO::update(b, TestFolderDb()), DBError);
     EXPECT_EQ(reports.texts(),
               Names{"constraint failed[2067]: UNIQUE constraint failed: tag.name on TagDAO::update"});
     b.setName("c");
-    EXPECT_TRUE(TagDAO::update(b));
-    EXPECT_EQ(TagDAO::findByPrimaryKey(b.getId()).getName(), "c");
+    EXPECT_TRUE(TagDAO::update(b, TestFolderDb()));
+    EXPECT_EQ(TagDAO::findByPrimaryKey(b.getId(), TestFolderDb()).getName(), "c");
 }
 
 TEST_F(FolderTest, TagLookups)
 {
-    EXPECT_TRUE(TagDAO::findByAll().empty());
+    EXPECT_TRUE(TagDAO::findByAll(TestFolderDb()).empty());
     TagDO quote = addTag("Bob's");
     addTag("beta");
     addTag("Alpha");
-    EXPECT_EQ(names(TagDAO::findByAll()), (Names{"Alpha", "beta", "Bob's"}));
+    EXPECT_EQ(names(TagDAO::findByAll(TestFolderDb())), (Names{"Alpha", "beta", "Bob's"}));
 
-    EXPECT_EQ(TagDAO::findByName("Bob's").getId(), quote.getId());
+    EXPECT_EQ(TagDAO::findByName("Bob's", TestFolderDb()).getId(), quote.getId());
     EXPECT_EQ(TagDAO::findByName("Bob's", db()).getId(), quote.getId());
     for (const wxString missing : {"bob's", "x' OR '1'='1", ""})
         EXPECT_THROW(TagDAO::findByName(missing, db()), DBNotFound) << missing.utf8_string();
@@ -54,7 +54,7 @@ TEST_F(FolderTest, TagLookups)
     EXPECT_EQ(byId.getId(), quote.getId());
     EXPECT_EQ(byId.getName(), "Bob's");
     try {
-        TagDAO::findByPrimaryKey(999);
+        TagDAO::findByPrimaryKey(999, TestFolderDb());
         FAIL() << "no exception";
     } catch (const DBNotFound& e) {
         EXPECT_EQ(e.getMessage(), "Data not found.");
@@ -65,11 +65,11 @@ TEST_F(FolderTest, TagLookups)
 TEST_F(FolderTest, TagLookupFailuresGiveWhatTheyHave)
 {
     db().ExecuteUpdate("DROP TABLE tag");
-    EXPECT_TRUE(TagDAO::findByAll().empty());
-    const TagDO byId = TagDAO::findByPrimaryKey(7);
+    EXPECT_TRUE(TagDAO::findByAll(TestFolderDb()).empty());
+    const TagDO byId = TagDAO::findByPrimaryKey(7, TestFolderDb());
     EXPECT_EQ(byId.getId(), 7);
     EXPECT_EQ(byId.getName(), "");
-    const TagDO byName = TagDAO::findByName("x");
+    const TagDO byName = TagDAO::findByName("x", TestFolderDb());
     EXPECT_EQ(byName.getId(), 0);
     EXPECT_EQ(byName.getName(), "x");
     EXPECT_EQ(reports.texts(), (Names{"SQL logic error[1]: no such table: tag on TagDAO::findByAll",
@@ -82,9 +82,9 @@ TEST_F(FolderTest, RemovingATagLeavesItsLinks)
     TagDO t = addTag("t");
     DocumentDO d = addDoc("a.txt");
     link(t, d);
-    EXPECT_TRUE(TagDAO::remove(t));
-    EXPECT_THROW(TagDAO::findByPrimaryKey(t.getId()), DBNotFound);
-    EXPECT_EQ(TagDocDAO::findByType(d.getId()).size(), 1u);
+    EXPECT_TRUE(TagDAO::remove(t, TestFolderDb()));
+    EXPECT_THROW(TagDAO::findByPrimaryKey(t.getId(), TestFolderDb()), DBNotFound);
+    EXPECT_EQ(TagDocDAO::findByType(d.getId(), TestFolderDb()).size(), 1u);
 }
 
 TEST_F(FolderTest, LinksExistOnce)
@@ -93,7 +93,7 @@ TEST_F(FolderTest, LinksExistOnce)
     DocumentDO d = addDoc("a.txt");
     link(t, d);
     try {
-        TagDocDAO::insert(TagDocDO(t.getId(), d.getId()));
+        TagDocDAO::insert(TagDocDO(t.getId(), d.getId()), TestFolderDb());
         FAIL() << "no exception";
     } catch (const DBDupEntry& e) {
         EXPECT_EQ(e.getMessage(),
@@ -115,15 +115,15 @@ TEST_F(FolderTest, LinkRemovals)
     link(t1, b);
     link(t2, b);
 
-    EXPECT_TRUE(TagDocDAO::removeByTagId(unused.getId()));
+    EXPECT_TRUE(TagDocDAO::removeByTagId(unused.getId(), TestFolderDb()));
     EXPECT_TRUE(TagDocDAO::remove(TagDocDO(unused.getId(), a.getId()), db()));
     EXPECT_EQ(count(folderPath(), "SELECT count(*) FROM tag_doc"), 4);
 
-    EXPECT_TRUE(TagDocDAO::remove(TagDocDO(t1.getId(), a.getId())));
-    EXPECT_EQ(TagDocDAO::findByType(a.getId()).size(), 1u);
+    EXPECT_TRUE(TagDocDAO::remove(TagDocDO(t1.getId(), a.getId()), TestFolderDb()));
+    EXPECT_EQ(TagDocDAO::findByType(a.getId(), TestFolderDb()).size(), 1u);
     EXPECT_TRUE(TagDocDAO::removeByDocId(a.getId(), db()));
-    EXPECT_TRUE(TagDocDAO::findByType(a.getId()).empty());
-    EXPECT_TRUE(TagDocDAO::removeByTagId(t2.getId()));
+    EXPECT_TRUE(TagDocDAO::findByType(a.getId(), TestFolderDb()).empty());
+    EXPECT_TRUE(TagDocDAO::removeByTagId(t2.getId(), TestFolderDb()));
     const auto left = TagDocDAO::findByType(b.getId(), db());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].getTagId(), t1.getId());
@@ -134,8 +134,8 @@ TEST_F(FolderTest, LinkWriteFailuresAreReportedDBErrors)
 {
     db().ExecuteUpdate("DROP TABLE tag_doc");
     EXPECT_THROW(TagDocDAO::insert(TagDocDO(1, 1), db()), DBError);
-    EXPECT_THROW(TagDocDAO::removeByDocId(1), DBError);
-    EXPECT_TRUE(TagDocDAO::findByType(1).empty());
+    EXPECT_THROW(TagDocDAO::removeByDocId(1, TestFolderDb()), DBError);
+    EXPECT_TRUE(TagDocDAO::findByType(1, TestFolderDb()).empty());
     EXPECT_EQ(reports.texts(),
               (Names{"SQL logic error[1]: no such table: tag_doc on TagDocDAO::insert",
                      "SQL logic error[1]: no such table: tag_doc on TagDocDAO::removeByDocId",

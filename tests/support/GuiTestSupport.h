@@ -85,7 +85,7 @@ public:
     ~AppWorkspace();
 };
 
-#include "filelist/FolderContext.h"
+#include "storage/FolderContext.h"
 
 // The context of the application object's current folder, as the main frame hands it to
 // the panes.

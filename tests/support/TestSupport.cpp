@@ -72,34 +72,56 @@ wxString TrashedCopyOf(const wxString& originalPath)
     return wxString();
 }
 
-ReportRecorder::ReportRecorder()
+void ReportRecorder::report(const wxString& text, const wxString&)
 {
-    StorageContext::setReporter([this](const wxString& text, const wxString&) { m_texts.push_back(text); });
+    m_texts.push_back(text);
 }
+
+void ReportRecorder::scheduleRetry()
+{
+    if (m_previous)
+        m_previous->scheduleRetry();
+}
+
+ReportRecorder::ReportRecorder() : m_previous(Services::install(this)) {}
 
 ReportRecorder::~ReportRecorder()
 {
-    StorageContext::setReporter({});
+    Services::install(m_previous);
 }
+
+namespace {
+FolderContext g_testFolder;
+TestWorkspace* g_newestWorkspace = nullptr;
+} // namespace
+
+void UseTestFolder(const wxString& folderPath, const wxString& databasePath)
+{
+    g_testFolder = FolderContext::forDirectory(folderPath, databasePath);
+}
+
+wxString TestAppDb() { return StorageContext::appDatabasePath(); }
+
+wxString TestFolderDb() { return TestFolder().databasePath; }
 
 int AddDocumentRow(const wxString& name, const wxString& description)
 {
     DocumentDO doc(0, name, description, wxString());
-    DocumentDAOBase::insert(doc);
+    DocumentDAOBase::insert(doc, TestFolderDb());
     return doc.getId();
 }
 
 int AddTag(const wxString& name)
 {
     TagDO tag(0, name);
-    TagDAO::insert(tag);
+    TagDAO::insert(tag, TestFolderDb());
     return tag.getId();
 }
 
 DocumentDO FindDocumentRow(const wxString& name)
 {
     try {
-        return DocumentDAOBase::findByName(name);
+        return DocumentDAOBase::findByName(name, TestFolderDb());
     } catch (const DBNotFound&) {
         return DocumentDO();
     }
@@ -108,7 +130,7 @@ DocumentDO FindDocumentRow(const wxString& name)
 bool DocumentRowExists(int id)
 {
     try {
-        DocumentDAOBase::findByPrimaryKey(id);
+        DocumentDAOBase::findByPrimaryKey(id, TestFolderDb());
         return true;
     } catch (const DBNotFound&) {
         return false;
@@ -117,7 +139,14 @@ bool DocumentRowExists(int id)
 
 #include "app/AppCore.h"
 
-TestWorkspace::TestWorkspace(const wxString& folderName)
+FolderContext TestFolder()
+{
+    if (!g_testFolder.databasePath.empty() || !g_newestWorkspace)
+        return g_testFolder;
+    return g_newestWorkspace->core().GetFolderContext();
+}
+
+TestWorkspace::TestWorkspace(const wxString& folderName) : m_previous(g_newestWorkspace)
 {
     AppCore::Environment env{m_tmp.file("bin"), m_tmp.file("data"), m_tmp.file("Documents")};
     wxFileName::Mkdir(env.documentsDirectory, 0777, wxPATH_MKDIR_FULL);
@@ -128,9 +157,15 @@ TestWorkspace::TestWorkspace(const wxString& folderName)
         throw std::runtime_error(error.utf8_string());
     m_core->SelectFolder(m_core->AddFolder(folderName));
     m_core->LoadPreviewExclusions();
+    g_testFolder = FolderContext();
+    g_newestWorkspace = this;
 }
 
-TestWorkspace::~TestWorkspace() = default;
+TestWorkspace::~TestWorkspace()
+{
+    if (g_newestWorkspace == this)
+        g_newestWorkspace = m_previous;
+}
 
 std::unique_ptr<AppCore> TestWorkspace::release() { return std::move(m_owned); }
 

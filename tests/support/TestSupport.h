@@ -1,4 +1,6 @@
 #pragma once
+#include "storage/FolderContext.h"
+#include "storage/AppServices.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/filename.h>
@@ -52,27 +54,44 @@ std::string FindWindowNamed(const std::string& title);
 // file that was at originalPath, found by its .trashinfo; empty when it holds none.
 wxString TrashedCopyOf(const wxString& originalPath);
 
-// Records what storage reports ("SQL Error" boxes) while it lives, instead of printing.
-class ReportRecorder
+// Records what storage reports ("SQL Error" boxes) while it lives, instead of printing; the
+// services installed before get them back afterwards, and schedule the retries meanwhile.
+class ReportRecorder : public AppServices
 {
 public:
     ReportRecorder();
-    ~ReportRecorder();
+    ~ReportRecorder() override;
+    ReportRecorder(const ReportRecorder&) = delete;
+    ReportRecorder& operator=(const ReportRecorder&) = delete;
     const std::vector<wxString>& texts() const { return m_texts; }
     void clear() { m_texts.clear(); }
 
+    void report(const wxString& text, const wxString& caption) override;
+    void scheduleRetry() override;
+
 private:
     std::vector<wxString> m_texts;
+    AppServices* m_previous;
 };
 
-// A row of the current folder's database for a file named `name` (the file itself is not
-// made); its id.
+// The folder a test works on, for the data-access and model calls that take one: the one a
+// fixture named with UseTestFolder, else the current folder of the newest live TestWorkspace
+// (which follows the folder the application switches to). Making a TestWorkspace forgets the
+// named one.
+void UseTestFolder(const wxString& folderPath, const wxString& databasePath);
+FolderContext TestFolder();
+wxString TestFolderDb();
+// The program's app.dat as the storage layer knows it.
+wxString TestAppDb();
+
+// A row of the test's folder database (TestFolderDb) for a file named `name` (the file itself
+// is not made); its id.
 int AddDocumentRow(const wxString& name, const wxString& description = wxString());
-// A new tag of the current folder; its id.
+// A new tag of the test's folder; its id.
 int AddTag(const wxString& name);
-// The current folder's row for a name, or one with id 0 when there is none.
+// The test folder's row for a name, or one with id 0 when there is none.
 DocumentDO FindDocumentRow(const wxString& name);
-// Whether the current folder's database has a row with this id.
+// Whether the test folder's database has a row with this id.
 bool DocumentRowExists(int id);
 
 class AppCore;
@@ -98,4 +117,5 @@ private:
     TempDir m_tmp;
     std::unique_ptr<AppCore> m_owned;
     AppCore* m_core;
+    TestWorkspace* m_previous; // the workspace that was newest before this one
 };

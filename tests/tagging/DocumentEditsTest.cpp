@@ -4,7 +4,6 @@
 
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "tests/support/TestSupport.h"
@@ -37,11 +36,11 @@ protected:
         docId = AddDocumentRow("a.txt", "");
         for (const char* name : {"Work", "Home"}) {
             TagDO t(0, name);
-            TagDAO::insert(t);
+            TagDAO::insert(t, TestFolderDb());
             tags.push_back(t.getId());
         }
     }
-    DocumentDO doc() { return DocumentDAOBase::findByPrimaryKey(docId); }
+    DocumentDO doc() { return DocumentDAOBase::findByPrimaryKey(docId, TestFolderDb()); }
 
     TestWorkspace ws;
     ReportRecorder reports;
@@ -67,9 +66,9 @@ TEST_F(DocumentEditsTest, TagBoxesLinkAndUnlinkAndKeepTheTagsTextAndTheFileInSte
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.linked ? "link " : "unlink ") + std::to_string(step.tag));
-        EXPECT_TRUE(setDocumentTag(docId, tags[step.tag], step.linked));
+        EXPECT_TRUE(setDocumentTag(TestFolder(), docId, tags[step.tag], step.linked));
         EXPECT_EQ(s(doc().getTags()), step.tagsText);
-        EXPECT_EQ(TagDocDAO::findByType(docId).size(), step.links);
+        EXPECT_EQ(TagDocDAO::findByType(docId, TestFolderDb()).size(), step.links);
         const std::optional<std::string> onFile = attr(ws.folderPath() + "a.txt", "user.xdg.tags");
         if (std::string(step.tagsText).empty()) {
             EXPECT_FALSE(onFile.has_value());
@@ -83,12 +82,12 @@ TEST_F(DocumentEditsTest, TagBoxesLinkAndUnlinkAndKeepTheTagsTextAndTheFileInSte
 TEST_F(DocumentEditsTest, TheDescriptionIsStoredAsTypedAndCopiedToTheFile)
 {
     const wxString typed = wxString::FromUTF8("caf\xc3\xa9 'quoted' 100%");
-    EXPECT_TRUE(setDocumentDescription(docId, typed));
+    EXPECT_TRUE(setDocumentDescription(TestFolder(), docId, typed));
     EXPECT_EQ(doc().getDescription(), typed);
     if (const std::optional<std::string> onFile = attr(ws.folderPath() + "a.txt", "user.xdg.comment")) {
         EXPECT_EQ(*onFile, s(typed));
     }
-    EXPECT_TRUE(setDocumentDescription(docId, ""));
+    EXPECT_TRUE(setDocumentDescription(TestFolder(), docId, ""));
     EXPECT_EQ(doc().getDescription(), "");
     EXPECT_TRUE(reports.texts().empty());
 }
@@ -96,20 +95,20 @@ TEST_F(DocumentEditsTest, TheDescriptionIsStoredAsTypedAndCopiedToTheFile)
 TEST_F(DocumentEditsTest, AGoneDocumentOrABrokenDatabaseStoresNothingAndSaysFalse)
 {
     const int gone = docId + 100;
-    EXPECT_FALSE(setDocumentTag(gone, tags[0], true));
-    EXPECT_FALSE(setDocumentDescription(gone, "lost"));
-    EXPECT_TRUE(TagDocDAO::findByType(gone).empty()) << "no link for a document that is not there";
+    EXPECT_FALSE(setDocumentTag(TestFolder(), gone, tags[0], true));
+    EXPECT_FALSE(setDocumentDescription(TestFolder(), gone, "lost"));
+    EXPECT_TRUE(TagDocDAO::findByType(gone, TestFolderDb()).empty()) << "no link for a document that is not there";
     reports.clear();
 
     // The tags text cannot be stored: the link made before it must not stay either.
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         c.db().ExecuteUpdate("CREATE TRIGGER refuse BEFORE UPDATE ON document BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
-    EXPECT_FALSE(setDocumentTag(docId, tags[0], true));
+    EXPECT_FALSE(setDocumentTag(TestFolder(), docId, tags[0], true));
     EXPECT_FALSE(reports.texts().empty()) << "the user is told";
-    EXPECT_TRUE(TagDocDAO::findByType(docId).empty()) << "rolled back with the row";
-    EXPECT_FALSE(setDocumentDescription(docId, "x"));
+    EXPECT_TRUE(TagDocDAO::findByType(docId, TestFolderDb()).empty()) << "rolled back with the row";
+    EXPECT_FALSE(setDocumentDescription(TestFolder(), docId, "x"));
     EXPECT_EQ(doc().getDescription(), "");
 }
 

@@ -52,7 +52,7 @@ protected:
 TEST_F(TagDialogTest, WithoutTagsOnlyTheFieldsAppearInOrder)
 {
     const int doc = AddDocumentRow("report.pdf", "yearly numbers");
-    TagDialog dlg(doc, 0, false, false);
+    TagDialog dlg(TestFolder(), doc, 0, false, false);
 
     EXPECT_EQ(dlg.GetTitle(), "Tag this file");
     EXPECT_TRUE(dlg.GetTagBoxes().empty());
@@ -86,10 +86,10 @@ TEST_F(TagDialogTest, WithoutTagsOnlyTheFieldsAppearInOrder)
 TEST_F(TagDialogTest, ManyTagsWrapIntoRowsThirtyPixelsApart)
 {
     const int doc = AddDocumentRow("a.txt");
-    const int noTagsHeight = TagDialog(doc, 0, false, false).GetClientSize().y;
+    const int noTagsHeight = TagDialog(TestFolder(), doc, 0, false, false).GetClientSize().y;
     for (int i = 0; i < 14; ++i)
         AddTag(wxString::Format("project-%02d", i));
-    TagDialog dlg(doc, 0, false, false);
+    TagDialog dlg(TestFolder(), doc, 0, false, false);
 
     const auto& boxes = dlg.GetTagBoxes();
     ASSERT_EQ(boxes.size(), 14u);
@@ -120,7 +120,7 @@ TEST_F(TagDialogTest, PreChecksTheFilesTagsOrTheDroppedTag)
     const int home = AddTag("home");
     const int misc = AddTag("misc");
     const int doc = AddDocumentRow("a.txt", "described");
-    TagDocDAO::insert(TagDocDO(work, doc));
+    TagDocDAO::insert(TagDocDO(work, doc), TestFolderDb());
 
     struct Case
     {
@@ -141,7 +141,7 @@ TEST_F(TagDialogTest, PreChecksTheFilesTagsOrTheDroppedTag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TagDialog dlg(c.docId, c.preselected, c.multiple, c.oneOfMany);
+        TagDialog dlg(TestFolder(), c.docId, c.preselected, c.multiple, c.oneOfMany);
         EXPECT_EQ(s(dlg.GetFileLabel()), c.label);
         EXPECT_EQ(s(dlg.GetDescriptionCtrl()->GetValue()), c.description);
         std::vector<int> expected = c.checked;
@@ -160,7 +160,7 @@ TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
     const int home = AddTag("home");
     const int misc = AddTag("misc");
     const int doc = AddDocumentRow("a.txt");
-    TagDialog dlg(doc, misc, true, true);
+    TagDialog dlg(TestFolder(), doc, misc, true, true);
     {
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
                           ClickDown(boxFor(d, work));  // checks it
@@ -182,7 +182,7 @@ TEST_F(TagDialogTest, OkFillsTheResultsFromWhatTheUserSet)
     EXPECT_TRUE(r.fileName.empty());
     EXPECT_TRUE(r.text.empty());
     // The dialog writes nothing itself.
-    EXPECT_TRUE(TagDocDAO::findByType(doc).empty());
+    EXPECT_TRUE(TagDocDAO::findByType(doc, TestFolderDb()).empty());
 }
 
 TEST_F(TagDialogTest, AFileBeingBroughtInStartsWithWhatItCarries)
@@ -195,7 +195,7 @@ TEST_F(TagDialogTest, AFileBeingBroughtInStartsWithWhatItCarries)
     carried.description = "receipt";
     for (bool keepDescription : {true, false}) {
         SCOPED_TRACE(keepDescription ? "description left as it is" : "description cleared");
-        TagDialog dlg(0, work, true, true, "scan.pdf", &carried);
+        TagDialog dlg(TestFolder(), 0, work, true, true, "scan.pdf", &carried);
         EXPECT_EQ(s(dlg.GetFileLabel()), "scan.pdf");
         std::vector<int> got = checkedIds(dlg);
         std::sort(got.begin(), got.end());
@@ -227,8 +227,8 @@ TEST_F(TagDialogTest, SeveralFilesShowWhichTagsAllOrSomeCarry)
     const int b = AddDocumentRow("b.txt", "same");
     const int c = AddDocumentRow("c.txt", "other");
     for (int doc : {a, b, c})
-        TagDocDAO::insert(TagDocDO(all, doc));
-    TagDocDAO::insert(TagDocDO(some, b));
+        TagDocDAO::insert(TagDocDO(all, doc), TestFolderDb());
+    TagDocDAO::insert(TagDocDO(some, b), TestFolderDb());
 
     struct Case
     {
@@ -243,7 +243,7 @@ TEST_F(TagDialogTest, SeveralFilesShowWhichTagsAllOrSomeCarry)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        TagDialog dlg(k.docs);
+        TagDialog dlg(TestFolder(), k.docs);
         EXPECT_EQ(s(dlg.GetFileLabel()), "multiple files");
         EXPECT_EQ(boxFor(dlg, all)->Get3StateValue(), wxCHK_CHECKED);
         EXPECT_EQ(boxFor(dlg, some)->Get3StateValue(), k.someState);
@@ -252,7 +252,7 @@ TEST_F(TagDialogTest, SeveralFilesShowWhichTagsAllOrSomeCarry)
     }
 
     // OK untouched changes nothing: the undecided tag is kept, the description left alone.
-    TagDialog dlg(std::vector<int>{a, b});
+    TagDialog dlg(TestFolder(), std::vector<int>{a, b});
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog(pressOK));
     EXPECT_EQ(s(dlg.GetResults().checkedTagIds), wxString::Format("%d,", all).utf8_string());
     EXPECT_EQ(s(dlg.GetResults().keptTagIds), wxString::Format("%d,", some).utf8_string());
@@ -260,7 +260,7 @@ TEST_F(TagDialogTest, SeveralFilesShowWhichTagsAllOrSomeCarry)
     EXPECT_TRUE(dlg.GetResults().description.empty());
 
     // Deciding the undecided tag and clearing the shared description are both answers.
-    TagDialog decided(std::vector<int>{a, b});
+    TagDialog decided(TestFolder(), std::vector<int>{a, b});
     wxTEST_DIALOG(EXPECT_EQ(decided.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
                       ClickDown(boxFor(d, some)); // undetermined -> checked
                       d.GetDescriptionCtrl()->ChangeValue("");
@@ -276,7 +276,7 @@ TEST_F(TagDialogTest, OneFilesDescriptionClearedOnPurposeIsAnAnswerUntouchedIsNo
     const int doc = AddDocumentRow("a.txt", "old text");
     for (bool clear : {false, true}) {
         SCOPED_TRACE(clear ? "cleared" : "untouched");
-        TagDialog dlg(doc, 0, false, false);
+        TagDialog dlg(TestFolder(), doc, 0, false, false);
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1), ExpectTagDialog([&](TagDialog& d) {
                           if (clear)
                               d.GetDescriptionCtrl()->ChangeValue("");
@@ -290,7 +290,7 @@ TEST_F(TagDialogTest, OneFilesDescriptionClearedOnPurposeIsAnAnswerUntouchedIsNo
 TEST_F(TagDialogTest, TooLongANameIsRefusedAndTheDialogStaysOpen)
 {
     const int doc = AddDocumentRow("a.txt");
-    TagDialog dlg(doc, 0, false, false);
+    TagDialog dlg(TestFolder(), doc, 0, false, false);
     const wxString twentyWithBlank = " " + wxString(20, 'x'); // 21 characters untrimmed
     {
         wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 1),
@@ -328,7 +328,7 @@ TEST_F(TagDialogTest, TheTagErrorBoxSaysWhy)
 TEST_F(TagDialogTest, TheCloseBoxReturnsZeroAndFillsNothing)
 {
     const int work = AddTag("Work");
-    TagDialog dlg(AddDocumentRow("a.txt"), work, false, false);
+    TagDialog dlg(TestFolder(), AddDocumentRow("a.txt"), work, false, false);
     wxTEST_DIALOG(EXPECT_EQ(dlg.ShowModal(), 0), ExpectTagDialog([](TagDialog& d) {
                       d.GetNewTagsCtrl()->ChangeValue("typed");
                       d.Close();
@@ -339,7 +339,7 @@ TEST_F(TagDialogTest, TheCloseBoxReturnsZeroAndFillsNothing)
 
 TEST_F(TagDialogTest, DescriptionTakesTwoHundredCharactersNotBytes)
 {
-    TagDialog dlg(AddDocumentRow("a.txt"), 0, false, false);
+    TagDialog dlg(TestFolder(), AddDocumentRow("a.txt"), 0, false, false);
     wxTextCtrl* description = dlg.GetDescriptionCtrl();
     description->SetValue(wxString());
     const wxString full(200, wxUniChar(0x00E9)); // 400 bytes in UTF-8
@@ -366,7 +366,7 @@ TEST_F(TagDialogTest, KeyboardTypesIntoNewTagsEnterAcceptsEscapeCloses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        TagDialog dlg(doc, 0, false, false);
+        TagDialog dlg(TestFolder(), doc, 0, false, false);
         dlg.SetReturnCode(-1);
         dlg.Show();
         ASSERT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }));

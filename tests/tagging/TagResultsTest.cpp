@@ -6,7 +6,6 @@
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "tests/support/TestSupport.h"
@@ -31,21 +30,21 @@ protected:
         TagDialogResults r;
         r.docId = docId;
         r.newTags = typed;
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
     }
     std::vector<std::string> tagNames()
     {
         std::vector<std::string> names;
-        for (const TagDO& t : TagDAO::findByAll())
+        for (const TagDO& t : TagDAO::findByAll(TestFolderDb()))
             names.push_back(s(t.getName()));
         return names;
     }
-    std::string tagsColumn(int docId) { return s(DocumentDAOBase::findByPrimaryKey(docId).getTags()); }
-    std::string description(int docId) { return s(DocumentDAOBase::findByPrimaryKey(docId).getDescription()); }
-    size_t linkCount(int docId) { return TagDocDAO::findByType(docId).size(); }
+    std::string tagsColumn(int docId) { return s(DocumentDAOBase::findByPrimaryKey(docId, TestFolderDb()).getTags()); }
+    std::string description(int docId) { return s(DocumentDAOBase::findByPrimaryKey(docId, TestFolderDb()).getDescription()); }
+    size_t linkCount(int docId) { return TagDocDAO::findByType(docId, TestFolderDb()).size(); }
     void exec(const char* sql)
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         c.db().ExecuteUpdate(sql);
     }
 };
@@ -130,14 +129,14 @@ TEST_F(TagStoreTest, TypedAndCheckedTagsReplaceTheLinks)
         const int oldTag = AddTag("old");
         const int work = AddTag("Work");
         const int doc = AddDocumentRow("a.txt", "kept");
-        TagDocDAO::insert(TagDocDO(oldTag, doc));
+        TagDocDAO::insert(TagDocDO(oldTag, doc), TestFolderDb());
 
         TagDialogResults r;
         r.docId = doc;
         r.newTags = c.typed;
         if (c.checkWork)
             r.checkedTagIds = wxString::Format("%d,", work);
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
 
         EXPECT_EQ(tagsColumn(doc), c.expectTags);
         const size_t expectLinks = std::string(c.expectTags).empty()
@@ -155,10 +154,10 @@ TEST_F(TagStoreTest, DescriptionIsStoredOnlyWhenNotEmpty)
     const int doc = AddDocumentRow("a.txt", "first");
     TagDialogResults r;
     r.docId = doc;
-    applyTagResults(r);
+    applyTagResults(TestFolder(), r);
     EXPECT_EQ(description(doc), "first");
     r.description = "second, with 'quotes'";
-    applyTagResults(r);
+    applyTagResults(TestFolder(), r);
     EXPECT_EQ(description(doc), "second, with 'quotes'");
 }
 
@@ -171,7 +170,7 @@ TEST_F(TagStoreTest, OneAnswerForSeveralDocumentsGivesEachTheSameTags)
     tagDoc(other, "gone");
     TagDialogResults r;
     r.newTags = "Beta,alpha";
-    applyTagResults(r, {a, b});
+    applyTagResults(TestFolder(), r, {a, b});
     EXPECT_EQ(tagsColumn(a), "Beta,alpha");
     EXPECT_EQ(tagsColumn(b), "Beta,alpha");
     EXPECT_EQ(description(a), "a's");
@@ -185,7 +184,7 @@ TEST_F(TagStoreTest, DescriptionEditedToEmptyIsStored)
     TagDialogResults r;
     r.docId = doc;
     r.descriptionEdited = true;
-    applyTagResults(r);
+    applyTagResults(TestFolder(), r);
     EXPECT_EQ(description(doc), "");
 }
 
@@ -197,14 +196,14 @@ TEST_F(TagStoreTest, KeptTagsStayAsEachDocumentHasThem)
     const int b = AddDocumentRow("b.txt");
     tagDoc(a, "some,all,dropped");
     tagDoc(b, "all,dropped");
-    const int some = TagDAO::findByName("some").getId();
-    const int all = TagDAO::findByName("all").getId();
+    const int some = TagDAO::findByName("some", TestFolderDb()).getId();
+    const int all = TagDAO::findByName("all", TestFolderDb()).getId();
     const int more = AddTag("more");
     TagDialogResults r;
     r.checkedTagIds = wxString::Format("%d,%d,", all, more);
     r.keptTagIds = wxString::Format("%d,", some);
     r.newTags = "typed";
-    applyTagResults(r, {a, b});
+    applyTagResults(TestFolder(), r, {a, b});
     EXPECT_EQ(tagsColumn(a), "all,more,some,typed");
     EXPECT_EQ(tagsColumn(b), "all,more,typed");
     EXPECT_TRUE(reports.texts().empty());
@@ -220,7 +219,7 @@ TEST_F(TagStoreTest, AFailedWriteKeepsTheOldLinksAndText)
     r.docId = doc;
     r.newTags = "fresh,boom";
     r.description = "new description";
-    EXPECT_THROW(applyTagResults(r), DBError);
+    EXPECT_THROW(applyTagResults(TestFolder(), r), DBError);
 
     EXPECT_EQ(tagsColumn(doc), "keep,me");
     EXPECT_EQ(linkCount(doc), 2u);
@@ -235,7 +234,7 @@ TEST_F(TagStoreTest, UnknownDocumentIsNotFoundAndWritesNothing)
     TagDialogResults r;
     r.docId = 999;
     r.newTags = "orphan";
-    EXPECT_THROW(applyTagResults(r), DBNotFound);
+    EXPECT_THROW(applyTagResults(TestFolder(), r), DBNotFound);
     EXPECT_TRUE(tagNames().empty());
     EXPECT_EQ(linkCount(999), 0u);
 }
@@ -248,7 +247,7 @@ TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
     tagDoc(a, "draft,zeta");
     tagDoc(b, "draft");
     tagDoc(c, "zeta");
-    const int draft = TagDAO::findByName("draft").getId();
+    const int draft = TagDAO::findByName("draft", TestFolderDb()).getId();
 
     struct Step
     {
@@ -261,8 +260,8 @@ TEST_F(TagStoreTest, RenameUpdatesTheTagsTextOfEveryDocument)
         {wxString(20, 'x'), std::string(20, 'x'), std::string(20, 'x') + ",zeta", std::string(20, 'x')},
     };
     for (const Step& st : steps) {
-        EXPECT_TRUE(renameTag(draft, st.name)) << s(st.name);
-        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), st.stored);
+        EXPECT_TRUE(renameTag(TestFolder(), draft, st.name)) << s(st.name);
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft, TestFolderDb()).getName()), st.stored);
         EXPECT_EQ(tagsColumn(a), st.a);
         EXPECT_EQ(tagsColumn(b), st.b);
         EXPECT_EQ(tagsColumn(c), "zeta");
@@ -274,7 +273,7 @@ TEST_F(TagStoreTest, RenameObeysTheRulesOfANewTagAndSaysWhyInPlainWords)
 {
     const int a = AddDocumentRow("a.txt");
     tagDoc(a, "draft,zeta");
-    const int draft = TagDAO::findByName("draft").getId();
+    const int draft = TagDAO::findByName("draft", TestFolderDb()).getId();
 
     struct Case
     {
@@ -291,14 +290,14 @@ TEST_F(TagStoreTest, RenameObeysTheRulesOfANewTagAndSaysWhyInPlainWords)
         {",", "cannot contain a comma"},
     };
     for (const Case& c : cases) {
-        const TagRenameResult r = renameTag(draft, c.name);
+        const TagRenameResult r = renameTag(TestFolder(), draft, c.name);
         EXPECT_FALSE(r) << s(c.name.Left(30));
         EXPECT_NE(r.message.Find(c.says), wxNOT_FOUND) << s(r.message);
-        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), "draft");
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft, TestFolderDb()).getName()), "draft");
         EXPECT_EQ(tagsColumn(a), "draft,zeta");
     }
     EXPECT_TRUE(reports.texts().empty()) << "no SQL Error box";
-    EXPECT_TRUE(renameTag(draft, "draft")) << "its own name is not taken";
+    EXPECT_TRUE(renameTag(TestFolder(), draft, "draft")) << "its own name is not taken";
 }
 
 TEST_F(TagStoreTest, AStoredTagWithACommaIsWrittenWithASemicolonSoItStaysOneTag)
@@ -311,7 +310,7 @@ TEST_F(TagStoreTest, AStoredTagWithACommaIsWrittenWithASemicolonSoItStaysOneTag)
     r.docId = a;
     r.newTags = "draft";
     r.checkedTagIds = wxString::Format("%d,", old);
-    applyTagResults(r);
+    applyTagResults(TestFolder(), r);
     EXPECT_EQ(tagsColumn(a), "Smith; J.,draft");
     std::optional<wxString> onFile;
     std::optional<wxString> comment;
@@ -319,7 +318,7 @@ TEST_F(TagStoreTest, AStoredTagWithACommaIsWrittenWithASemicolonSoItStaysOneTag)
     if (onFile) { // where the file system keeps user attributes
         EXPECT_EQ(s(*onFile), "Smith; J.,draft");
     }
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(old).getName()), "Smith, J.") << "the name itself is kept";
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(old, TestFolderDb()).getName()), "Smith, J.") << "the name itself is kept";
 }
 
 TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)
@@ -328,12 +327,12 @@ TEST_F(TagStoreTest, RenameFailingHalfWayLeavesNoTextHalfUpdated)
     const int b = AddDocumentRow("b.txt");
     tagDoc(a, "draft");
     tagDoc(b, "draft");
-    const int draft = TagDAO::findByName("draft").getId();
+    const int draft = TagDAO::findByName("draft", TestFolderDb()).getId();
     exec(wxString::Format("CREATE TRIGGER stuck BEFORE UPDATE ON document WHEN OLD.id=%d "
                           "BEGIN SELECT RAISE(ABORT,'stuck'); END;", b).utf8_string().c_str());
 
-    EXPECT_FALSE(renameTag(draft, "final"));
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft).getName()), "draft");
+    EXPECT_FALSE(renameTag(TestFolder(), draft, "final"));
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(draft, TestFolderDb()).getName()), "draft");
     EXPECT_EQ(tagsColumn(a), "draft");
     EXPECT_EQ(tagsColumn(b), "draft");
     EXPECT_EQ(reports.texts().size(), 1u);
@@ -347,9 +346,9 @@ TEST_F(TagStoreTest, DeleteRemovesTheTagFromEveryDocumentAndKeepsTheRest)
     tagDoc(a, "gone,stay");
     tagDoc(b, "gone");
     tagDoc(c, "stay");
-    const int gone = TagDAO::findByName("gone").getId();
+    const int gone = TagDAO::findByName("gone", TestFolderDb()).getId();
 
-    EXPECT_TRUE(deleteTag(gone));
+    EXPECT_TRUE(deleteTag(TestFolder(), gone));
     EXPECT_EQ(tagNames(), (std::vector<std::string>{"stay"}));
     EXPECT_EQ(tagsColumn(a), "stay");
     EXPECT_EQ(tagsColumn(b), "");
@@ -357,10 +356,10 @@ TEST_F(TagStoreTest, DeleteRemovesTheTagFromEveryDocumentAndKeepsTheRest)
     EXPECT_EQ(linkCount(a), 1u);
     EXPECT_EQ(linkCount(b), 0u);
     EXPECT_EQ(description(a), "described");
-    EXPECT_EQ(DocumentDAOBase::findAll().size(), 3u);
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 3u);
 
     // A tag nobody carries goes just as well.
-    EXPECT_TRUE(deleteTag(TagDAO::findByName("stay").getId()));
+    EXPECT_TRUE(deleteTag(TestFolder(), TagDAO::findByName("stay", TestFolderDb()).getId()));
     EXPECT_TRUE(tagNames().empty());
     EXPECT_EQ(tagsColumn(a), "");
     EXPECT_TRUE(reports.texts().empty());
@@ -370,10 +369,10 @@ TEST_F(TagStoreTest, DeleteFailingHalfWayKeepsTagLinksAndTexts)
 {
     const int a = AddDocumentRow("a.txt");
     tagDoc(a, "gone,stay");
-    const int gone = TagDAO::findByName("gone").getId();
+    const int gone = TagDAO::findByName("gone", TestFolderDb()).getId();
     exec("CREATE TRIGGER stuck BEFORE UPDATE ON document BEGIN SELECT RAISE(ABORT,'stuck'); END;");
 
-    EXPECT_FALSE(deleteTag(gone));
+    EXPECT_FALSE(deleteTag(TestFolder(), gone));
     EXPECT_EQ(tagNames(), (std::vector<std::string>{"gone", "stay"}));
     EXPECT_EQ(linkCount(a), 2u);
     EXPECT_EQ(tagsColumn(a), "gone,stay");

@@ -13,7 +13,6 @@
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "storage/Transaction.h"
 #include "tagging/TagDialog.h"
@@ -32,7 +31,7 @@ std::string s(const wxString& w) { return w.utf8_string(); }
 std::vector<int> AddManyTags(int count)
 {
     std::vector<int> ids;
-    Connection c(StorageContext::folderDatabasePath());
+    Connection c(TestFolderDb());
     Transaction tx(c.db());
     for (int i = 0; i < count; ++i) {
         TagDO tag(0, wxString::Format("tag %05d", i));
@@ -76,12 +75,12 @@ protected:
         list = new ListPanel(frame, frame, CurrentFolderContext());
         tags = AddManyTags(kTags);
         TagDialogResults r;
-        r.docId = DocumentDAOBase::findByName("b.txt").getId();
+        r.docId = DocumentDAOBase::findByName("b.txt", TestFolderDb()).getId();
         r.checkedTagIds = wxString::Format("%d,", tags[kTags - 3]);
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
         list->LoadFiles(0);
         detail = new DetailWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(250, 400), CurrentFolderContext());
-        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), TestFolder());
         mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail});
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(strip, 0, wxEXPAND);
@@ -98,7 +97,7 @@ protected:
         frame->Destroy();
         PumpEvents(50);
     }
-    int docId(const wxString& name) { return DocumentDAOBase::findByName(name).getId(); }
+    int docId(const wxString& name) { return DocumentDAOBase::findByName(name, TestFolderDb()).getId(); }
 };
 
 } // namespace
@@ -160,7 +159,7 @@ TEST_F(TagScaleTest, TheDetailPaneMakesTheBoxesInViewAndShowsAFarTagChecked)
     // Unchecking the far box removes the link, as with a few tags.
     ClickDown(far);
     EXPECT_FALSE(far->GetValue());
-    EXPECT_TRUE(DocumentDAOBase::findByName("b.txt").getTags().empty());
+    EXPECT_TRUE(DocumentDAOBase::findByName("b.txt", TestFolderDb()).getTags().empty());
     wxBitmapCheckBox* near = panel->ShowTagBox(tags[0]);
     ASSERT_NE(near, nullptr);
     EXPECT_FALSE(near->GetValue());
@@ -169,7 +168,7 @@ TEST_F(TagScaleTest, TheDetailPaneMakesTheBoxesInViewAndShowsAFarTagChecked)
 TEST_F(TagScaleTest, TheTagDialogMakesTheBoxesInViewAndKeepsEveryTagsState)
 {
     const int b = docId("b.txt");
-    TagDialog dlg(b, tags[5], false, false);
+    TagDialog dlg(TestFolder(), b, tags[5], false, false);
     EXPECT_LT(dlg.GetTagBoxes().size(), 400u) << "one window per tag";
     EXPECT_LT(dlg.GetClientSize().y, 2000);
     // The file's far tag and the preselected one are checked without their boxes being made.
@@ -205,8 +204,8 @@ TEST_F(TagScaleTest, OneFileBringsAtMostAHundredNewTagsAndTheRestAreNamedInOneMe
     strip->RebuildTags(false, true);
     PumpUntil([&] { return !reports.texts().empty(); }, 2000);
 
-    EXPECT_EQ(static_cast<int>(TagDAO::findByAll().size()), kTags + 100);
-    const wxString text = DocumentDAOBase::findByName("archive.txt").getTags();
+    EXPECT_EQ(static_cast<int>(TagDAO::findByAll(TestFolderDb()).size()), kTags + 100);
+    const wxString text = DocumentDAOBase::findByName("archive.txt", TestFolderDb()).getTags();
     EXPECT_TRUE(text.StartsWith("new 000,")) << s(text.Left(40));
     EXPECT_NE(text.Find("tag 00000"), wxNOT_FOUND);
     EXPECT_EQ(text.Find("new 100"), wxNOT_FOUND);

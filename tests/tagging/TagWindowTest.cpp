@@ -8,9 +8,9 @@
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
 #include "platform/Accessibility.h"
+#include "storage/AppServices.h"
 #include "storage/Connection.h"
 #include "storage/DocumentDAOBase.h"
-#include "storage/StorageContext.h"
 #include "storage/TagDAO.h"
 #include "tagging/MyBitmapRadioButton.h"
 #include "tagging/TagPanel.h"
@@ -24,6 +24,8 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <functional>
 
 namespace {
 
@@ -53,7 +55,7 @@ protected:
         tag("b.txt", "work");
         tag("c.txt", "zeta");
         list->LoadFiles(0); // the tags were given behind the list's back
-        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+        strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), TestFolder());
         // The main frame's part that carries a tag's click to the list and the detail pane.
         mediator = std::make_unique<PaneMediator>(frame, PaneMediator::Panes{frame, list, strip, detail});
         sizer->Add(strip, 0, wxEXPAND);
@@ -72,14 +74,14 @@ protected:
         PumpEvents(50);
     }
 
-    int docId(const wxString& name) { return DocumentDAOBase::findByName(name).getId(); }
-    int tagId(const wxString& name) { return TagDAO::findByName(name).getId(); }
+    int docId(const wxString& name) { return DocumentDAOBase::findByName(name, TestFolderDb()).getId(); }
+    int tagId(const wxString& name) { return TagDAO::findByName(name, TestFolderDb()).getId(); }
     void tag(const wxString& file, const wxString& tags)
     {
         TagDialogResults r;
         r.docId = docId(file);
         r.newTags = tags;
-        applyTagResults(r);
+        applyTagResults(TestFolder(), r);
     }
 
     std::vector<wxBitmapRadioButton*> buttons() { return strip->GetTagPanel()->GetButtons(); }
@@ -143,7 +145,7 @@ TEST(TagStripEmpty, WithoutTagsOnlyAllFilesShowsChecked)
 {
     AppWorkspace ws;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "test");
-    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000));
+    auto* strip = new TagWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 6000), TestFolder());
     const auto buttons = strip->GetTagPanel()->GetButtons();
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->GetLabel(), "All Files");
@@ -263,20 +265,28 @@ TEST_F(TagStripTest, AnErrorBoxDuringTheReloadDoesNotDeleteTheBusyButton)
 {
     const int work = tagId("work");
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         c.db().ExecuteUpdate("CREATE TRIGGER no_new BEFORE INSERT ON document BEGIN SELECT RAISE(ABORT,'no'); END;");
     }
     wxWindow* const busy = button(work);
+    // Each report runs the event loop, as a modal message box does.
+    struct Boxes : AppServices
+    {
+        std::function<void()> shown;
+        void report(const wxString&, const wxString&) override { shown(); }
+        void scheduleRetry() override {}
+    } boxShower;
     int boxes = 0;
-    StorageContext::setReporter([&](const wxString&, const wxString&) {
+    boxShower.shown = [&] {
         ++boxes;
-        PumpEvents(50); // what a modal message box does
+        PumpEvents(50);
         EXPECT_TRUE(strip->GetTagPanel()->GetChildren().Find(busy)) << "button deleted inside its own handler";
-    });
+    };
+    AppServices* const before = Services::install(&boxShower);
     wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("Alpha"));
-    StorageContext::setReporter({});
+    Services::install(before);
     EXPECT_EQ(boxes, 0) << "renaming a tag reads no folder, so it has nothing to fail on";
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "Alpha");
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work, TestFolderDb()).getName()), "Alpha");
     EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
     EXPECT_TRUE(PumpUntil([&] { return !strip->GetTagPanel()->GetChildren().Find(busy); }));
 }
@@ -301,7 +311,7 @@ TEST_F(TagStripTest, RenameCancelledOrRefusedKeepsTheOldName)
 {
     const int work = tagId("work");
     wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("other", false));
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work, TestFolderDb()).getName()), "work");
 
     // A taken name or one longer than a new tag may be is refused in plain words, and the
     // user may type again (here: gives up).
@@ -309,7 +319,7 @@ TEST_F(TagStripTest, RenameCancelledOrRefusedKeepsTheOldName)
         wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>(typed),
                       wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Tag error"),
                       wxExpectModal<wxTextEntryDialog>("ignored", false));
-        EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "work");
+        EXPECT_EQ(s(TagDAO::findByPrimaryKey(work, TestFolderDb()).getName()), "work");
     }
     EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
     EXPECT_EQ(tagsCell("a.txt"), "Home,work");
@@ -317,7 +327,7 @@ TEST_F(TagStripTest, RenameCancelledOrRefusedKeepsTheOldName)
 
     wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>(" zeta "),
                   wxExpectModal<wxMessageDialog>(wxID_OK), wxExpectModal<wxTextEntryDialog>("Zeta"));
-    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work).getName()), "Zeta") << "letter case makes another tag";
+    EXPECT_EQ(s(TagDAO::findByPrimaryKey(work, TestFolderDb()).getName()), "Zeta") << "letter case makes another tag";
     EXPECT_EQ(labels().size(), 4u);
     PumpEvents(50);
 }
@@ -327,7 +337,7 @@ TEST_F(TagStripTest, AnOverLongStoredTagIsDrawnShortened)
     // A tag far over the limit, as an older version could store it.
     const wxString huge(10000, 'w');
     {
-        Connection c(StorageContext::folderDatabasePath());
+        Connection c(TestFolderDb());
         wxSQLite3Statement st = c.db().PrepareStatement("INSERT INTO tag(name) VALUES (?)");
         st.Bind(1, huge);
         st.ExecuteUpdate();

@@ -11,7 +11,7 @@ struct FolderContext
     int folderId = 0;
     wxString folderName;
     wxString folderPath;          // the folder's directory, ending with "/"
-    wxString folderDatabasePath;  // its descriptions and tags
+    wxString databasePath;        // the folder's database: its descriptions and tags
     wxString appDatabasePath;     // the folder records and preferences
     wxString baseDirectory;       // holds the managed folders, ending with "/"
     wxString dataDirectory;       // holds the databases (and so is never imported from)
@@ -19,10 +19,6 @@ struct FolderContext
 
     // A context for a folder directory and its database alone (tests, tools). The path gets
     // its trailing "/".
-    static FolderContext forDirectory(const wxString& folderPath, const wxString& folderDatabasePath,
+    static FolderContext forDirectory(const wxString& folderPath, const wxString& databasePath,
                                       const wxString& appDatabasePath = wxString());
-
-    // Points the storage layer's connections at this folder's databases: the data-access
-    // classes open their own short connections to them.
-    void useForStorage() const;
 };
