@@ -359,25 +359,40 @@ void ListPanel::PlaceEmptyHint()
     m_emptyHint->SetSize((area.x - hint.x) / 2, std::max(0, (area.y - hint.y) / 3), hint.x, hint.y);
 }
 
-void ListPanel::UpdateColumnWidths(bool)
+int ListPanel::ColumnContentWidth(int c, int* least) const
 {
     // Measuring every row's text costs tens of milliseconds per column for large folders;
     // the longest text of a column (by characters) stands in for the widest.
-    const auto& longest = m_model->longestTexts();
+    const wxString& longest = m_model->longestTexts()[c];
+    const int margin = 16;
+    int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
+    if (least)
+        *least = width;
+    if (!longest.empty()) {
+        int text = m_listCtrl->GetTextExtent(longest).x + margin;
+        if (c == FolderModel::ColName)
+            text += 20; // the file icon
+        width = std::max(width, text);
+    }
+    return std::min(width, 1200);
+}
+
+void ListPanel::FitColumn(int column)
+{
+    if (column < 0 || column >= FolderModel::ColumnCount)
+        return;
+    m_layout.userWidths[column] = ColumnContentWidth(column);
+    ListLayout::Save(m_layoutFolderId, m_layout);
+    UpdateColumnWidths();
+}
+
+void ListPanel::UpdateColumnWidths(bool)
+{
     const int margin = 16;
     std::vector<int> content(FolderModel::ColumnCount);
     std::vector<int> least(FolderModel::ColumnCount);
-    for (int c = 0; c < FolderModel::ColumnCount; ++c) {
-        int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
-        least[c] = width;
-        if (!longest[c].empty()) {
-            int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
-            if (c == FolderModel::ColName)
-                text += 20; // the file icon
-            width = std::max(width, text);
-        }
-        content[c] = std::min(width, 1200);
-    }
+    for (int c = 0; c < FolderModel::ColumnCount; ++c)
+        content[c] = ColumnContentWidth(c, &least[c]);
     // The names get the room they need first (up to half the list), the other columns share
     // the rest (their long texts shortened with an ellipsis), and room that is over goes to the
     // names; widths the user dragged stay as they were left.

@@ -105,6 +105,10 @@ public:
 
     enum MenuId { ID_Open = 1, ID_Delete = 2, ID_Rename = 3, ID_Properties = 4 };
 
+    // Gives the column the width its texts need and keeps it as the user's own width, as a
+    // width dragged by hand is kept.
+    void FitColumn(int column);
+
 private:
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
@@ -127,6 +131,8 @@ private:
     // What a command changed, for the frame to run the refreshes that follow.
     void ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged);
     void UpdateColumnWidths(bool onlyTextColumns = false);
+    // The width the column's longest text needs, and the least it may have (its header).
+    int ColumnContentWidth(int column, int* least = nullptr) const;
     void UpdateSortImages(int oldColumn);
     void ShowStatus();
     // The sort and column widths the user left in the current folder, read once per folder.

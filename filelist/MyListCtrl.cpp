@@ -4,8 +4,10 @@
 #include "filelist/ListPanel.h"
 
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 wxBEGIN_EVENT_TABLE(MyListCtrl, wxListView)
     EVT_KEY_DOWN(MyListCtrl::OnKeyDown)
@@ -28,6 +30,58 @@ MyListCtrl::MyListCtrl(ListPanel* panel, wxWindowID id, const wxPoint& pos, cons
             m_panel->SelectionMayHaveChanged();
         });
     }
+    // A double click on a column's edge fits the column to its texts, as in file managers.
+    // The toolkit's list header has no such event: it sees the clicks first, here.
+    if (wxWindow* header = GetHeaderWindow()) {
+        header->Bind(wxEVT_LEFT_DCLICK, &MyListCtrl::OnHeaderDoubleClick, this);
+        // The header's own handling of the clicks of a double click (a resize begun and ended
+        // at the pointer) puts the old width back a moment after the button is up: the fit
+        // is made once more when they are over.
+        header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            event.Skip();
+            if (m_fittedColumn >= 0)
+                m_refit.StartOnce(300);
+        });
+        m_refit.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_fittedColumn >= 0)
+                m_panel->FitColumn(m_fittedColumn);
+            m_fittedColumn = -1;
+        });
+    }
+}
+
+wxWindow* MyListCtrl::GetHeaderWindow() const
+{
+    // The list's two children: the header and the rows (the scrolled target window).
+    for (wxWindow* child : GetChildren())
+        if (child != GetTargetWindow())
+            return child;
+    return nullptr;
+}
+
+int MyListCtrl::ColumnEdgeAt(int headerX) const
+{
+    // The header scrolls with the rows.
+    const int x = CalcUnscrolledPosition(wxPoint(headerX, 0)).x;
+    constexpr int kSlack = 4;
+    int edge = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        edge += GetColumnWidth(c);
+        if (std::abs(x - edge) <= kSlack)
+            return c;
+    }
+    return -1;
+}
+
+void MyListCtrl::OnHeaderDoubleClick(wxMouseEvent& event)
+{
+    const int column = ColumnEdgeAt(event.GetX());
+    if (column < 0) {
+        event.Skip();
+        return;
+    }
+    m_panel->FitColumn(column);
+    m_fittedColumn = column;
 }
 
 void MyListCtrl::OnRightDown(wxMouseEvent& event)
