@@ -1,14 +1,18 @@
 #pragma once
 #include <wx/frame.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class wxInfoBar;
 class wxSplitterWindow;
 class wxMenu;
 class PaneMediator;
 class IndexerTags;
+class ListPanel;
+class DetailWindow;
 
 // The program's only top-level window: menus, status line, and the panes (top panel,
 // tag strip, and a splitter holding the file list and the detail pane). It alone knows the
@@ -32,6 +36,17 @@ public:
         ID_About = 5014,
         ID_FindFocus = 5100, // Ctrl+F: no menu entry
         ID_RestartForUpdate = 5101, // the update notice's button
+        // File and Edit commands on the selected files, or on the text being edited.
+        ID_AddFiles = 5200,
+        ID_ShowInFileManager,
+        ID_OpenWith,
+        ID_Properties,
+        ID_Cut,
+        ID_Copy,
+        ID_Paste,
+        ID_SelectAll,
+        ID_Rename,
+        ID_FileQuickNote, // Quick Note in the File menu; its key belongs to the Options entry
     };
 
     KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -58,6 +73,13 @@ public:
     void ShowUpdateNotice(const wxString& text, bool offerRestart);
     wxInfoBar* GetUpdateNotice() const { return m_updateNotice; }
 
+    // "Add Files…": the files chosen are imported as a drop of them would be (copied, the
+    // tag dialog, the replace question).
+    void AddFiles();
+    // What "Add Files…" asks for the paths; tests hand in their own. Null: the desktop's chooser.
+    using FileChooser = std::function<std::vector<wxString>(wxWindow* parent)>;
+    static void SetAddFilesChooser(FileChooser chooser);
+
     wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
     int GetCheckedFolderItem() const { return m_checkedFolderItem; }
     // The menu id of a folder's entry in the Folders menu (wxID_NONE when it has none), and
@@ -76,6 +98,8 @@ private:
     void OnMenuForums(wxCommandEvent& event);
     void OnMenuBlog(wxCommandEvent& event);
     void OnMenuFolder(wxCommandEvent& event);
+    void OnFileCommand(wxCommandEvent& event);
+    void OnUpdateFileCommand(wxUpdateUIEvent& event);
 
     void OpenWebPage(const wxString& path);
     void SaveGeometry();
@@ -89,6 +113,8 @@ private:
     std::map<int, int> m_folderOfMenuId; // Folders menu entry id -> folder id
     std::unique_ptr<PaneMediator> m_mediator;
     std::unique_ptr<IndexerTags> m_indexerTags;
+    ListPanel* m_listPanel = nullptr;
+    DetailWindow* m_detailWindow = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

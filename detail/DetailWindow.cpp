@@ -106,6 +106,12 @@ void DetailWindow::CreateBrowserWhenShown()
     ShowPreview(m_preview);
 }
 
+void DetailWindow::CopyFromPreview()
+{
+    if (m_browser)
+        m_browser->Copy();
+}
+
 void DetailWindow::CallWhenBrowserMade(std::function<void(wxWebView*)> call)
 {
     if (m_browser)

@@ -38,6 +38,8 @@ public:
     void ReloadTags(int docId);
 
     DetailPanel* GetDetailPanel() const { return m_detailPanel; }
+    // The text selected in the preview, onto the clipboard.
+    void CopyFromPreview();
     // Null until the pane is first on screen (the browser is made then, not at start-up),
     // and when no browser engine could be created.
     wxWebView* GetBrowser() const { return m_browser; }

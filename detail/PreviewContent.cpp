@@ -193,7 +193,7 @@ PreviewContent PreviewContent::textPage(const wxString& path, const wxString& te
 
 PreviewContent PreviewContent::pdfWaiting(const wxString& path)
 {
-    PreviewContent content = page(path, pageHead(path, kMessageCss) + "<p>" + EscapeHtml(_("Preparing the pages\u2026")) +
+    PreviewContent content = page(path, pageHead(path, kMessageCss) + "<p>" + EscapeHtml(_("Preparing the pages...")) +
                                            "</p></body></html>");
     content.awaitingPages = true;
     return content;

@@ -38,6 +38,7 @@ protected:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;
     int OnGetItemImage(long item) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
     void OnKeyDown(wxKeyEvent& event);
@@ -54,6 +55,7 @@ private:
     // The column a double click on the header fitted, until the button is up.
     int m_fittedColumn = -1;
     wxTimer m_refit;
+    mutable wxItemAttr m_cutAttr; // rows of files on the clipboard to be moved
 
     wxDECLARE_EVENT_TABLE();
 };
