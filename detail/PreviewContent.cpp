@@ -161,8 +161,10 @@ PreviewContent page(const wxString& path, const wxString& html)
 
 bool PreviewContent::isBrowserImage(const wxString& contentType)
 {
+    // Not SVG: a drawing is a document of its own, shown as such (and kept from the network
+    // by the browser's set-up).
     static const char* const kTypes[] = {"image/png", "image/jpeg", "image/gif", "image/webp", "image/bmp",
-                                         "image/svg+xml", "image/vnd.microsoft.icon", "image/x-icon", "image/avif"};
+                                         "image/vnd.microsoft.icon", "image/x-icon", "image/avif"};
     for (const char* type : kTypes)
         if (contentType == type)
             return true;

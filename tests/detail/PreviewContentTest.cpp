@@ -186,6 +186,7 @@ TEST(PreviewContent, PdfPicturesAndTextGetPagesOfOurs)
     EXPECT_TRUE(picture.text.Contains("src=\"file:///a%22.png&quot;&gt;&lt;script&gt;\""));
     EXPECT_TRUE(PreviewContent::isBrowserImage("image/jpeg"));
     EXPECT_FALSE(PreviewContent::isBrowserImage("image/x-xcf")) << "a type the browser cannot draw";
+    EXPECT_FALSE(PreviewContent::isBrowserImage("image/svg+xml")) << "a drawing is shown as the document it is";
 
     const PreviewContent text = PreviewContent::textPage(kFolder + "n.txt", "</pre><script>x</script> & more", true);
     EXPECT_TRUE(text.text.Contains("<pre>&lt;/pre&gt;&lt;script&gt;x&lt;/script&gt; &amp; more</pre>"));
