@@ -16,6 +16,7 @@
 #include "tagging/TagWindow.h"
 #include "filelist/FileCommands.h"
 #include "platform/DisplayName.h"
+#include "platform/FileUrl.h"
 #include "platform/DisplaySession.h"
 #include "platform/Resources.h"
 #include "storage/AccountDAOBase.h"
@@ -27,6 +28,7 @@
 
 #include <wx/accel.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/infobar.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -35,6 +37,7 @@
 #include <wx/splitter.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
+#include <wx/webview.h>
 
 #include <cstdio>
 
@@ -60,8 +63,25 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     // Every entry has a mnemonic, and each key does one thing: Ctrl+N stays with Quick Note
     // and Ctrl+W with the preview; creating a folder and quitting take GNOME's Shift+Ctrl+N
     // and Ctrl+Q.
+    // Quick Note's key is shown in the Options menu, where the command has always been.
     auto* fileMenu = new wxMenu;
+    fileMenu->Append(ID_AddFiles, _("&Add Files...\tCtrl+O"), wxEmptyString);
+    fileMenu->Append(ID_FileQuickNote, _("&Quick Note"), wxEmptyString);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_ShowInFileManager, _("&Show in File Manager"), wxEmptyString);
+    fileMenu->Append(ID_OpenWith, _("Open &With..."), wxEmptyString);
+    fileMenu->Append(ID_Properties, _("P&roperties\tAlt+Return"), wxEmptyString);
+    fileMenu->AppendSeparator();
     fileMenu->Append(ID_Exit, _("E&xit\tCtrl+Q"), wxEmptyString);
+
+    // The keys act on the selected files, or on the text being edited when the focus is in one.
+    auto* editMenu = new wxMenu;
+    editMenu->Append(ID_Cut, _("Cu&t\tCtrl+X"), wxEmptyString);
+    editMenu->Append(ID_Copy, _("&Copy\tCtrl+C"), wxEmptyString);
+    editMenu->Append(ID_Paste, _("&Paste\tCtrl+V"), wxEmptyString);
+    editMenu->AppendSeparator();
+    editMenu->Append(ID_SelectAll, _("Select &All\tCtrl+A"), wxEmptyString);
+    editMenu->Append(ID_Rename, _("&Rename\tF2"), wxEmptyString);
 
     auto* helpMenu = new wxMenu;
     helpMenu->Append(ID_Forums, _("Go to the &forums"), wxEmptyString);
@@ -79,6 +99,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(editMenu, _("&Edit"));
     menuBar->Append(m_foldersMenu, _("Fol&ders"));
     menuBar->Append(optionsMenu, _("&Options"));
     menuBar->Append(helpMenu, _("&Help"));
@@ -113,6 +134,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     // A drop anywhere on the main window imports into the current folder.
     m_dropTarget = new DesktopDropTarget(listPanel);
     SetDropTarget(m_dropTarget);
+    listPanel->SetImportSink(m_dropTarget);
     auto* detailWindow = m_detailWindow =
         new DetailWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxSize(400, 100), context);
     m_splitter->SplitVertically(listPanel, detailWindow, 0);
@@ -154,6 +176,9 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 
     // Drops on the search box and the preview, and the clipboard keys (FileDrops.h).
     InstallFileExchange(this, *m_dropTarget, listPanel, topPanel, detailWindow);
+
+    Bind(wxEVT_MENU, &KestrelmoorFrame::OnFileCommand, this, ID_AddFiles, ID_FileQuickNote);
+    Bind(wxEVT_UPDATE_UI, &KestrelmoorFrame::OnUpdateFileCommand, this, ID_AddFiles, ID_FileQuickNote);
 
     // Before the event table: the Folders entries' ids are the toolkit's, looked up here.
     Bind(wxEVT_MENU, &KestrelmoorFrame::OnMenuFolder, this);
@@ -346,6 +371,161 @@ void KestrelmoorFrame::QuickNote()
 }
 
 void KestrelmoorFrame::OnMenuExit(wxCommandEvent&) { Close(); }
+
+namespace {
+
+KestrelmoorFrame::FileChooser& addFilesChooser()
+{
+    static KestrelmoorFrame::FileChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+void KestrelmoorFrame::SetAddFilesChooser(FileChooser chooser)
+{
+    addFilesChooser() = std::move(chooser);
+}
+
+void KestrelmoorFrame::AddFiles()
+{
+    std::vector<wxString> paths;
+    if (addFilesChooser()) {
+        paths = addFilesChooser()(this);
+    } else {
+        wxFileDialog dialog(this, _("Add Files"), wxEmptyString, wxEmptyString, wxFileSelectorDefaultWildcardStr,
+                            wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        wxArrayString chosen;
+        dialog.GetPaths(chosen);
+        paths.assign(chosen.begin(), chosen.end());
+    }
+    std::vector<wxString> uris;
+    for (const wxString& path : paths) {
+        const wxString uri = FileUrlFromPath(path);
+        if (!uri.empty())
+            uris.push_back(uri);
+    }
+    // Brought in as a drop of the same files is: copied, with the tag dialog and the question
+    // before anything is replaced.
+    if (!uris.empty())
+        ImportUris(GetImportSink(), uris, false, 0);
+}
+
+namespace {
+
+// The text field, or the preview, that has the focus in the window; null when it is elsewhere.
+wxTextEntry* focusedText(wxWindow* frame)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != frame)
+        return nullptr;
+    for (wxWindow* w = focus; w; w = w->GetParent())
+        if (auto* text = dynamic_cast<wxTextEntry*>(w))
+            return text;
+    return nullptr;
+}
+
+bool focusInPreview(wxWindow* frame, DetailWindow* detail)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* browser = detail ? detail->GetBrowser() : nullptr;
+    for (wxWindow* w = focus; w && browser && w != frame; w = w->GetParent())
+        if (w == browser)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void KestrelmoorFrame::OnFileCommand(wxCommandEvent& event)
+{
+    ListPanel* list = m_listPanel;
+    wxTextEntry* text = focusedText(this);
+    const std::vector<int> selected = list->GetSelectedDocIds();
+    switch (event.GetId()) {
+    case ID_AddFiles:
+        AddFiles();
+        break;
+    case ID_FileQuickNote:
+        QuickNote();
+        break;
+    case ID_ShowInFileManager:
+        list->ShowSelectedInFileManager();
+        break;
+    case ID_OpenWith:
+        list->OpenSelectedWith();
+        break;
+    case ID_Properties:
+        if (!selected.empty()) {
+            list->SetCurrentDocId(selected.front());
+            list->PropertiesOfSelection();
+        }
+        break;
+    case ID_Cut:
+        if (text)
+            text->Cut();
+        else if (!focusInPreview(this, m_detailWindow))
+            list->ClipSelected(true);
+        break;
+    case ID_Copy:
+        if (text)
+            text->Copy();
+        else if (!focusInPreview(this, m_detailWindow))
+            list->ClipSelected(false);
+        else
+            m_detailWindow->CopyFromPreview();
+        break;
+    case ID_Paste:
+        if (text)
+            text->Paste();
+        else if (!focusInPreview(this, m_detailWindow))
+            list->PasteFiles();
+        break;
+    case ID_SelectAll:
+        if (text)
+            text->SelectAll();
+        else
+            list->SelectAll();
+        break;
+    case ID_Rename: {
+        // The row with the keyboard focus when it is one of the selected, as F2 in the list.
+        MyListCtrl* rows = list->GetListCtrl();
+        long item = rows->GetFocusedItem();
+        if (item < 0 || !rows->IsSelected(item))
+            item = rows->GetFirstSelected();
+        if (item >= 0) {
+            list->SetCurrentDocId(rows->GetItemDocId(item));
+            list->RenameCurrent();
+        }
+        break;
+    }
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void KestrelmoorFrame::OnUpdateFileCommand(wxUpdateUIEvent& event)
+{
+    const int selected = m_listPanel->GetListCtrl()->GetSelectedItemCount();
+    switch (event.GetId()) {
+    case ID_OpenWith:
+    case ID_Properties:
+    case ID_Cut:
+    case ID_Copy:
+    case ID_Rename:
+        event.Enable(selected > 0);
+        break;
+    case ID_SelectAll:
+        event.Enable(m_listPanel->GetListCtrl()->GetItemCount() > 0 || focusedText(this));
+        break;
+    default:
+        event.Enable(true);
+        break;
+    }
+}
 
 void KestrelmoorFrame::OnMenuAbout(wxCommandEvent&)
 {

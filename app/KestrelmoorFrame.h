@@ -1,8 +1,10 @@
 #pragma once
 #include <wx/frame.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class wxInfoBar;
 class wxSplitterWindow;
@@ -38,6 +40,17 @@ public:
         ID_About = 5014,
         ID_FindFocus = 5100, // Ctrl+F: no menu entry
         ID_RestartForUpdate = 5101, // the update notice's button
+        // File and Edit commands on the selected files, or on the text being edited.
+        ID_AddFiles = 5200,
+        ID_ShowInFileManager,
+        ID_OpenWith,
+        ID_Properties,
+        ID_Cut,
+        ID_Copy,
+        ID_Paste,
+        ID_SelectAll,
+        ID_Rename,
+        ID_FileQuickNote, // Quick Note in the File menu; its key belongs to the Options entry
     };
 
     // loadFolderWhenShown: the window is shown before the folder is read (the start of the
@@ -73,6 +86,12 @@ public:
     DetailWindow* GetDetailWindow() const { return m_detailWindow; }
     // Where files handed over to the window go (the window's drop target).
     ImportSink& GetImportSink() const;
+    // "Add Files…": the files chosen are imported as a drop of them would be (copied, the
+    // tag dialog, the replace question).
+    void AddFiles();
+    // What "Add Files…" asks for the paths; tests hand in their own. Null: the desktop's chooser.
+    using FileChooser = std::function<std::vector<wxString>(wxWindow* parent)>;
+    static void SetAddFilesChooser(FileChooser chooser);
 
     wxMenu* GetFoldersMenu() const { return m_foldersMenu; }
     int GetCheckedFolderItem() const { return m_checkedFolderItem; }
@@ -92,6 +111,8 @@ private:
     void OnMenuForums(wxCommandEvent& event);
     void OnMenuBlog(wxCommandEvent& event);
     void OnMenuFolder(wxCommandEvent& event);
+    void OnFileCommand(wxCommandEvent& event);
+    void OnUpdateFileCommand(wxUpdateUIEvent& event);
 
     void OpenWebPage(const wxString& path);
     void SaveGeometry();

@@ -7,10 +7,13 @@
 #include "platform/FileIcons.h"
 #include "platform/FileTypes.h"
 #include "platform/PreviewEngine.h"
+#include "platform/TextDecoding.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 
+#include <wx/app.h>
 #include <wx/base64.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
@@ -103,6 +106,12 @@ void DetailWindow::CreateBrowserWhenShown()
     ShowPreview(m_preview);
 }
 
+void DetailWindow::CopyFromPreview()
+{
+    if (m_browser)
+        m_browser->Copy();
+}
+
 void DetailWindow::CallWhenBrowserMade(std::function<void(wxWebView*)> call)
 {
     if (m_browser)
@@ -124,8 +133,8 @@ void DetailWindow::ShowDocument(int docId)
         try {
             const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, m_context.databasePath);
             if (doc.getId() == docId) {
-                content = PreviewContent::forFile(m_context.folderPath, doc.getName(),
-                                                  m_context.previewExclusions);
+                content = ForKindOfFile(PreviewContent::forFile(m_context.folderPath, doc.getName(),
+                                                                m_context.previewExclusions));
             }
         } catch (const DBNotFound&) {
             // Gone meanwhile: shown as no document.
@@ -160,21 +169,81 @@ void DetailWindow::ShowSelection(const std::vector<int>& docIds, bool again)
     m_shown = docIds;
 }
 
+PreviewContent DetailWindow::ForKindOfFile(const PreviewContent& file) const
+{
+    if (file.kind != PreviewContent::Url)
+        return file;
+    const wxString extension = fileExtension(wxFileName(file.path).GetFullName());
+    const wxString type = FileTypes::contentTypeForExtension(extension);
+    if (type == "application/pdf")
+        return PreviewContent::pdfWaiting(file.path);
+    if (PreviewContent::isBrowserImage(type))
+        return PreviewContent::image(file.path, file.text);
+    if (!FileTypes::isPlainTextForExtension(extension))
+        return file;
+    // The engine reads text as UTF-8; other encodings are decoded here. A megabyte is more
+    // than anyone reads in a preview, and quick to read.
+    constexpr size_t kMaxText = 1 << 20;
+    wxFile in;
+    if (!in.Open(file.path))
+        return file; // the engine's load fails, and says why
+    std::string bytes(kMaxText + 1, '\0');
+    const ssize_t read = in.Read(&bytes[0], bytes.size());
+    if (read < 0)
+        return file;
+    bytes.resize(static_cast<size_t>(read));
+    const bool cut = bytes.size() > kMaxText;
+    if (cut)
+        bytes.resize(kMaxText);
+    const DecodedText decoded = DecodeText(bytes, cut);
+    if (decoded.plainUtf8)
+        return file;
+    return PreviewContent::textPage(file.path, decoded.text, cut);
+}
+
+void DetailWindow::StartPdfPages(const wxString& path)
+{
+    const unsigned job = m_pdfJob = ++m_pdfJobs;
+    m_pdfJobPath = path;
+    // Pages as wide as the pane's text, at the screen's own resolution.
+    const double scale = GetContentScaleFactor();
+    const int width = static_cast<int>(std::max(m_browser->GetClientSize().x - 40, 200) * scale);
+    std::weak_ptr<bool> alive = m_alive;
+    m_worker.Post([this, alive, path, job, width](const std::function<bool()>& superseded) {
+        const PdfPages pages = RenderPreviewPdf(path, width, PreviewContent::kPdfPagesShown, superseded);
+        if (superseded() || !wxTheApp)
+            return;
+        wxTheApp->CallAfter([this, alive, path, job, pages] {
+            if (alive.expired() || job != m_pdfJob)
+                return;
+            m_pdfJob = 0;
+            ShowPreview(PreviewContent::pdfPages(path, pages));
+        });
+    });
+}
+
 void DetailWindow::ShowPreview(const PreviewContent& content)
 {
     m_preview = content;
     ++m_previewSerial;
+    if (!content.awaitingPages && m_pdfJob != 0) {
+        m_pdfJob = 0;
+        m_worker.Cancel();
+    }
     CreateBrowserWhenShown();
     if (!m_browser)
         return;
     // A file could load whatever it names from the network until the browser is set up.
     if (content.kind == PreviewContent::Url && !m_previewReady)
         return;
-    SetPreviewAddress(m_browser, content.address());
+    if (content.awaitingPages && (m_pdfJob == 0 || m_pdfJobPath != content.path))
+        StartPdfPages(content.path);
+    // A page that shows a file of the folder has that file's address as its own.
+    SetPreviewAddress(m_browser, content.base.empty() ? content.address() : content.base);
     // A blank page, too, is an empty page in the theme's colours: the engine's own is white.
     if (content.kind == PreviewContent::Page || content.kind == PreviewContent::Blank)
         m_browser->SetPage(content.pageInColours(themeColour(wxSYS_COLOUR_WINDOW), themeColour(wxSYS_COLOUR_WINDOWTEXT)),
-                           wxEmptyString);
+                           content.base);
     else
         m_browser->LoadURL(content.address());
 }

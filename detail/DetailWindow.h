@@ -3,6 +3,7 @@
 // the DetailPanel that edits its description and tags. One exists while the main frame does;
 // its browser is made the first time the pane is on screen.
 #include "detail/PreviewContent.h"
+#include "detail/PreviewWorker.h"
 #include "storage/FolderContext.h"
 
 #include <wx/panel.h>
@@ -37,6 +38,8 @@ public:
     void ReloadTags(int docId);
 
     DetailPanel* GetDetailPanel() const { return m_detailPanel; }
+    // The text selected in the preview, onto the clipboard.
+    void CopyFromPreview();
     // Null until the pane is first on screen (the browser is made then, not at start-up),
     // and when no browser engine could be created.
     wxWebView* GetBrowser() const { return m_browser; }
@@ -58,6 +61,10 @@ private:
     void CreateBrowserWhenShown();
     // Shows, in place of the file at path, a page about it: for files the browser cannot show.
     void ShowPlaceholder(const wxString& path);
+    // The page for a file: the file itself, or a page of ours for the kinds the browser shows
+    // poorly or not at all (PDFs, pictures on white, text in other encodings than UTF-8).
+    PreviewContent ForKindOfFile(const PreviewContent& file) const;
+    void StartPdfPages(const wxString& path);
 
     FolderContext m_context;
     std::vector<int> m_shown; // the documents last shown: none, one, or several
@@ -70,6 +77,11 @@ private:
     bool m_browserTried = false;
     // Lets the browser's set-up, which finishes later, tell whether this window still exists.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Draws PDF pages; m_pdfJob names the drawing whose answer is awaited (0: none).
+    PreviewWorker m_worker;
+    unsigned m_pdfJob = 0;
+    wxString m_pdfJobPath;
+    unsigned m_pdfJobs = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,8 @@
 #pragma once
 // What the preview pane shows for a document: nothing, the "no preview available" page, or
 // the file itself. Decided here, without a window, so the choice can be tested headless.
+#include "platform/PdfPages.h"
+
 #include <wx/string.h>
 
 #include <set>
@@ -37,6 +39,11 @@ struct PreviewContent
     wxString text;
     // For a file: its full path, also when its type is excluded; empty otherwise.
     wxString path;
+    // For a Page that shows files of the folder (a picture): the address the page is given
+    // as its own, which lets it load files; empty for pages that need none.
+    wxString base;
+    // A PDF whose pages are still to be drawn (pdfWaiting).
+    bool awaitingPages = false;
 
     static PreviewContent blank();
     // A document of the folder: the exclusion page when the file's extension (the text after
@@ -53,6 +60,21 @@ struct PreviewContent
     // the page the desktop theme's colours (CSS colours), so that a page with none of its own
     // does not show black on white in a dark theme. The text itself is left as it is.
     wxString pageInColours(const wxString& background, const wxString& foreground) const;
+
+    // A picture the browser can show (see isBrowserImage), in a page of ours: on the page's
+    // background, which pageInColours makes the theme's (the engine's own picture page is
+    // white), fitted into the pane. path is the file; url its address.
+    static PreviewContent image(const wxString& path, const wxString& url);
+    static bool isBrowserImage(const wxString& contentType);
+
+    // A text file, its bytes already decoded, shown as text; `cut`: only its beginning.
+    static PreviewContent textPage(const wxString& path, const wxString& text, bool cut);
+
+    // A PDF while its pages are being drawn, and once they are (or why they are not).
+    static PreviewContent pdfWaiting(const wxString& path);
+    static PreviewContent pdfPages(const wxString& path, const PdfPages& pages);
+    // How many of a PDF's pages the preview draws.
+    static constexpr int kPdfPagesShown = 5;
 
     // What a browser is asked to load: the address, or "about:blank".
     wxString address() const;

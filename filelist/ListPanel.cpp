@@ -10,7 +10,9 @@
 #include "filelist/IconCache.h"
 #include "filelist/MyListCtrl.h"
 #include "filelist/RenameDialog.h"
+#include "platform/DesktopShell.h"
 #include "platform/DisplayName.h"
+#include "platform/OpenDocument.h"
 #include "platform/Accessibility.h"
 #include "search/IndexerQueries.h"
 #include "search/Search.h"
@@ -52,6 +54,11 @@ wxBEGIN_EVENT_TABLE(ListPanel, wxPanel)
     EVT_MENU(ID_Properties, ListPanel::OnProperties)
     EVT_MENU(ID_Delete, ListPanel::OnDelete)
     EVT_MENU(ID_Rename, ListPanel::OnRename)
+    EVT_MENU(ID_OpenWith, ListPanel::OnFileCommand)
+    EVT_MENU(ID_ShowInFileManager, ListPanel::OnFileCommand)
+    EVT_MENU(ID_Cut, ListPanel::OnFileCommand)
+    EVT_MENU(ID_Copy, ListPanel::OnFileCommand)
+    EVT_MENU(ID_Paste, ListPanel::OnFileCommand)
     EVT_LIST_BEGIN_DRAG(0, ListPanel::OnBeginDrag)
     EVT_LIST_COL_CLICK(0, ListPanel::OnColumnClick)
 wxEND_EVENT_TABLE()
@@ -125,6 +132,16 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { LoadPendingFolder(); }, m_loadTimer->GetId());
         m_loadTimer->StartOnce(1000);
     }
+
+    // Files cut (here or in a file manager) are drawn dimmed until the clipboard holds
+    // something else.
+    m_clipboardWatch = std::make_unique<ClipboardWatch>([this] {
+        wxWeakRef<ListPanel> self(this);
+        CallAfter([self] {
+            if (self)
+                self->ClipboardChanged();
+        });
+    });
 
     SetMinSize(wxSize(400, 400));
     SetSizer(sizer);
@@ -393,25 +410,40 @@ void ListPanel::PlaceEmptyHint()
     m_emptyHint->SetSize((area.x - hint.x) / 2, std::max(0, (area.y - hint.y) / 3), hint.x, hint.y);
 }
 
-void ListPanel::UpdateColumnWidths(bool)
+int ListPanel::ColumnContentWidth(int c, int* least) const
 {
     // Measuring every row's text costs tens of milliseconds per column for large folders;
     // the longest text of a column (by characters) stands in for the widest.
-    const auto& longest = m_model->longestTexts();
+    const wxString& longest = m_model->longestTexts()[c];
+    const int margin = 16;
+    int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
+    if (least)
+        *least = width;
+    if (!longest.empty()) {
+        int text = m_listCtrl->GetTextExtent(longest).x + margin;
+        if (c == FolderModel::ColName)
+            text += 20; // the file icon
+        width = std::max(width, text);
+    }
+    return std::min(width, 1200);
+}
+
+void ListPanel::FitColumn(int column)
+{
+    if (column < 0 || column >= FolderModel::ColumnCount)
+        return;
+    m_layout.userWidths[column] = ColumnContentWidth(column);
+    ListLayout::Save(m_layoutFolderId, m_layout);
+    UpdateColumnWidths();
+}
+
+void ListPanel::UpdateColumnWidths(bool)
+{
     const int margin = 16;
     std::vector<int> content(FolderModel::ColumnCount);
     std::vector<int> least(FolderModel::ColumnCount);
-    for (int c = 0; c < FolderModel::ColumnCount; ++c) {
-        int width = m_listCtrl->GetTextExtent(wxGetTranslation(kColumnHeaders[c])).x + margin + 20; // room for the arrow
-        least[c] = width;
-        if (!longest[c].empty()) {
-            int text = m_listCtrl->GetTextExtent(longest[c]).x + margin;
-            if (c == FolderModel::ColName)
-                text += 20; // the file icon
-            width = std::max(width, text);
-        }
-        content[c] = std::min(width, 1200);
-    }
+    for (int c = 0; c < FolderModel::ColumnCount; ++c)
+        content[c] = ColumnContentWidth(c, &least[c]);
     // The names get the room they need first (up to half the list), the other columns share
     // the rest (their long texts shortened with an ellipsis), and room that is over goes to the
     // names; widths the user dragged stay as they were left.
@@ -749,3 +781,88 @@ void ListPanel::OnDelete(wxCommandEvent&) { DeleteSelected(); }
 void ListPanel::OnRename(wxCommandEvent&) { RenameCurrent(); }
 
 void ListPanel::OnProperties(wxCommandEvent&) { PropertiesOfSelection(); }
+
+std::vector<wxString> ListPanel::GetSelectedPaths() const
+{
+    std::vector<wxString> paths;
+    const auto rows = m_model->rows();
+    for (long item = m_listCtrl->GetFirstSelected(); item >= 0; item = m_listCtrl->GetNextSelected(item))
+        if (static_cast<size_t>(item) < rows.size())
+            paths.push_back(m_context.folderPath + rows[static_cast<size_t>(item)].name());
+    return paths;
+}
+
+void ListPanel::ShowSelectedInFileManager()
+{
+    const std::vector<wxString> paths = GetSelectedPaths();
+    if (!paths.empty())
+        ShowItemsInFileManager(paths);
+    else if (!m_context.folderPath.empty())
+        ShowItemsInFileManager({m_context.folderPath.BeforeLast('/')});
+}
+
+void ListPanel::OpenSelectedWith()
+{
+    const std::vector<wxString> paths = GetSelectedPaths();
+    if (paths.empty())
+        return;
+    const wxString problem = ChooseApplicationAndOpen(this, paths);
+    if (!problem.empty())
+        wxMessageBox(problem, _("Open With"), wxOK | wxICON_ERROR, this);
+}
+
+bool ListPanel::ClipSelected(bool cut)
+{
+    if (!CopySelectedFiles(this, cut ? ClipboardOperation::Cut : ClipboardOperation::Copy))
+        return false;
+    ClipboardChanged();
+    return true;
+}
+
+bool ListPanel::PasteFiles()
+{
+    return m_importSink && FileClipboardIO::Paste(*m_importSink);
+}
+
+void ListPanel::SelectAll()
+{
+    if (m_listCtrl->GetItemCount() > 0)
+        m_listCtrl->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ReportSelection();
+}
+
+bool ListPanel::IsCutItem(long item) const
+{
+    if (m_cutNames.empty())
+        return false;
+    const auto rows = m_model->rows();
+    return item >= 0 && static_cast<size_t>(item) < rows.size() && m_cutNames.count(rows[static_cast<size_t>(item)].name());
+}
+
+void ListPanel::ClipboardChanged()
+{
+    std::set<wxString> cut;
+    if (const auto files = FileClipboardIO::Get(); files && files->operation == ClipboardOperation::Cut) {
+        for (const wxString& uri : files->uris) {
+            const wxFileName file = wxFileName::URLToFileName(uri);
+            if (file.GetPathWithSep() == m_context.folderPath)
+                cut.insert(file.GetFullName());
+        }
+    }
+    if (cut == m_cutNames)
+        return;
+    m_cutNames = std::move(cut);
+    m_listCtrl->Refresh();
+}
+
+void ListPanel::OnFileCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_OpenWith: OpenSelectedWith(); break;
+    case ID_ShowInFileManager: ShowSelectedInFileManager(); break;
+    case ID_Cut: ClipSelected(true); break;
+    case ID_Copy: ClipSelected(false); break;
+    case ID_Paste: PasteFiles(); break;
+    default: event.Skip(); break;
+    }
+}

@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class wxFrame;
@@ -21,6 +22,8 @@ class IndexerQueries;
 // The file list pane: a virtual list over the folder model's rows, and the file commands
 // (open, rename, delete, properties) that act on them. What its commands change in the
 // folder it reports (PaneEvents.h) instead of refreshing the other panes itself.
+class ClipboardWatch;
+class ImportSink;
 class ListPanel : public wxPanel
 {
 public:
@@ -107,9 +110,43 @@ public:
     MyListCtrl* GetListCtrl() const { return m_listCtrl; }
     const FolderModel& GetModel() const { return *m_model; }
 
-    enum MenuId { ID_Open = 1, ID_Delete = 2, ID_Rename = 3, ID_Properties = 4 };
+    enum MenuId
+    {
+        ID_Open = 1,
+        ID_Delete = 2,
+        ID_Rename = 3,
+        ID_Properties = 4,
+        ID_OpenWith = 5,
+        ID_ShowInFileManager = 6,
+        ID_Cut = 7,
+        ID_Copy = 8,
+        ID_Paste = 9,
+    };
+
+    // The paths of the selected files, in list order.
+    std::vector<wxString> GetSelectedPaths() const;
+    // The desktop's file manager showing the selected files, and its "Open With" chooser for them.
+    void ShowSelectedInFileManager();
+    void OpenSelectedWith();
+    // The selected files on the clipboard, to be moved (cut) or copied by the paste; their
+    // rows are drawn dimmed while the clipboard holds them cut. False when none is selected.
+    bool ClipSelected(bool cut);
+    // Where pasted files go: the window's importer, handed in by the frame.
+    void SetImportSink(ImportSink* sink) { m_importSink = sink; }
+    // Brings in the files on the clipboard as a drop does; false when it holds none.
+    bool PasteFiles();
+    void SelectAll();
+    // Whether the row shows a file that is on the clipboard to be moved.
+    bool IsCutItem(long item) const;
+    // Reads which of the folder's files the clipboard holds cut, and redraws their rows.
+    void ClipboardChanged();
+
+    // Gives the column the width its texts need and keeps it as the user's own width, as a
+    // width dragged by hand is kept.
+    void FitColumn(int column);
 
 private:
+    void OnFileCommand(wxCommandEvent& event);
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
@@ -131,6 +168,11 @@ private:
     // What a command changed, for the frame to run the refreshes that follow.
     void ReportDocumentsChanged(std::vector<wxString> names, std::vector<int> docIds, bool tagsMayHaveChanged);
     void UpdateColumnWidths(bool onlyTextColumns = false);
+    // The width the column's longest text needs, and the least it may have (its header).
+    int ColumnContentWidth(int column, int* least = nullptr) const;
+    ImportSink* m_importSink = nullptr;
+    std::set<wxString> m_cutNames; // names of this folder's files on the clipboard, cut
+    std::unique_ptr<ClipboardWatch> m_clipboardWatch;
     void UpdateSortImages(int oldColumn);
     void ShowStatus();
     // The sort and column widths the user left in the current folder, read once per folder.

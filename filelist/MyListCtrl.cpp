@@ -4,8 +4,11 @@
 #include "filelist/ListPanel.h"
 
 #include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 wxBEGIN_EVENT_TABLE(MyListCtrl, wxListView)
     EVT_KEY_DOWN(MyListCtrl::OnKeyDown)
@@ -28,6 +31,58 @@ MyListCtrl::MyListCtrl(ListPanel* panel, wxWindowID id, const wxPoint& pos, cons
             m_panel->SelectionMayHaveChanged();
         });
     }
+    // A double click on a column's edge fits the column to its texts, as in file managers.
+    // The toolkit's list header has no such event: it sees the clicks first, here.
+    if (wxWindow* header = GetHeaderWindow()) {
+        header->Bind(wxEVT_LEFT_DCLICK, &MyListCtrl::OnHeaderDoubleClick, this);
+        // The header's own handling of the clicks of a double click (a resize begun and ended
+        // at the pointer) puts the old width back a moment after the button is up: the fit
+        // is made once more when they are over.
+        header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            event.Skip();
+            if (m_fittedColumn >= 0)
+                m_refit.StartOnce(300);
+        });
+        m_refit.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_fittedColumn >= 0)
+                m_panel->FitColumn(m_fittedColumn);
+            m_fittedColumn = -1;
+        });
+    }
+}
+
+wxWindow* MyListCtrl::GetHeaderWindow() const
+{
+    // The list's two children: the header and the rows (the scrolled target window).
+    for (wxWindow* child : GetChildren())
+        if (child != GetTargetWindow())
+            return child;
+    return nullptr;
+}
+
+int MyListCtrl::ColumnEdgeAt(int headerX) const
+{
+    // The header scrolls with the rows.
+    const int x = CalcUnscrolledPosition(wxPoint(headerX, 0)).x;
+    constexpr int kSlack = 4;
+    int edge = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        edge += GetColumnWidth(c);
+        if (std::abs(x - edge) <= kSlack)
+            return c;
+    }
+    return -1;
+}
+
+void MyListCtrl::OnHeaderDoubleClick(wxMouseEvent& event)
+{
+    const int column = ColumnEdgeAt(event.GetX());
+    if (column < 0) {
+        event.Skip();
+        return;
+    }
+    m_panel->FitColumn(column);
+    m_fittedColumn = column;
 }
 
 void MyListCtrl::OnRightDown(wxMouseEvent& event)
@@ -58,6 +113,18 @@ int MyListCtrl::OnGetItemImage(long item) const
     return item >= 0 && static_cast<size_t>(item) < rows.size() ? rows[item].imageIndex : -1;
 }
 
+wxItemAttr* MyListCtrl::OnGetItemAttr(long item) const
+{
+    if (!m_panel->IsCutItem(item))
+        return nullptr;
+    // Dimmed as file managers draw cut files: the text halfway to the background.
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+    const wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    m_cutAttr.SetTextColour(wxColour((text.Red() + back.Red()) / 2, (text.Green() + back.Green()) / 2,
+                                     (text.Blue() + back.Blue()) / 2));
+    return &m_cutAttr;
+}
+
 int MyListCtrl::OnGetItemColumnImage(long item, long column) const
 {
     return column == 0 ? OnGetItemImage(item) : -1;
@@ -81,9 +148,7 @@ void MyListCtrl::OnKeyDown(wxKeyEvent& event)
         return;
     }
     if (event.GetKeyCode() == 'A' && event.GetModifiers() == wxMOD_CONTROL) {
-        if (GetItemCount() > 0)
-            SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        m_panel->ReportSelection();
+        m_panel->SelectAll();
         return;
     }
     // Arrows, Home, End, Space and type-ahead move or change the selection in the list's own
@@ -166,11 +231,24 @@ void MyListCtrl::OnContextMenu(wxContextMenuEvent& event)
 void MyListCtrl::ShowContextMenu(const wxPoint& pos)
 {
     wxMenu menu;
+    // The first entries keep their places (Open, Rename, Delete, Properties); the file
+    // manager's commands follow. Those that need a file are greyed over an empty part of
+    // the list.
+    const bool files = GetSelectedItemCount() > 0;
     menu.Append(ListPanel::ID_Open, _("Open"));
     menu.Append(ListPanel::ID_Rename, _("Rename"));
     menu.Append(ListPanel::ID_Delete, _("Delete"));
     menu.AppendSeparator();
     menu.Append(ListPanel::ID_Properties, _("Properties"));
+    menu.AppendSeparator();
+    menu.Append(ListPanel::ID_OpenWith, _("Open With..."));
+    menu.Append(ListPanel::ID_ShowInFileManager, _("Show in File Manager"));
+    menu.AppendSeparator();
+    menu.Append(ListPanel::ID_Cut, _("Cut"));
+    menu.Append(ListPanel::ID_Copy, _("Copy"));
+    menu.Append(ListPanel::ID_Paste, _("Paste"));
+    for (int id : {ListPanel::ID_OpenWith, ListPanel::ID_Cut, ListPanel::ID_Copy})
+        menu.Enable(id, files);
     PopupMenu(&menu, pos);
 }
 

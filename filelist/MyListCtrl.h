@@ -1,5 +1,6 @@
 #pragma once
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include <functional>
 
@@ -27,22 +28,34 @@ public:
     // selection, so that Delete acts on nothing the user did not point at.
     void TargetItem(long item, bool keepSelection);
 
+    // The column whose right edge is at x in the header (within a few pixels either side,
+    // where the pointer turns into the resize arrows), -1 when none is.
+    int ColumnEdgeAt(int headerX) const;
+    // The column header window, for events of its own.
+    wxWindow* GetHeaderWindow() const;
+
 protected:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;
     int OnGetItemImage(long item) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    void OnHeaderDoubleClick(wxMouseEvent& event);
 
     ListPanel* m_panel;
     // The row under the last right press and whether it was selected before the press.
     long m_pressedItem = -1;
     bool m_pressedWasSelected = false;
     bool m_pressed = false;
+    // The column a double click on the header fitted, until the button is up.
+    int m_fittedColumn = -1;
+    wxTimer m_refit;
+    mutable wxItemAttr m_cutAttr; // rows of files on the clipboard to be moved
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -71,3 +71,12 @@ wxString FileTypes::typeTextForExtension(const wxString& extension)
     // TRANSLATORS: the type of a file that the desktop knows no name for; %s is its extension ("PNG").
     return wxString::Format(_("%s File"), extension.Upper());
 }
+
+bool FileTypes::isPlainTextForExtension(const wxString& extension)
+{
+    const wxString type = lookup(extension).contentType;
+    if (type.empty() || type.Contains("xml"))
+        return false;
+    wxScopedCharBuffer t = type.utf8_str();
+    return g_content_type_is_a(t.data(), "text/plain") && !g_content_type_is_a(t.data(), "text/html");
+}

@@ -20,4 +20,8 @@ public:
     // The Type column's text: the description, or, when no type is known, the upper-cased
     // extension followed by " File" ("XYZ File"), and "File" for no extension.
     static wxString typeTextForExtension(const wxString& extension);
+
+    // Whether files with this extension are text to be read as such: plain text, source code,
+    // logs, CSV; not markup that a browser lays out (HTML, XML, SVG).
+    static bool isPlainTextForExtension(const wxString& extension);
 };

@@ -107,3 +107,14 @@ void SetPreviewLinkOpener(PreviewLinkOpener opener)
     if (const PreviewModuleApi* a = api())
         a->setLinkOpener(std::move(opener));
 }
+
+PdfPages RenderPreviewPdf(const wxString& path, int widthPx, int maxPages, const std::function<bool()>& stop)
+{
+    // Loading the module is the GUI thread's business: a worker only uses it once it is there.
+    if (!loaded()) {
+        PdfPages none;
+        none.status = PdfPages::Unavailable;
+        return none;
+    }
+    return api()->renderPdf(path, widthPx, maxPages, stop);
+}

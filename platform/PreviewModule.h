@@ -4,6 +4,7 @@
 // the program would load some eighty libraries at every start, preview or not. This is the
 // table of functions the module hands the program; both are built from one tree, so C++
 // types cross freely.
+#include "platform/PdfPages.h"
 #include "platform/WebViewSetup.h"
 
 #include <wx/string.h>
@@ -23,8 +24,9 @@ struct PreviewModuleApi
     void (*setUnsupportedHandler)(wxWebView* view, PreviewUnsupportedHandler handler);
     void (*openLink)(wxWebView* view, const wxString& url);
     void (*setLinkOpener)(PreviewLinkOpener opener);
+    PdfPages (*renderPdf)(const wxString& path, int widthPx, int maxPages, const std::function<bool()>& stop);
 };
 
-constexpr unsigned kPreviewModuleVersion = 1;
+constexpr unsigned kPreviewModuleVersion = 2;
 #define KM_PREVIEW_MODULE_ENTRY "kestrelmoor_preview_module"
 #define KM_PREVIEW_MODULE_FILE "kestrelmoor-preview.so"

@@ -18,7 +18,7 @@ wxWebView* create(wxWindow* parent, int id, const wxString& name)
 
 const PreviewModuleApi kApi = {
     kPreviewModuleVersion, create, SetupPreviewWebView, SetPreviewAddress, SetPreviewUnsupportedHandler,
-    OpenPreviewLink,       SetPreviewLinkOpener,
+    OpenPreviewLink,       SetPreviewLinkOpener, RenderPdfPages,
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 namespace {
@@ -104,6 +105,39 @@ TEST_F(LayoutTest, WidthsAndSortArePerFolderAndSurviveSortsAndRestarts)
     frame->SwitchFolder("Other", other);
     EXPECT_EQ(frame->GetListPanel()->GetModel().sortColumn(), FolderModel::ColName);
     EXPECT_NE(list()->GetColumnWidth(FolderModel::ColDescription), 222);
+}
+
+// A double click on a column's right edge, as in file managers: the column fits its longest
+// text, and that width is then the user's own.
+TEST_F(LayoutTest, ADoubleClickOnAColumnEdgeFitsTheColumnAndTheWidthIsKept)
+{
+    const wxString description = "a description long enough to need a good deal of room in its column";
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "x"));
+    AddDocumentRow("a.txt", description);
+    open();
+    dragColumn(FolderModel::ColDescription, 60);
+    ASSERT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), 60);
+
+    wxWindow* header = list()->GetHeaderWindow();
+    ASSERT_NE(header, nullptr);
+    const int edge = list()->GetColumnWidth(FolderModel::ColName) + 60;
+    EXPECT_EQ(FolderModel::ColDescription, list()->ColumnEdgeAt(edge - 2));
+    EXPECT_EQ(-1, list()->ColumnEdgeAt(edge - 30)) << "the middle of a header is no edge";
+    wxUIActionSimulator sim;
+    sim.MouseMove(header->ClientToScreen(wxPoint(edge, header->GetClientSize().y / 2)));
+    PumpEvents(100);
+    sim.MouseDblClick();
+    const int fitted = list()->GetTextExtent(description).x;
+    EXPECT_TRUE(PumpUntil([&] { return list()->GetColumnWidth(FolderModel::ColDescription) > fitted; }, 3000))
+        << list()->GetColumnWidth(FolderModel::ColDescription) << " for text " << fitted << " wide";
+    PumpEvents(500);
+    const int width = list()->GetColumnWidth(FolderModel::ColDescription);
+    EXPECT_GT(width, fitted) << "still fitted once the clicks are over";
+    EXPECT_LT(width, fitted + 40) << "fitted, not stretched";
+    close();
+
+    open();
+    EXPECT_EQ(list()->GetColumnWidth(FolderModel::ColDescription), width) << "kept as a width the user set";
 }
 
 TEST_F(LayoutTest, AnEmptyFolderShowsAHintInTheList)

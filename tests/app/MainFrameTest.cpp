@@ -121,11 +121,12 @@ TEST_F(MainFrameTest, OpensOnTheCurrentFolderWithItsFilesSortedByName)
     EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 3u);
 
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "Fol&ders");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Options");
-    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "Fol&ders");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Options");
+    EXPECT_EQ(bar->GetMenuLabel(4), "&Help");
 }
 
 TEST_F(MainFrameTest, AtStartTheWindowComesFirstAndTheListFillsWhenItIsOnScreen)

@@ -13,7 +13,9 @@
 #include "storage/TagDocDAO.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <cairo-pdf.h>
 #include <gtk/gtk.h>
+#include <wx/image.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -205,7 +207,12 @@ TEST_F(DetailWindowTest, OwnPagesTakeTheThemeColours)
     };
     auto themed = [&] { return background().Contains(expected); };
     const int text = addDocument("before.txt", "the previous file");
-    const int cases[] = {0, addDocument("setup.exe"), addDocument("archive.zip", std::string("PK\x03\x04\0\0", 6))};
+    wxImage red(8, 8);
+    red.SetRGB(wxRect(0, 0, 8, 8), 255, 0, 0);
+    ASSERT_TRUE(red.SaveFile(m_ws.folderPath() + "red.png", wxBITMAP_TYPE_PNG));
+    const int picture = AddDocumentRow("red.png", "");
+    const int cases[] = {0, addDocument("setup.exe"), addDocument("archive.zip", std::string("PK\x03\x04\0\0", 6)),
+                         picture};
     for (int doc : cases) {
         SCOPED_TRACE(doc);
         m_detail->ShowDocument(text);
@@ -272,6 +279,68 @@ TEST_F(DetailWindowTest, FilesTheBrowserCannotShowGetAPageAboutThemNotThePreviou
     EXPECT_TRUE(pageTextContains("the previous file"));
     m_detail->ShowDocument(addDocument("setup.exe", zip));
     EXPECT_TRUE(pageTextContains("no preview available"));
+}
+
+// A picture sits on the theme's background, and is drawn.
+TEST_F(DetailWindowTest, PicturesAreShownInAPageOfOurs)
+{
+    wxImage red(8, 8);
+    red.SetRGB(wxRect(0, 0, 8, 8), 255, 0, 0);
+    ASSERT_TRUE(red.SaveFile(m_ws.folderPath() + "red #1.png", wxBITMAP_TYPE_PNG));
+    m_detail->ShowDocument(AddDocumentRow("red #1.png", ""));
+    EXPECT_EQ(PreviewContent::Page, m_detail->GetPreview().kind);
+    wxString drawn;
+    EXPECT_TRUE(PumpUntil([&] {
+        m_detail->GetBrowser()->RunScript("String(document.images.length == 1 && document.images[0].naturalWidth)", &drawn);
+        return drawn == "8";
+    }, 5000)) << drawn.utf8_string();
+}
+
+// PDFs are drawn as pages (scripts stay off), and text in other encodings than UTF-8 reads as
+// the text it is: never a blank page, never the page of the file before.
+TEST_F(DetailWindowTest, PdfPagesAndTextInOtherEncodingsAreShownReadable)
+{
+    const wxString pdf = m_ws.folderPath() + "two pages.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.fn_str(), 200, 300);
+    cairo_t* cr = cairo_create(surface);
+    for (int page = 0; page < 2; ++page) {
+        cairo_rectangle(cr, 10, 10, 100, 100);
+        cairo_fill(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    const int text = addDocument("before.txt", "the previous file");
+    struct Case
+    {
+        wxString name;
+        std::string content; // empty: the PDF above
+        wxString shows;
+    };
+    const Case cases[] = {
+        {"two pages.pdf", "", "Page 2 of 2"},
+        {"broken.pdf", "%PDF-1.4\nnothing more\n", "damaged"},
+        {"latin1.txt", "caf\xe9 na\xefve", wxString::FromUTF8("caf\xc3\xa9 na\xc3\xafve")},
+        {"utf16.txt", std::string("\xff\xfe" "c\0" "\xe9\0" "!\0", 8), wxString::FromUTF8("c\xc3\xa9!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.utf8_string());
+        m_detail->ShowDocument(text);
+        ASSERT_TRUE(pageTextContains("the previous file"));
+        m_detail->ShowDocument(c.content.empty() ? AddDocumentRow(c.name, "") : addDocument(c.name, c.content));
+        EXPECT_TRUE(pageTextContains(c.shows)) << pageText().utf8_string();
+        EXPECT_FALSE(pageText().Contains("the previous file"));
+    }
+    // Both pages arrived as pictures, as wide as the pane's text.
+    m_detail->ShowDocument(text);
+    ASSERT_TRUE(pageTextContains("the previous file"));
+    m_detail->ShowDocument(DocumentDAOBase::findByName("two pages.pdf", TestFolderDb()).getId());
+    wxString drawn;
+    EXPECT_TRUE(PumpUntil([&] {
+        m_detail->GetBrowser()->RunScript("String(document.images.length) + ' ' + "
+                                          "String(document.images.length && document.images[1].naturalWidth > 100)", &drawn);
+        return drawn == "2 true";
+    }, 8000)) << drawn.utf8_string();
 }
 
 TEST_F(DetailWindowTest, FileNamesWithURLCharactersAndUTF8TextPreviewTheRightFile)

@@ -140,4 +140,58 @@ TEST(PreviewContent, EscapeHtmlLeavesOtherTextAlone)
     EXPECT_EQ(wxString("&amp;amp;"), EscapeHtml("&amp;"));
 }
 
+// The pages of ours for a PDF, a picture and a text file: captions, counts and messages, with
+// every name and text escaped.
+TEST(PreviewContent, PdfPicturesAndTextGetPagesOfOurs)
+{
+    const wxString path = kFolder + "<i>report&.pdf";
+    PdfPages twelve;
+    twelve.status = PdfPages::Drawn;
+    twelve.pageCount = 12;
+    twelve.pngs.assign(5, std::string("\x89PNG", 4));
+    const wxString pages = PreviewContent::pdfPages(path, twelve).text;
+    wxString images = pages;
+    EXPECT_EQ(5u, images.Replace("src=\"data:image/png;base64,iVBORw==\"", ""));
+    EXPECT_TRUE(pages.Contains(">Page 1 of 12<"));
+    EXPECT_TRUE(pages.Contains(">Page 5 of 12<"));
+    EXPECT_FALSE(pages.Contains("Page 6 of 12"));
+    EXPECT_TRUE(pages.Contains("The first 5 pages of 12 are shown."));
+    EXPECT_TRUE(pages.Contains("<title>&lt;i&gt;report&amp;.pdf</title>"));
+
+    PdfPages two = twelve;
+    two.pageCount = 2;
+    two.pngs.resize(2);
+    EXPECT_FALSE(PreviewContent::pdfPages(path, two).text.Contains("are shown"));
+
+    struct Case
+    {
+        PdfPages::Status status;
+        const char* says;
+    };
+    for (const Case& c : {Case{PdfPages::Encrypted, "is protected by a password"},
+                          Case{PdfPages::Unreadable, "or it is damaged"},
+                          Case{PdfPages::Unavailable, "cannot be shown"}, Case{PdfPages::Drawn, "has no pages"}}) {
+        PdfPages none;
+        none.status = c.status;
+        const PreviewContent page = PreviewContent::pdfPages(path, none);
+        EXPECT_EQ(PreviewContent::Page, page.kind);
+        EXPECT_TRUE(page.text.Contains(c.says)) << page.text.utf8_string();
+        EXPECT_TRUE(page.text.Contains("&quot;&lt;i&gt;report&amp;.pdf&quot;")) << "the name, as text";
+        EXPECT_FALSE(page.awaitingPages);
+    }
+    EXPECT_TRUE(PreviewContent::pdfWaiting(path).awaitingPages);
+
+    const PreviewContent picture = PreviewContent::image(kFolder + "a.png", "file:///a%22.png\"><script>");
+    EXPECT_EQ("file:///a%22.png\"><script>", picture.base) << "the page may load files of the folder";
+    EXPECT_TRUE(picture.text.Contains("src=\"file:///a%22.png&quot;&gt;&lt;script&gt;\""));
+    EXPECT_TRUE(PreviewContent::isBrowserImage("image/jpeg"));
+    EXPECT_FALSE(PreviewContent::isBrowserImage("image/x-xcf")) << "a type the browser cannot draw";
+    EXPECT_FALSE(PreviewContent::isBrowserImage("image/svg+xml")) << "a drawing is shown as the document it is";
+
+    const PreviewContent text = PreviewContent::textPage(kFolder + "n.txt", "</pre><script>x</script> & more", true);
+    EXPECT_TRUE(text.text.Contains("<pre>&lt;/pre&gt;&lt;script&gt;x&lt;/script&gt; &amp; more</pre>"));
+    EXPECT_TRUE(text.text.Contains("Only the beginning"));
+    EXPECT_FALSE(PreviewContent::textPage(kFolder + "n.txt", "all", false).text.Contains("Only the beginning"));
+}
+
 } // namespace

@@ -14,7 +14,7 @@ cmake_minimum_required(VERSION 3.22)
 # wxBase and wxNet headers the model code may use. A header missing here fails the check
 # until it is added, on purpose: only headers of the non-GUI libraries belong in the list.
 set(allowed_wx
-  any arrstr buffer chartype clntdata cmdline confbase config crt datetime debug defs
+  any arrstr base64 buffer chartype clntdata cmdline confbase config crt datetime debug defs
   dir dynarray dynlib ffile file filefn filename fileconf fswatcher hashmap hashset init intl
   list log longlong math mimetype mstream numformatter object platinfo protocol/http regex
   sckaddr scopedptr sharedptr socket sstream stdpaths stopwatch stream strconv string textfile

@@ -1,0 +1,261 @@
+// The File and Edit menus and the file list's clipboard commands, as a user reaches them:
+// the entries and their keys, Add Files through the chooser, Show in File Manager over the
+// session bus, and cut files drawn dimmed.
+#include "app/KestrelmoorFrame.h"
+#include "filelist/ListPanel.h"
+#include "filelist/MyListCtrl.h"
+#include "platform/DesktopShell.h"
+#include "platform/FileUrl.h"
+#include "storage/DocumentDAOBase.h"
+#include "tagging/TagDialog.h"
+#include "tests/search/PrivateBus.h"
+#include "tests/support/DialogScripts.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <gio/gio.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using ExpectTagDialog = ExpectScripted<TagDialog>;
+
+class FileMenuTest : public ::testing::Test
+{
+protected:
+    AppWorkspace ws;
+    TempDir outside;
+    KestrelmoorFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        for (const char* name : {"a.txt", "b.txt"})
+            ASSERT_TRUE(WriteTextFile(ws.folderPath() + name, name));
+        frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(900, 600),
+                                     wxDEFAULT_FRAME_STYLE, "Main Frame");
+        frame->Show();
+        PumpUntil([this] { return frame->IsShownOnScreen(); });
+        PumpEvents(200);
+    }
+
+    void TearDown() override
+    {
+        KestrelmoorFrame::SetAddFilesChooser(nullptr);
+        SetFileManagerBusAddress(wxString());
+        frame->Destroy();
+        PumpEvents(50);
+    }
+
+    ListPanel* list() { return frame->GetListPanel(); }
+
+    long itemOf(const wxString& name) { return list()->ItemOf(DocumentDAOBase::findByName(name, TestFolderDb()).getId()); }
+
+    void select(const wxString& name) { list()->SelectDocument(DocumentDAOBase::findByName(name, TestFolderDb()).getId()); }
+
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool enabled(int id)
+    {
+        frame->GetMenuBar()->UpdateMenus();
+        return frame->GetMenuBar()->IsEnabled(id);
+    }
+};
+
+} // namespace
+
+TEST_F(FileMenuTest, TheFileAndEditMenusHoldTheCommandsWithTheirKeys)
+{
+    struct Entry
+    {
+        const char* menu;
+        int id;
+        const char* label;
+        const char* key; // empty: none
+    };
+    const Entry entries[] = {
+        {"&File", KestrelmoorFrame::ID_AddFiles, "&Add Files...", "Ctrl+O"},
+        {"&File", KestrelmoorFrame::ID_FileQuickNote, "&Quick Note", ""},
+        {"&File", KestrelmoorFrame::ID_ShowInFileManager, "&Show in File Manager", ""},
+        {"&File", KestrelmoorFrame::ID_OpenWith, "Open &With...", ""},
+        {"&File", KestrelmoorFrame::ID_Properties, "P&roperties", "Alt+Enter"},
+        {"&File", KestrelmoorFrame::ID_Exit, "E&xit", "Ctrl+Q"},
+        {"&Edit", KestrelmoorFrame::ID_Cut, "Cu&t", "Ctrl+X"},
+        {"&Edit", KestrelmoorFrame::ID_Copy, "&Copy", "Ctrl+C"},
+        {"&Edit", KestrelmoorFrame::ID_Paste, "&Paste", "Ctrl+V"},
+        {"&Edit", KestrelmoorFrame::ID_SelectAll, "Select &All", "Ctrl+A"},
+        {"&Edit", KestrelmoorFrame::ID_Rename, "&Rename", "F2"},
+    };
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit") << "right after File";
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.label);
+        wxMenu* menu = bar->GetMenu(bar->FindMenu(wxString::FromUTF8(e.menu).BeforeFirst('&') +
+                                                  wxString::FromUTF8(e.menu).AfterFirst('&')));
+        ASSERT_NE(menu, nullptr);
+        wxMenuItem* item = menu->FindItem(e.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), wxString::FromUTF8(e.label));
+        wxAcceleratorEntry* accel = item->GetAccel();
+        EXPECT_EQ(accel ? accel->ToString() : wxString(), wxString::FromUTF8(e.key));
+        delete accel;
+    }
+
+    // What needs a file is off while none is selected.
+    const int needFiles[] = {KestrelmoorFrame::ID_OpenWith, KestrelmoorFrame::ID_Properties, KestrelmoorFrame::ID_Cut,
+                             KestrelmoorFrame::ID_Copy, KestrelmoorFrame::ID_Rename};
+    list()->GetListCtrl()->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    for (int id : needFiles)
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(KestrelmoorFrame::ID_Paste));
+    EXPECT_TRUE(enabled(KestrelmoorFrame::ID_AddFiles));
+    select("a.txt");
+    for (int id : needFiles)
+        EXPECT_TRUE(enabled(id)) << id;
+
+    // Select All selects the files, or the text when a text field has the focus.
+    menu(KestrelmoorFrame::ID_SelectAll);
+    EXPECT_EQ(list()->GetSelectedDocIds().size(), 2u);
+}
+
+TEST_F(FileMenuTest, AddFilesBringsInTheChosenFilesAsADropDoes)
+{
+    const wxString one = outside.file("one.txt"), two = outside.file("two.txt");
+    WriteTextFile(one, "1");
+    WriteTextFile(two, "2");
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "two.txt", "old two"));
+    std::vector<wxWindow*> parents;
+    KestrelmoorFrame::SetAddFilesChooser([&](wxWindow* parent) {
+        parents.push_back(parent);
+        return std::vector<wxString>{one, two};
+    });
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_AddFiles),
+                  ExpectTagDialog([](TagDialog& dlg) {
+                      dlg.GetNewTagsCtrl()->ChangeValue("added");
+                      ClickButton(dlg.GetOkButton());
+                  }),
+                  // The file of the same name is not replaced without asking.
+                  wxExpectModal<wxMessageDialog>(wxID_YES),
+                  ExpectTagDialog([](TagDialog& dlg) {
+                      dlg.GetNewTagsCtrl()->ChangeValue("added");
+                      ClickButton(dlg.GetOkButton());
+                  }));
+    EXPECT_EQ(parents, std::vector<wxWindow*>{frame}) << "the chooser belongs to the window";
+    EXPECT_EQ(ReadTextFile(one), "1") << "copied, not moved";
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "one.txt"), "1");
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "two.txt"), "2");
+    EXPECT_EQ(DocumentDAOBase::findByName("one.txt", TestFolderDb()).getTags(), "added");
+    EXPECT_EQ(DocumentDAOBase::findByName("two.txt", TestFolderDb()).getTags(), "added");
+    EXPECT_TRUE(PumpUntil([&] { return itemOf("one.txt") >= 0; })) << "the list shows it";
+
+    // Nothing chosen: nothing asked, nothing changed.
+    KestrelmoorFrame::SetAddFilesChooser([](wxWindow*) { return std::vector<wxString>{}; });
+    menu(KestrelmoorFrame::ID_AddFiles);
+    EXPECT_EQ(DocumentDAOBase::findAll(TestFolderDb()).size(), 4u);
+}
+
+namespace {
+
+// The desktop's file manager as far as ShowItems goes: it records what it was asked to show.
+struct FakeFileManager
+{
+    GDBusConnection* connection = nullptr;
+    guint object = 0;
+    std::vector<std::string> shown;
+
+    static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
+    {
+        auto* self = static_cast<FakeFileManager*>(data);
+        if (std::string(method) == "ShowItems") {
+            GVariantIter* uris = nullptr;
+            const gchar* startup = nullptr;
+            g_variant_get(parameters, "(as&s)", &uris, &startup);
+            const gchar* uri = nullptr;
+            while (g_variant_iter_next(uris, "&s", &uri))
+                self->shown.push_back(uri);
+            g_variant_iter_free(uris);
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+
+    explicit FakeFileManager(const wxString& address)
+    {
+        connection = ConnectToBus(address);
+        if (!connection)
+            return;
+        static const char* const xml =
+            "<node><interface name='org.freedesktop.FileManager1'><method name='ShowItems'>"
+            "<arg type='as' name='URIs' direction='in'/><arg type='s' name='StartupId' direction='in'/>"
+            "</method></interface></node>";
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
+        static const GDBusInterfaceVTable vtable = {call, nullptr, nullptr, {}};
+        object = g_dbus_connection_register_object(connection, "/org/freedesktop/FileManager1", info->interfaces[0],
+                                                   &vtable, this, nullptr, nullptr);
+        g_dbus_node_info_unref(info);
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+            nullptr);
+        if (reply)
+            g_variant_unref(reply);
+    }
+
+    ~FakeFileManager()
+    {
+        if (object)
+            g_dbus_connection_unregister_object(connection, object);
+        if (connection)
+            g_object_unref(connection);
+    }
+};
+
+} // namespace
+
+TEST_F(FileMenuTest, ShowInFileManagerAsksTheFileManagerToShowTheSelectedFiles)
+{
+    PrivateBus bus(outside.path(), EnvironmentWith({}), false);
+    ASSERT_FALSE(bus.address().empty());
+    FakeFileManager manager(bus.address());
+    SetFileManagerBusAddress(bus.address());
+
+    select("a.txt");
+    menu(KestrelmoorFrame::ID_ShowInFileManager);
+    EXPECT_TRUE(PumpUntil([&] { return !manager.shown.empty(); }, 5000));
+    EXPECT_EQ(manager.shown, std::vector<std::string>{FileUrlFromPath(ws.folderPath() + "a.txt").utf8_string()});
+
+    // From the list's own menu, for every selected file.
+    manager.shown.clear();
+    list()->SelectAll();
+    wxCommandEvent fromList(wxEVT_MENU, ListPanel::ID_ShowInFileManager);
+    list()->GetEventHandler()->ProcessEvent(fromList);
+    EXPECT_TRUE(PumpUntil([&] { return manager.shown.size() == 2; }, 5000));
+}
+
+TEST_F(FileMenuTest, CutRowsAreDimmedUntilTheClipboardHoldsSomethingElse)
+{
+    auto dimmed = [&](const char* name) { return list()->IsCutItem(itemOf(name)); };
+    select("a.txt");
+    menu(KestrelmoorFrame::ID_Cut);
+    EXPECT_TRUE(PumpUntil([&] { return dimmed("a.txt"); }));
+    EXPECT_FALSE(dimmed("b.txt"));
+
+    // Copying another file ends it, so does a text put on the clipboard by anyone.
+    select("b.txt");
+    menu(KestrelmoorFrame::ID_Copy);
+    EXPECT_TRUE(PumpUntil([&] { return !dimmed("a.txt"); }));
+    EXPECT_FALSE(dimmed("b.txt")) << "copied, not cut";
+
+    select("a.txt");
+    menu(KestrelmoorFrame::ID_Cut);
+    ASSERT_TRUE(PumpUntil([&] { return dimmed("a.txt"); }));
+    {
+        wxClipboardLocker lock;
+        wxTheClipboard->SetData(new wxTextDataObject("some text"));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !dimmed("a.txt"); }, 3000));
+}
