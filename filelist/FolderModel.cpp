@@ -202,6 +202,13 @@ void FolderModel::indexTags(wxSQLite3Database& db)
         m_docsOfTag[rs.GetInt(0)].insert(rs.GetInt(1));
 }
 
+void FolderModel::forgetRows()
+{
+    m_all.clear();
+    m_texts.clear();
+    m_docsOfTag.clear();
+}
+
 void FolderModel::unlinkTags(int docId)
 {
     for (auto& tag : m_docsOfTag)
@@ -426,17 +433,13 @@ bool FolderModel::loadRows(int tagId)
         t.commit();
     } catch (const wxSQLite3Exception& e) {
         // Opening the database, or beginning or committing the transaction, failed.
-        m_all.clear();
-        m_texts.clear();
-        m_docsOfTag.clear();
+        forgetRows();
         // A database that is locked, damaged or gone shows the folder as unavailable.
         m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::load");
         m_folderUnavailable = !m_lastError.empty();
         return false;
     } catch (...) {
-        m_all.clear();
-        m_texts.clear();
-        m_docsOfTag.clear();
+        forgetRows();
         throw;
     }
     rememberedIdentities()[databasePath].swap(identities);
@@ -543,16 +546,12 @@ bool FolderModel::loadForReading(bool sizesAndTimes)
             for (auto it = tag.second.begin(); it != tag.second.end();)
                 it = listed.count(*it) ? std::next(it) : tag.second.erase(it);
     } catch (const wxSQLite3Exception& e) {
-        m_all.clear();
-        m_texts.clear();
-        m_docsOfTag.clear();
+        forgetRows();
         m_lastError = noteFolderLoadFailure(e, databasePath, "FolderModel::loadForReading");
         m_folderUnavailable = !m_lastError.empty();
         return false;
     } catch (...) {
-        m_all.clear();
-        m_texts.clear();
-        m_docsOfTag.clear();
+        forgetRows();
         throw;
     }
     rowsChanged();

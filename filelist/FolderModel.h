@@ -232,6 +232,8 @@ private:
     };
     int kindOf(const wxString& fileName);
     void addRow(const DocumentDO& doc, std::uint64_t size, wxLongLong modifiedMs);
+    // After a failed load: no rows, no texts, no tag links.
+    void forgetRows();
     bool loadRows(int tagId); // load() without giving back the memory it used
     // A row from texts as rows hold them (loadForReading).
     void addHeldRow(int docId, std::string_view name, std::string_view description, const wxString& tags,
