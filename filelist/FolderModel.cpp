@@ -1,5 +1,6 @@
 #include "filelist/FolderModel.h"
 
+#include "filelist/CellTexts.h"
 #include "filelist/FolderChecks.h"
 #include "filelist/FolderReconcile.h"
 #include "filelist/FolderScan.h"
@@ -999,83 +1000,20 @@ bool FolderModel::refreshAllRows()
 
 wxString FolderModel::cellText(const ListData& row, int column) const
 {
-    switch (column) {
-    case ColDescription:
-        return row.description();
-    case ColSize:
-        return formatListSize(row.size);
-    case ColType:
-        return row.kind >= 0 && static_cast<size_t>(row.kind) < m_kinds.size()
-                   ? m_kinds[static_cast<size_t>(row.kind)].typeText
-                   : wxString();
-    case ColDate:
-        return formatListDate(row.modified());
-    case ColTags:
-        return displayName(row.tags());
-    default:
-        return displayName(row.name());
-    }
+    const bool known = row.kind >= 0 && static_cast<size_t>(row.kind) < m_kinds.size();
+    return ::cellText(row, column, known ? m_kinds[static_cast<size_t>(row.kind)].typeText : wxString());
 }
 
 const std::array<wxString, FolderModel::ColumnCount>& FolderModel::longestTexts() const
 {
-    if (m_longest)
-        return *m_longest;
-    std::array<wxString, ColumnCount>& texts = m_longest.emplace();
-    if (m_all.empty())
-        return texts;
-    auto keep = [&](int col, const wxString& text) {
-        if (text.length() > texts[col].length())
-            texts[col] = text;
-    };
-    // Per column, the row with the longest text (by characters) and its length.
-    std::array<const ListData*, ColumnCount> longest{};
-    std::array<size_t, ColumnCount> longestLength{};
-    // Size texts are longest at the top of each unit; one candidate per unit is enough.
-    std::array<std::uint64_t, 6> largestOfUnit{};
-    bool anyEmpty = false;
-    std::vector<char> kindShown(m_kinds.size(), 0);
-    std::int64_t latest = 0;
-    for (const ListData& row : m_all) {
-        for (int col : {int(ColName), int(ColDescription), int(ColTags)}) {
-            const size_t length = col == ColName          ? row.nameLength()
-                                  : col == ColDescription ? row.descriptionLength()
-                                                          : row.tags().length();
-            if (!longest[col] || length > longestLength[col]) {
-                longest[col] = &row;
-                longestLength[col] = length;
-            }
-        }
-        if (row.size == 0)
-            anyEmpty = true;
-        size_t unit = 0;
-        for (std::uint64_t v = row.size; v >= 1024 && unit < 5; v /= 1024)
-            ++unit;
-        largestOfUnit[unit] = std::max(largestOfUnit[unit], row.size);
-        if (row.kind >= 0)
-            kindShown[static_cast<size_t>(row.kind)] = 1;
-        latest = std::max(latest, row.modifiedMs()); // 0 when not known
+    if (!m_longest) {
+        std::vector<wxString> typeTextOfKind;
+        typeTextOfKind.reserve(m_kinds.size());
+        for (const Kind& kind : m_kinds)
+            typeTextOfKind.push_back(kind.typeText);
+        m_longest = longestCellTexts(m_all, typeTextOfKind);
     }
-    if (longest[ColName])
-        texts[ColName] = longest[ColName]->name();
-    if (longest[ColDescription])
-        texts[ColDescription] = longest[ColDescription]->description();
-    if (longest[ColTags])
-        texts[ColTags] = longest[ColTags]->tags();
-    if (anyEmpty)
-        keep(ColSize, formatListSize(0));
-    for (std::uint64_t v : largestOfUnit)
-        if (v)
-            keep(ColSize, formatListSize(v));
-    for (size_t k = 0; k < m_kinds.size(); ++k)
-        if (kindShown[k])
-            keep(ColType, m_kinds[k].typeText);
-    // Dates differ in length only by their numbers: the widest month, day and hour of the
-    // latest year stand for every date.
-    const wxDateTime newest{wxLongLong(latest)};
-    keep(ColDate, formatListDate(newest));
-    keep(ColDate, formatListDate(wxDateTime(28, wxDateTime::Dec, newest.GetYear(), 10, 58)));
-    return texts;
+    return *m_longest;
 }
 
 wxString fileExtension(const wxString& path)
@@ -1084,59 +1022,6 @@ wxString fileExtension(const wxString& path)
     const int dot = name.Find('.', true);
     // "groceries" and ".bashrc" have none: the dot of a hidden file starts its name.
     return dot == wxNOT_FOUND || dot == 0 ? wxString() : name.Mid(static_cast<size_t>(dot) + 1);
-}
-
-wxString formatListDate(const wxDateTime& dt)
-{
-    if (!dt.IsValid())
-        return wxString();
-    if (!LocaleFormats::usesMonthFirstDates())
-        return LocaleFormats::formatDateTime(dt);
-
-    // The AM/PM texts follow the locale chosen at start-up; asking for them per row would
-    // cost two strftime calls each time.
-    static const std::pair<wxString, wxString> amPm = [] {
-        wxString am, pm;
-        wxDateTime::GetAmPmStrings(&am, &pm);
-        return std::make_pair(am, pm);
-    }();
-    const time_t ticks = dt.GetTicks();
-    struct tm tm;
-    if (!::localtime_r(&ticks, &tm))
-        return dt.Format("%c");
-    const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%d/%d/%d %d:%02d ", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
-                  hour12, tm.tm_min);
-    const wxString& suffix = tm.tm_hour < 12 ? amPm.first : amPm.second;
-    wxString text;
-    text.reserve(std::strlen(numbers) + suffix.length());
-    text.append(numbers);
-    text.append(suffix);
-    return text;
-}
-
-wxString formatListSize(std::uint64_t bytes)
-{
-    if (bytes == 0)
-        return _("0 bytes");
-    char text[64];
-    if (bytes < 1024) {
-        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(bytes));
-        return wxString::Format(_("%s B"), text);
-    }
-    static const char* const units[] = {wxTRANSLATE("kB"), wxTRANSLATE("MB"), wxTRANSLATE("GB"), wxTRANSLATE("TB")};
-    double value = static_cast<double>(bytes) / 1024.0;
-    int unit = 0;
-    std::uint64_t limit = 1024ull * 1024ull;
-    while (unit < 3 && bytes >= limit) {
-        value /= 1024.0;
-        ++unit;
-        limit *= 1024ull;
-    }
-    // The C library writes the point; the user's mark goes in its place.
-    std::snprintf(text, sizeof text, "%.*f", 1, value);
-    return LocaleFormats::withDecimalMark(text) + " " + wxGetTranslation(units[unit]);
 }
 
 wxString statusText(int fileCount)

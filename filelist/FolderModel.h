@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/CellTexts.h"
 #include "filelist/FolderScan.h"
 #include "filelist/ListData.h"
 #include "platform/DirectoryMonitor.h"
@@ -65,7 +66,7 @@ class FolderModel
 {
 public:
     enum Column { ColName = 0, ColDescription, ColSize, ColType, ColDate, ColTags };
-    static constexpr int ColumnCount = 6;
+    static constexpr int ColumnCount = kColumnCount;
 
     // Gives the small-image index for a kind of file. Called once per distinct extension (see
     // fileExtension) with the full path of one file of that kind; the answer is kept.
@@ -318,15 +319,6 @@ private:
 // The text after the last "." of the path's last component; empty when it has no "." or
 // its only "." begins it (".bashrc").
 wxString fileExtension(const wxString& path);
-
-// The Date Modified text, in local time. Where wxWidgets takes the country for the USA (as it
-// does whenever the time zone does not say otherwise) "3/7/2007 9:05 PM": no leading zeros but
-// the minutes', hour 0 as 12, the C library's AM/PM texts. Elsewhere the C library's "%c".
-wxString formatListDate(const wxDateTime& dt);
-
-// The Size column text: "0 bytes" for 0, "512 B" below 1024, then "1.5 kB", "MB", "GB",
-// "TB" with one decimal, in units of 1024.
-wxString formatListSize(std::uint64_t bytes);
 
 // The status line: "0 files", "1 file", "37 files".
 wxString statusText(int fileCount);
