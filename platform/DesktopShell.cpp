@@ -1,10 +1,14 @@
 #include "platform/DesktopShell.h"
 
+#include "platform/GLibPtr.h"
+
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
 #include <wx/translation.h>
 #include <wx/window.h>
+
+#include <memory>
 
 namespace {
 
@@ -17,33 +21,25 @@ wxString& busAddress()
 // The folder of the file, opened as a folder: what is left when no file manager takes the call.
 void openFolderOf(const std::string& path)
 {
-    gchar* dir = g_path_get_dirname(path.c_str());
-    gchar* uri = g_filename_to_uri(dir, nullptr, nullptr);
+    g_autofree gchar* dir = g_path_get_dirname(path.c_str());
+    g_autofree gchar* uri = g_filename_to_uri(dir, nullptr, nullptr);
     if (uri)
         g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
-    g_free(uri);
-    g_free(dir);
 }
 
 struct ShowCall
 {
     std::string firstPath;
-    GDBusConnection* connection = nullptr; // owned when not the shared session bus
+    GLibPtr<GDBusConnection> connection;
 };
 
 void shown(GObject* source, GAsyncResult* result, gpointer data)
 {
-    auto* call = static_cast<ShowCall*>(data);
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (reply)
-        g_variant_unref(reply);
-    if (error) {
-        g_error_free(error);
+    std::unique_ptr<ShowCall> call(static_cast<ShowCall*>(data));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (error)
         openFolderOf(call->firstPath);
-    }
-    g_object_unref(call->connection);
-    delete call;
 }
 
 } // namespace
@@ -60,67 +56,59 @@ void ShowItemsInFileManager(const std::vector<wxString>& paths, const wxString& 
     GVariantBuilder uris;
     g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
     for (const wxString& path : paths) {
-        gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, nullptr);
+        g_autofree gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, nullptr);
         if (uri)
             g_variant_builder_add(&uris, "s", uri);
-        g_free(uri);
     }
-    auto* call = new ShowCall;
+    auto call = std::make_unique<ShowCall>();
     call->firstPath = std::string(paths.front().fn_str());
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     if (busAddress().empty())
-        call->connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        call->connection = GLibPtr<GDBusConnection>(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
     else
-        call->connection = g_dbus_connection_new_for_address_sync(
+        call->connection = GLibPtr<GDBusConnection>(g_dbus_connection_new_for_address_sync(
             busAddress().utf8_str().data(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
+            nullptr, nullptr, &error));
     if (!call->connection) {
-        if (error)
-            g_error_free(error);
         g_variant_builder_clear(&uris);
         openFolderOf(call->firstPath);
-        delete call;
         return;
     }
     // A file manager started for the call may take a few seconds; the window goes on meanwhile.
-    g_dbus_connection_call(call->connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+    GDBusConnection* connection = call->connection.get();
+    g_dbus_connection_call(connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", "ShowItems",
                            g_variant_new("(ass)", &uris, startupId.utf8_str().data()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, shown, call);
+                           G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, shown, call.release());
 }
 
 wxString ChooseApplicationAndOpen(wxWindow* parent, const std::vector<wxString>& paths)
 {
     if (paths.empty())
         return wxString();
-    GFile* first = g_file_new_for_path(paths.front().fn_str());
+    g_autoptr(GFile) first = g_file_new_for_path(paths.front().fn_str());
     GtkWindow* owner = parent ? GTK_WINDOW(gtk_widget_get_toplevel(parent->GetHandle())) : nullptr;
     GtkWidget* dialog = gtk_app_chooser_dialog_new(owner, GTK_DIALOG_MODAL, first);
-    g_object_unref(first);
     gtk_app_chooser_widget_set_show_all(
         GTK_APP_CHOOSER_WIDGET(gtk_app_chooser_dialog_get_widget(GTK_APP_CHOOSER_DIALOG(dialog))), TRUE);
-    GAppInfo* app = nullptr;
+    g_autoptr(GAppInfo) app = nullptr;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK)
         app = gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog));
     gtk_widget_destroy(dialog);
     if (!app)
         return wxString();
 
-    GList* files = nullptr;
+    g_autolist(GFile) files = nullptr;
     for (auto it = paths.rbegin(); it != paths.rend(); ++it)
         files = g_list_prepend(files, g_file_new_for_path(it->fn_str()));
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     // GIO starts a program that takes one file at a time once for each file.
     wxString problem;
     if (!g_app_info_launch(app, files, nullptr, &error))
         // TRANSLATORS: the first %s is an application's name, the second the system's reason.
         problem = wxString::Format(_("%s could not be started: %s"), wxString::FromUTF8(g_app_info_get_display_name(app)),
                                    error ? wxString::FromUTF8(error->message) : wxString());
-    if (error)
-        g_error_free(error);
-    g_list_free_full(files, g_object_unref);
-    g_object_unref(app);
     return problem;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/PdfPages.h"
 
+#include "platform/GLibPtr.h"
+
 #include <cairo.h>
 #include <glib.h>
 #include <poppler.h>
@@ -48,33 +50,28 @@ std::string drawPage(PopplerPage* page, int widthPx)
 PdfPages RenderPdfPages(const wxString& path, int widthPx, int maxPages, const std::function<bool()>& stop)
 {
     PdfPages result;
-    GError* error = nullptr;
-    gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, &error);
-    PopplerDocument* document = uri ? poppler_document_new_from_file(uri, nullptr, &error) : nullptr;
-    g_free(uri);
+    g_autoptr(GError) error = nullptr;
+    g_autofree gchar* uri = g_filename_to_uri(path.fn_str(), nullptr, &error);
+    const GLibPtr<PopplerDocument> document(uri ? poppler_document_new_from_file(uri, nullptr, &error) : nullptr);
     if (!document) {
         if (error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED)
             result.status = PdfPages::Encrypted;
-        if (error)
-            g_error_free(error);
         return result;
     }
-    result.pageCount = poppler_document_get_n_pages(document);
+    result.pageCount = poppler_document_get_n_pages(document.get());
     widthPx = std::clamp(widthPx, 16, 4096);
     const int pages = std::min(result.pageCount, std::max(maxPages, 0));
     for (int i = 0; i < pages; ++i) {
         if (stop && stop())
             break;
-        PopplerPage* page = poppler_document_get_page(document, i);
+        const GLibPtr<PopplerPage> page(poppler_document_get_page(document.get(), i));
         if (!page)
             break;
-        std::string png = drawPage(page, widthPx);
-        g_object_unref(page);
+        std::string png = drawPage(page.get(), widthPx);
         if (png.empty())
             break;
         result.pngs.push_back(std::move(png));
     }
-    g_object_unref(document);
     // A document whose first page cannot be drawn shows nothing of itself.
     result.status = result.pageCount > 0 && result.pngs.empty() && !(stop && stop()) ? PdfPages::Unreadable
                                                                                       : PdfPages::Drawn;

@@ -26,12 +26,10 @@ const Bom kBoms[] = {
 // the middle of a character: up to `slack` trailing bytes may be left out for that.
 bool convert(const std::string& bytes, const char* from, std::string& out, size_t slack)
 {
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     gsize read = 0, written = 0;
-    gchar* text = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", from, &read, &written, &error);
+    g_autofree gchar* text = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", from, &read, &written, &error);
     const bool partialEnd = error && error->code == G_CONVERT_ERROR_PARTIAL_INPUT && bytes.size() - read <= slack;
-    if (error)
-        g_error_free(error);
     if (!text && partialEnd) {
         // g_convert gives nothing back on a partial end: convert what precedes it.
         return read > 0 && convert(bytes.substr(0, read), from, out, 0);
@@ -39,7 +37,6 @@ bool convert(const std::string& bytes, const char* from, std::string& out, size_
     if (!text)
         return false;
     out.assign(text, written);
-    g_free(text);
     return true;
 }
 

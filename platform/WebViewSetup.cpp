@@ -2,6 +2,8 @@
 
 #include "platform/DisplayName.h"
 
+#include "platform/GLibPtr.h"
+
 #include <dlfcn.h>
 #include <gio/gio.h>
 #include <glib-object.h>
@@ -47,9 +49,8 @@ F webkit(const char* name)
 
 std::string schemeOf(const std::string& uri)
 {
-    gchar* scheme = g_uri_parse_scheme(uri.c_str());
+    g_autofree gchar* scheme = g_uri_parse_scheme(uri.c_str());
     std::string s = scheme ? scheme : "";
-    g_free(scheme);
     for (char& c : s)
         c = static_cast<char>(g_ascii_tolower(c));
     return s;
@@ -88,12 +89,9 @@ bool sameAddress(const std::string& a, const std::string& b)
 {
     if (a == b)
         return true;
-    gchar* fa = g_filename_from_uri(a.c_str(), nullptr, nullptr);
-    gchar* fb = g_filename_from_uri(b.c_str(), nullptr, nullptr);
-    const bool same = fa && fb && std::strcmp(fa, fb) == 0;
-    g_free(fa);
-    g_free(fb);
-    return same;
+    g_autofree gchar* fa = g_filename_from_uri(a.c_str(), nullptr, nullptr);
+    g_autofree gchar* fb = g_filename_from_uri(b.c_str(), nullptr, nullptr);
+    return fa && fb && std::strcmp(fa, fb) == 0;
 }
 
 // The address a navigation decision is about, and whether the user clicked a link for it.
@@ -243,22 +241,19 @@ void filterCompiled(GObject* store, GAsyncResult* result, gpointer)
     using SaveFinish = gpointer (*)(gpointer, GAsyncResult*, GError**);
     static const auto finish = webkit<SaveFinish>("webkit_user_content_filter_store_save_finish");
     FilterState& state = filterState();
-    GError* error = nullptr;
+    const GLibPtr<GObject> ownStore(store); // the reference startCompiling handed over
+    g_autoptr(GError) error = nullptr;
     state.filter = finish ? finish(store, result, &error) : nullptr;
-    if (error)
-        g_error_free(error);
-    g_object_unref(store);
     state.compiling = false;
     state.failed = state.filter == nullptr;
     auto waiting = std::move(state.waiting);
     state.waiting.clear();
     for (auto& w : waiting) {
-        GObject* view = static_cast<GObject*>(g_weak_ref_get(&w->view));
+        const GLibPtr<GObject> view(static_cast<GObject*>(g_weak_ref_get(&w->view)));
         g_weak_ref_clear(&w->view);
         if (!view)
             continue;  // the preview went away meanwhile
-        const bool ok = addFilter(view);
-        g_object_unref(view);
+        const bool ok = addFilter(view.get());
         if (w->ready)
             w->ready(ok);
     }
@@ -272,24 +267,21 @@ bool startCompiling()
     static const auto save = webkit<Save>("webkit_user_content_filter_store_save");
     if (!storeNew || !save)
         return false;
-    gchar* dir = g_build_filename(g_get_user_cache_dir(), "kestrelmoor", "preview-filter", nullptr);
+    g_autofree gchar* dir = g_build_filename(g_get_user_cache_dir(), "kestrelmoor", "preview-filter", nullptr);
     gpointer store = storeNew(dir);
-    g_free(dir);
     if (!store)
         return false;
-    GBytes* rules = g_bytes_new_static(kBlockNetworkRules, std::strlen(kBlockNetworkRules));
+    g_autoptr(GBytes) rules = g_bytes_new_static(kBlockNetworkRules, std::strlen(kBlockNetworkRules));
+    // The store's reference goes to filterCompiled, which lets it go.
     save(store, "block-network", rules, nullptr, filterCompiled, nullptr);
-    g_bytes_unref(rules);
     filterState().compiling = true;
     return true;
 }
 
 std::string escapeHtml(const std::string& text)
 {
-    gchar* escaped = g_markup_escape_text(text.c_str(), -1);
-    std::string out = escaped ? escaped : "";
-    g_free(escaped);
-    return out;
+    g_autofree gchar* escaped = g_markup_escape_text(text.c_str(), -1);
+    return escaped ? escaped : "";
 }
 
 std::string cssColour(wxSystemColour which)
@@ -314,9 +306,8 @@ std::string readProblem(const std::string& path, const GError* error)
 // to do, in the theme's colours, wrapped to the pane's width.
 std::string failurePage(const std::string& path, const std::string& problem, int err)
 {
-    gchar* base = g_path_get_basename(path.c_str());
+    g_autofree gchar* base = g_path_get_basename(path.c_str());
     const std::string name = displayName(wxString::FromUTF8(base)).utf8_string();
-    g_free(base);
     std::string advice;
     if (err == EACCES || err == EPERM)
         advice = _("You may not read this file. Its permissions can be changed in your file manager "
@@ -351,7 +342,7 @@ gboolean onLoadFailed(GObject* webView, int, const gchar* failingUri, GError* er
     const char* allowed = static_cast<const char*>(g_object_get_data(webView, kAddressKey));
     if (!allowed || !sameAddress(withoutFragment(failingUri), withoutFragment(allowed)))
         return FALSE;
-    gchar* path = g_filename_from_uri(failingUri, nullptr, nullptr);
+    g_autofree gchar* path = g_filename_from_uri(failingUri, nullptr, nullptr);
     if (!path)
         return FALSE;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -359,7 +350,6 @@ gboolean onLoadFailed(GObject* webView, int, const gchar* failingUri, GError* er
     if (fd >= 0)
         ::close(fd);
     const std::string page = failurePage(path, readProblem(path, error), err);
-    g_free(path);
     loadAlternate(webView, page.c_str(), failingUri, nullptr);
     return TRUE;
 }
