@@ -131,9 +131,10 @@ double residentMB()
 
 // Resident memory of a loaded folder, as a program that has just started holds it: a new
 // process of this program loads the folder once and reports how much its resident set grew
-// ("load_MB", and "bytes_per_row" per file). Nothing is handed back to the system behind the
-// program's back (it never calls malloc_trim), and the memory earlier cases of this run freed
-// is not there to be reused.
+// ("load_MB", and "bytes_per_row" per file). The benchmark hands nothing back to the system
+// itself: what is returned is what the program's own load returns (after a big load it gives
+// back its scratch memory), and the memory earlier cases of this run freed is not there to be
+// reused.
 void BM_LoadMemory(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
