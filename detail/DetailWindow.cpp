@@ -36,6 +36,7 @@ wxString themeColour(wxSystemColour which)
 
 wxBEGIN_EVENT_TABLE(DetailWindow, wxPanel)
     EVT_SIZE(DetailWindow::OnSize)
+    EVT_TIMER(wxID_ANY, DetailWindow::OnPdfResizeTimer)
 wxEND_EVENT_TABLE()
 
 DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -43,6 +44,7 @@ DetailWindow::DetailWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     : wxPanel(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel"),
       m_context(context)
 {
+    m_pdfResize.SetOwner(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     // The browser's place until it is made: the first time the pane is on screen.
     sizer->AddStretchSpacer(1);
@@ -201,23 +203,31 @@ PreviewContent DetailWindow::ForKindOfFile(const PreviewContent& file) const
     return PreviewContent::textPage(file.path, decoded.text, cut);
 }
 
+int DetailWindow::PdfPageWidth() const
+{
+    // Pages as wide as the pane's text, at the screen's own resolution.
+    return static_cast<int>(std::max(m_browser->GetClientSize().x - 40, 200) * GetContentScaleFactor());
+}
+
 void DetailWindow::StartPdfPages(const wxString& path)
 {
     const unsigned job = m_pdfJob = ++m_pdfJobs;
     m_pdfJobPath = path;
-    // Pages as wide as the pane's text, at the screen's own resolution.
-    const double scale = GetContentScaleFactor();
-    const int width = static_cast<int>(std::max(m_browser->GetClientSize().x - 40, 200) * scale);
+    const int width = PdfPageWidth();
     std::weak_ptr<bool> alive = m_alive;
     m_worker.Post([this, alive, path, job, width](const std::function<bool()>& superseded) {
         const PdfPages pages = RenderPreviewPdf(path, width, PreviewContent::kPdfPagesShown, superseded);
         if (superseded() || !wxTheApp)
             return;
-        wxTheApp->CallAfter([this, alive, path, job, pages] {
+        wxTheApp->CallAfter([this, alive, path, job, pages, width] {
             if (alive.expired() || job != m_pdfJob)
                 return;
             m_pdfJob = 0;
             ShowPreview(PreviewContent::pdfPages(path, pages));
+            if (pages.status == PdfPages::Drawn) {
+                m_pdfShownPath = path;
+                m_pdfShownWidth = width;
+            }
         });
     });
 }
@@ -226,6 +236,8 @@ void DetailWindow::ShowPreview(const PreviewContent& content)
 {
     m_preview = content;
     ++m_previewSerial;
+    m_pdfShownPath.clear();
+    m_pdfResize.Stop();
     if (!content.awaitingPages && m_pdfJob != 0) {
         m_pdfJob = 0;
         m_worker.Cancel();
@@ -304,4 +316,16 @@ void DetailWindow::OnSize(wxSizeEvent&)
     CreateBrowserWhenShown();
     m_detailPanel->LayoutTagBoxes(GetClientSize().x);
     Layout();
+    // Pages drawn for a narrower pane would be stretched and blurred: draw them again once
+    // the user stops dragging. A narrower pane only scales them down, which reads well.
+    if (m_browser && !m_pdfShownPath.empty() && PdfPageWidth() > m_pdfShownWidth * 5 / 4)
+        m_pdfResize.StartOnce(300);
+}
+
+void DetailWindow::OnPdfResizeTimer(wxTimerEvent&)
+{
+    // The file shown now is the one the pages were drawn for; the new drawing replaces them
+    // when it is done, and another file shown meanwhile cancels it.
+    if (m_browser && !m_pdfShownPath.empty() && m_pdfShownPath == m_preview.path && m_pdfJob == 0)
+        StartPdfPages(m_pdfShownPath);
 }

@@ -7,6 +7,7 @@
 #include "storage/FolderContext.h"
 
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ private:
     // poorly or not at all (PDFs, pictures on white, text in other encodings than UTF-8).
     PreviewContent ForKindOfFile(const PreviewContent& file) const;
     void StartPdfPages(const wxString& path);
+    // The width PDF pages are drawn at for the browser's present size, in device pixels.
+    int PdfPageWidth() const;
+    void OnPdfResizeTimer(wxTimerEvent& event);
 
     FolderContext m_context;
     std::vector<int> m_shown; // the documents last shown: none, one, or several
@@ -82,6 +86,11 @@ private:
     unsigned m_pdfJob = 0;
     wxString m_pdfJobPath;
     unsigned m_pdfJobs = 0;
+    // The PDF whose pages are on screen and the width they were drawn at: a pane made much
+    // wider gets them drawn again, a moment after its size settles.
+    wxString m_pdfShownPath;
+    int m_pdfShownWidth = 0;
+    wxTimer m_pdfResize;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -341,6 +341,18 @@ TEST_F(DetailWindowTest, PdfPagesAndTextInOtherEncodingsAreShownReadable)
                                           "String(document.images.length && document.images[1].naturalWidth > 100)", &drawn);
         return drawn == "2 true";
     }, 8000)) << drawn.utf8_string();
+
+    // A pane made much wider gets its pages drawn again at the new width, not stretched.
+    const auto pageWidth = [&] {
+        wxString width;
+        m_detail->GetBrowser()->RunScript("String(document.images.length ? document.images[0].naturalWidth : 0)", &width);
+        long value = 0;
+        width.ToLong(&value);
+        return value;
+    };
+    const long narrow = pageWidth();
+    m_frame->SetClientSize(1100, 600);
+    EXPECT_TRUE(PumpUntil([&] { return pageWidth() > narrow * 3 / 2; }, 8000)) << narrow << " " << pageWidth();
 }
 
 TEST_F(DetailWindowTest, FileNamesWithURLCharactersAndUTF8TextPreviewTheRightFile)
