@@ -13,6 +13,10 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <wx/filename.h>
+#include <algorithm>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -234,6 +238,120 @@ TEST_F(FileMenuTest, ShowInFileManagerAsksTheFileManagerToShowTheSelectedFiles)
     wxCommandEvent fromList(wxEVT_MENU, ListPanel::ID_ShowInFileManager);
     list()->GetEventHandler()->ProcessEvent(fromList);
     EXPECT_TRUE(PumpUntil([&] { return manager.shown.size() == 2; }, 5000));
+}
+
+namespace {
+
+// An application of the test's own in the desktop's list (under $XDG_DATA_HOME, which the test
+// main points at a temp dir): it writes the paths it is started with to `record`.
+struct RecordingApplication
+{
+    static constexpr const char* kId = "kmtest-recorder.desktop";
+    wxString desktopFile;
+    wxString record;
+
+    explicit RecordingApplication(const wxString& dir)
+    {
+        record = dir + "/opened";
+        const wxString script = dir + "/record.sh";
+        WriteTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.utf8_string() + ".part'\nmv '" +
+                                  record.utf8_string() + ".part' '" + record.utf8_string() + "'\n");
+        ::chmod(script.fn_str(), 0755);
+        const wxString applications = wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/applications";
+        wxFileName::Mkdir(applications, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        desktopFile = applications + "/" + kId;
+        WriteTextFile(desktopFile, "[Desktop Entry]\nType=Application\nName=Recorder of the Tests\nExec=" +
+                                       script.utf8_string() + " %F\nMimeType=text/plain;\n");
+    }
+    ~RecordingApplication() { wxRemoveFile(desktopFile); }
+};
+
+GtkTreeView* findTreeView(GtkWidget* widget)
+{
+    if (GTK_IS_TREE_VIEW(widget))
+        return GTK_TREE_VIEW(widget);
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GtkTreeView* found = nullptr;
+    g_autoptr(GList) children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child && !found; child = child->next)
+        found = findTreeView(GTK_WIDGET(child->data));
+    return found;
+}
+
+// Plays the user in the desktop's application chooser once it is on screen: selects the
+// application `appId` in its list and presses its OK button, or presses Cancel when appId is
+// empty or not listed. `seen` says which programs the list offered.
+struct ChooserScript
+{
+    std::string appId;
+    bool answered = false;
+    std::vector<std::string> seen;
+
+    static gboolean answer(gpointer data)
+    {
+        auto* script = static_cast<ChooserScript*>(data);
+        GtkWidget* dialog = nullptr;
+        g_autoptr(GList) windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (GTK_IS_APP_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                dialog = GTK_WIDGET(w->data);
+        if (!dialog)
+            return G_SOURCE_CONTINUE;
+        GtkTreeView* view = findTreeView(gtk_app_chooser_dialog_get_widget(GTK_APP_CHOOSER_DIALOG(dialog)));
+        GtkTreeModel* model = view ? gtk_tree_view_get_model(view) : nullptr;
+        int appColumn = -1;
+        for (int c = 0; model && c < gtk_tree_model_get_n_columns(model); ++c)
+            if (gtk_tree_model_get_column_type(model, c) == G_TYPE_APP_INFO)
+                appColumn = c;
+        int response = GTK_RESPONSE_CANCEL;
+        GtkTreeIter iter;
+        for (bool more = appColumn >= 0 && gtk_tree_model_get_iter_first(model, &iter); more;
+             more = gtk_tree_model_iter_next(model, &iter)) {
+            g_autoptr(GAppInfo) app = nullptr;
+            gtk_tree_model_get(model, &iter, appColumn, &app, -1);
+            if (!app)
+                continue;
+            script->seen.push_back(g_app_info_get_id(app) ? g_app_info_get_id(app) : "");
+            if (!script->appId.empty() && script->seen.back() == script->appId) {
+                gtk_tree_selection_select_iter(gtk_tree_view_get_selection(view), &iter);
+                response = GTK_RESPONSE_OK;
+            }
+        }
+        script->answered = true;
+        gtk_dialog_response(GTK_DIALOG(dialog), response);
+        return G_SOURCE_REMOVE;
+    }
+
+    explicit ChooserScript(std::string id) : appId(std::move(id)) { g_timeout_add(50, &ChooserScript::answer, this); }
+    ~ChooserScript() { g_source_remove_by_user_data(this); }
+};
+
+} // namespace
+
+// Open With offers the desktop's applications for the file's kind, and the one chosen is
+// started with every selected file; a cancelled chooser starts nothing.
+TEST_F(FileMenuTest, OpenWithStartsTheChosenApplicationWithTheSelectedFiles)
+{
+    RecordingApplication recorder(outside.path());
+    {
+        ChooserScript cancel("");
+        select("a.txt");
+        menu(KestrelmoorFrame::ID_OpenWith);
+        EXPECT_TRUE(cancel.answered);
+        EXPECT_NE(std::find(cancel.seen.begin(), cancel.seen.end(), RecordingApplication::kId), cancel.seen.end())
+            << "the chooser lists the desktop's applications";
+    }
+    PumpEvents(300);
+    EXPECT_FALSE(wxFileExists(recorder.record));
+
+    ChooserScript choose(RecordingApplication::kId);
+    list()->SelectAll();
+    wxCommandEvent fromList(wxEVT_MENU, ListPanel::ID_OpenWith);
+    list()->GetEventHandler()->ProcessEvent(fromList);
+    EXPECT_TRUE(choose.answered);
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(recorder.record); }, 5000));
+    EXPECT_EQ(ReadTextFile(recorder.record), (ws.folderPath() + "a.txt\n" + ws.folderPath() + "b.txt\n").utf8_string());
 }
 
 TEST_F(FileMenuTest, CutRowsAreDimmedUntilTheClipboardHoldsSomethingElse)

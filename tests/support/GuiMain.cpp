@@ -47,6 +47,11 @@ int main(int argc, char** argv)
     const std::string temp = std::filesystem::temp_directory_path().string() + "/";
     if (!current || std::string(current).rfind(temp, 0) != 0)
         setenv("XDG_DATA_HOME", userData.path().utf8_str(), 1);
+    // The desktop's own choices (an application chooser remembers the one last used) too.
+    TempDir userConfig;
+    const char* config = getenv("XDG_CONFIG_HOME");
+    if (!config || std::string(config).rfind(temp, 0) != 0)
+        setenv("XDG_CONFIG_HOME", userConfig.path().utf8_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new Kestrelmoor);
     if (!wxEntryStart(argc, argv)) {
