@@ -218,6 +218,41 @@ struct FakeFileManager
     }
 };
 
+// An application of the test's own in the desktop's list (under $XDG_DATA_HOME, which the test
+// main points at a temp dir): it writes the paths it is started with to `record`. It takes the
+// content types given, and is the desktop's default for them.
+struct RecordingApplication
+{
+    std::string id; // the name of its desktop file, after the first of its types
+    wxString desktopFile;
+    wxString record;
+
+    RecordingApplication(const wxString& dir, const std::string& types)
+        : id("kmtest-" + wxString::FromUTF8(types).BeforeFirst(';').utf8_string() + ".desktop")
+    {
+        std::replace(id.begin(), id.end(), '/', '-');
+        record = dir + "/opened";
+        const wxString script = dir + "/record.sh";
+        WriteTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.utf8_string() + ".part'\nmv '" +
+                                  record.utf8_string() + ".part' '" + record.utf8_string() + "'\n");
+        ::chmod(script.fn_str(), 0755);
+        const wxString applications = wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/applications";
+        wxFileName::Mkdir(applications, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        desktopFile = applications + "/" + wxString::FromUTF8(id);
+        WriteTextFile(desktopFile, "[Desktop Entry]\nType=Application\nName=Recorder of the Tests\nExec=" +
+                                       script.utf8_string() + " %F\nMimeType=" + types + ";\n");
+        std::string defaults = "[Default Applications]\n";
+        for (const wxString& type : wxSplit(wxString::FromUTF8(types), ';'))
+            defaults += type.utf8_string() + "=" + id + "\n";
+        WriteTextFile(wxString::FromUTF8(getenv("XDG_CONFIG_HOME")) + "/mimeapps.list", defaults);
+    }
+    ~RecordingApplication()
+    {
+        wxRemoveFile(desktopFile);
+        wxRemoveFile(wxString::FromUTF8(getenv("XDG_CONFIG_HOME")) + "/mimeapps.list");
+    }
+};
+
 } // namespace
 
 TEST_F(FileMenuTest, ShowInFileManagerAsksTheFileManagerToShowTheSelectedFiles)
@@ -238,33 +273,19 @@ TEST_F(FileMenuTest, ShowInFileManagerAsksTheFileManagerToShowTheSelectedFiles)
     wxCommandEvent fromList(wxEVT_MENU, ListPanel::ID_ShowInFileManager);
     list()->GetEventHandler()->ProcessEvent(fromList);
     EXPECT_TRUE(PumpUntil([&] { return manager.shown.size() == 2; }, 5000));
+
+    // Where no file manager answers the call, the folder is opened as a folder instead.
+    PrivateBus empty(outside.path(), EnvironmentWith({}), false);
+    ASSERT_FALSE(empty.address().empty());
+    SetFileManagerBusAddress(empty.address());
+    RecordingApplication folders(outside.path(), "inode/directory");
+    select("b.txt");
+    menu(KestrelmoorFrame::ID_ShowInFileManager);
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(folders.record); }, 5000));
+    EXPECT_EQ(ReadTextFile(folders.record), ws.folderPath().BeforeLast('/').utf8_string() + "\n");
 }
 
 namespace {
-
-// An application of the test's own in the desktop's list (under $XDG_DATA_HOME, which the test
-// main points at a temp dir): it writes the paths it is started with to `record`.
-struct RecordingApplication
-{
-    static constexpr const char* kId = "kmtest-recorder.desktop";
-    wxString desktopFile;
-    wxString record;
-
-    explicit RecordingApplication(const wxString& dir)
-    {
-        record = dir + "/opened";
-        const wxString script = dir + "/record.sh";
-        WriteTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.utf8_string() + ".part'\nmv '" +
-                                  record.utf8_string() + ".part' '" + record.utf8_string() + "'\n");
-        ::chmod(script.fn_str(), 0755);
-        const wxString applications = wxString::FromUTF8(getenv("XDG_DATA_HOME")) + "/applications";
-        wxFileName::Mkdir(applications, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        desktopFile = applications + "/" + kId;
-        WriteTextFile(desktopFile, "[Desktop Entry]\nType=Application\nName=Recorder of the Tests\nExec=" +
-                                       script.utf8_string() + " %F\nMimeType=text/plain;\n");
-    }
-    ~RecordingApplication() { wxRemoveFile(desktopFile); }
-};
 
 GtkTreeView* findTreeView(GtkWidget* widget)
 {
@@ -333,19 +354,19 @@ struct ChooserScript
 // started with every selected file; a cancelled chooser starts nothing.
 TEST_F(FileMenuTest, OpenWithStartsTheChosenApplicationWithTheSelectedFiles)
 {
-    RecordingApplication recorder(outside.path());
+    RecordingApplication recorder(outside.path(), "text/plain");
     {
         ChooserScript cancel("");
         select("a.txt");
         menu(KestrelmoorFrame::ID_OpenWith);
         EXPECT_TRUE(cancel.answered);
-        EXPECT_NE(std::find(cancel.seen.begin(), cancel.seen.end(), RecordingApplication::kId), cancel.seen.end())
+        EXPECT_NE(std::find(cancel.seen.begin(), cancel.seen.end(), recorder.id), cancel.seen.end())
             << "the chooser lists the desktop's applications";
     }
     PumpEvents(300);
     EXPECT_FALSE(wxFileExists(recorder.record));
 
-    ChooserScript choose(RecordingApplication::kId);
+    ChooserScript choose(recorder.id);
     list()->SelectAll();
     wxCommandEvent fromList(wxEVT_MENU, ListPanel::ID_OpenWith);
     list()->GetEventHandler()->ProcessEvent(fromList);
