@@ -54,7 +54,10 @@ DocumentDO DocumentDAOBase::findByPrimaryKey(int id, const wxString& databasePat
 
 DocumentDO DocumentDAOBase::findByPrimaryKey(int id, wxSQLite3Database& db)
 {
-    return findOne(wxString::Format("WHERE id=%d", id), db);
+    // Bound rather than written into the text: one prepared statement serves every id.
+    return DAOSupport::one<DocumentDO>(
+        db, wxString(kSelect) + " WHERE id=?", [&](wxSQLite3Statement& st) { st.Bind(1, id); }, readRow,
+        DocumentDO(), "DocumentDAOBase::findOne");
 }
 
 DocumentDO DocumentDAOBase::findByName(const wxString& name, const wxString& databasePath)
