@@ -47,16 +47,8 @@ const char* const kSavepoint = "km_transfer_file";
 std::vector<int> documentsNamed(const wxString& name, wxSQLite3Database& db)
 {
     std::vector<int> ids;
-    try {
-        const DocumentDO doc = DocumentDAOBase::findByName(name, db);
-        if (doc.getId() != 0)
-            return {doc.getId()};
-    } catch (const DBNotFound&) {
-        return ids;
-    }
-    for (const DocumentDO& doc : DocumentDAOBase::findAll(db))
-        if (doc.getName() == name)
-            ids.push_back(doc.getId());
+    for (const DocumentDO& doc : DocumentDAOBase::findAllByName(name, db))
+        ids.push_back(doc.getId());
     return ids;
 }
 
@@ -635,20 +627,14 @@ FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uin
     return Copied::Failed;
 }
 
-void FileTransfer::writeAttributes(int docId, const wxString& path, wxSQLite3Database& conn)
+void FileTransfer::writeAttributes(const DocumentDO& doc, const wxString& path)
 {
     if (!m_mirror || path.empty())
         return;
-    try {
-        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, conn);
-        if (doc.getId() != docId)
-            return;
-        // The first answer tells for both: a file system without user attributes refuses
-        // the second one the same way.
-        if (FileAttributes::write(path, FileAttributes::kTags, doc.getTags()) != FileAttributes::Outcome::Unsupported)
-            FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
-    } catch (const DBNotFound&) {
-    }
+    // The first answer tells for both: a file system without user attributes refuses the
+    // second one the same way.
+    if (FileAttributes::write(path, FileAttributes::kTags, doc.getTags()) != FileAttributes::Outcome::Unsupported)
+        FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
 }
 
 int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target, bool replace,
@@ -661,13 +647,11 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
         // Rows of this name belong to the file being replaced, or to a file that is gone.
         for (int id : documentsNamed(name, conn))
             removeDocument(id, conn);
-        DocumentDO doc(0, name, wxString(), wxString());
-        DocumentDAOBase::insert(doc, conn);
-        results.docId = doc.getId();
-        applyTagResults(results, conn);
+        const DocumentDO stored = insertWithTagResults(name, results, conn);
+        results.docId = stored.getId();
         // On the file before it takes its name: a file in the folder always carries its tags,
         // even when the program is killed right after.
-        writeAttributes(results.docId, copy.path(), conn);
+        writeAttributes(stored, copy.path());
         err = copy.place(target, replace);
         if (err) {
             savepoint.rollback();

@@ -30,6 +30,7 @@
 
 class Connection;
 class CopyAhead;
+class DocumentDO;
 class TemporaryCopy;
 class TransferWork;
 class Transaction;
@@ -184,7 +185,7 @@ private:
                          TemporaryCopy& copy);
     void recordArrival(const wxString& path, const wxString& target, bool moveSource);
     // Writes the row's tags and description onto the file about to be placed.
-    void writeAttributes(int docId, const wxString& path, wxSQLite3Database& conn);
+    void writeAttributes(const DocumentDO& doc, const wxString& path);
 
     wxSQLite3Database& db();
     bool askReplace(const wxString& name, const wxString& target, const wxString& path);

@@ -73,6 +73,13 @@ DocumentDO DocumentDAOBase::findByName(const wxString& name, wxSQLite3Database& 
         readRow, DocumentDO(), "DocumentDAOBase::findByName");
 }
 
+std::vector<DocumentDO> DocumentDAOBase::findAllByName(const wxString& name, wxSQLite3Database& db)
+{
+    return DAOSupport::many<DocumentDO>(
+        db, wxString(kSelect) + " WHERE name=?", [&](wxSQLite3Statement& st) { st.Bind(1, name); }, readRow,
+        "DocumentDAOBase::findAllByName");
+}
+
 std::vector<DocumentDO> DocumentDAOBase::findAll(const wxString& databasePath)
 {
     auto c = DAOSupport::openForLookup(databasePath, "DocumentDAOBase::findAll");
