@@ -42,6 +42,18 @@ std::unique_ptr<CopyAhead::Copy> CopyAhead::take(std::size_t index)
     return c;
 }
 
+bool CopyAhead::readyFor(std::size_t index, const struct stat& src) const
+{
+    for (const auto& c : m_copies) {
+        if (c->index > index)
+            break;
+        // Its result and file are the worker's until it has finished.
+        if (c->index == index)
+            return c->work->finished() && c->result == TemporaryCopy::Result::Done && c->copy.madeFrom(src);
+    }
+    return false;
+}
+
 void CopyAhead::clear()
 {
     // The last first: the worker is not started on a copy that is about to be dropped.

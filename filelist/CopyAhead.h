@@ -49,6 +49,9 @@ public:
     // The copy queued for the file at index, or null. The copies of the files before it (which
     // did not come, or came otherwise) are dropped.
     std::unique_ptr<Copy> take(std::size_t index);
+    // Whether the copy queued for the file at index is complete and was made from the file
+    // that src describes now.
+    bool readyFor(std::size_t index, const struct stat& src) const;
     // Drops every copy.
     void clear();
 

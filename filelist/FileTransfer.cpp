@@ -432,8 +432,7 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     // once the copy is on disk.
     struct stat own;
     // A link is never renamed into the folder: it brings a copy of what it points to.
-    const bool plainFile = lstatOf(path, own) && S_ISREG(own.st_mode);
-    if (move && plainFile && m_folderDevice != 0 && src.st_dev == m_folderDevice) {
+    if (move && m_folderDevice != 0 && src.st_dev == m_folderDevice && lstatOf(path, own) && S_ISREG(own.st_mode)) {
         copy.moveByRename(path);
     } else {
         switch (copyIntoFolder(path, size, replace, copy, &src)) {
@@ -483,6 +482,9 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
         m_questions.error(unusablePathMessage(path));
         return false;
     }
+    // A copy made ahead from the file as it is now has read it already.
+    if (m_ahead && m_ahead->readyFor(m_fileNumber - 1, src))
+        return true;
     // Said before the tag dialog, so that no tags are typed for a file that cannot come.
     // O_NONBLOCK: a file that turned into a FIFO meanwhile must not hang the program.
     const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
