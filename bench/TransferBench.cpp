@@ -2,7 +2,8 @@
 // a copy against `cp`, a move against `mv` (within one file system, where both are renames).
 // One drop of a folder of 1,000 small files ("Save rest of files with same info" ticked in
 // the first tag dialog, a tag and a description for all of them), and one big file. The
-// counters "x_cp" and "x_mv" are import time / command time (wall clock).
+// counters "x_cp" and "x_mv" are import time / command time (wall clock) over all rounds, with
+// the smallest and the median ratio of single rounds beside them ("_min", "_median").
 #include "filelist/FileTransfer.h"
 #include "storage/Bootstrap.h"
 
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -137,6 +140,8 @@ void importAgainstCommand(benchmark::State& state, Load load, bool move)
     const std::string dropped = load == Load::SmallFiles ? drop : drop + "/big.bin";
 
     double importTotal = 0, commandTotal = 0;
+    // Each round's import over its own command: on a busy machine the rounds drift apart.
+    std::vector<double> ratios;
     for (auto _ : state) {
         state.PauseTiming();
         ws.reset();
@@ -173,7 +178,9 @@ void importAgainstCommand(benchmark::State& state, Load load, bool move)
             run({"mv", dropped, ws.dir + "/copy/"});
         else
             run({"cp", "-r", dropped, ws.dir + "/copy/"});
-        commandTotal += seconds(BenchClock::now() - t0);
+        const double command = seconds(BenchClock::now() - t0);
+        commandTotal += command;
+        ratios.push_back(import / command);
         state.PauseTiming();
         if (move) {
             // Back where the next round takes them from.
@@ -183,6 +190,11 @@ void importAgainstCommand(benchmark::State& state, Load load, bool move)
     }
     const char* ratio = move ? "x_mv" : "x_cp";
     state.counters[ratio] = importTotal / commandTotal;
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) {
+        state.counters[std::string(ratio) + "_min"] = ratios.front();
+        state.counters[std::string(ratio) + "_median"] = ratios[ratios.size() / 2];
+    }
     state.counters["import_ms"] = importTotal * 1000 / static_cast<double>(state.iterations());
     state.counters[move ? "mv_ms" : "cp_ms"] = commandTotal * 1000 / static_cast<double>(state.iterations());
 }

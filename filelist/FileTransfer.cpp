@@ -1,5 +1,6 @@
 #include "filelist/FileTransfer.h"
 
+#include "filelist/CopyAhead.h"
 #include "filelist/FileCommands.h"
 #include "filelist/FileOps.h"
 #include "filelist/FolderModel.h"
@@ -46,16 +47,8 @@ const char* const kSavepoint = "km_transfer_file";
 std::vector<int> documentsNamed(const wxString& name, wxSQLite3Database& db)
 {
     std::vector<int> ids;
-    try {
-        const DocumentDO doc = DocumentDAOBase::findByName(name, db);
-        if (doc.getId() != 0)
-            return {doc.getId()};
-    } catch (const DBNotFound&) {
-        return ids;
-    }
-    for (const DocumentDO& doc : DocumentDAOBase::findAll(db))
-        if (doc.getName() == name)
-            ids.push_back(doc.getId());
+    for (const DocumentDO& doc : DocumentDAOBase::findAllByName(name, db))
+        ids.push_back(doc.getId());
     return ids;
 }
 
@@ -155,6 +148,7 @@ FileTransfer::FileTransfer(const wxString& folderPath, const wxString& databaseP
 
 FileTransfer::~FileTransfer()
 {
+    m_ahead.reset();
     // Work not committed by now belongs to a batch that failed: it is rolled back.
     m_transaction.reset();
     m_connection.reset();
@@ -277,10 +271,14 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
     m_bytesBefore = 0;
     m_bytesTotal = 0;
     m_importStart = std::chrono::steady_clock::now();
-    for (const wxString& p : paths) {
+    m_sources.assign(paths.size(), SourceFacts());
+    m_aheadNext = 0;
+    for (size_t n = 0; n < paths.size(); ++n) {
         struct stat st;
-        if (::stat(p.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::stat(paths[n].fn_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             m_bytesTotal += static_cast<std::uint64_t>(st.st_size);
+            m_sources[n] = SourceFacts{static_cast<std::uint64_t>(st.st_size), st.st_dev, true};
+        }
     }
     // A lock or full disk met here is told in the batch's own words, in one box with what
     // became of the files, rather than in storage's box followed by ours.
@@ -299,6 +297,7 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
                 }
                 if (!m_applyToRest || i + 1 >= paths.size())
                     continue;
+                copyAhead(paths, i + 1, move);
                 const auto now = std::chrono::steady_clock::now();
                 // The files of the unattended rest are written in groups; a group is closed
                 // before the progress report, which may run the event loop (a reload there must
@@ -357,6 +356,8 @@ bool FileTransfer::transferFiles(const std::vector<wxString>& paths, int tagId, 
                 m_questions.error(told + keptNote().Trim());
         }
     }
+    // Copies made ahead for files that did not come are removed.
+    m_ahead.reset();
     // The copies are in the folder whatever the database did: their sources can go.
     deleteMovedSources();
     m_hold.reset();
@@ -431,11 +432,10 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     // once the copy is on disk.
     struct stat own;
     // A link is never renamed into the folder: it brings a copy of what it points to.
-    const bool plainFile = lstatOf(path, own) && S_ISREG(own.st_mode);
-    if (move && plainFile && m_folderDevice != 0 && src.st_dev == m_folderDevice) {
+    if (move && m_folderDevice != 0 && src.st_dev == m_folderDevice && lstatOf(path, own) && S_ISREG(own.st_mode)) {
         copy.moveByRename(path);
     } else {
-        switch (copyIntoFolder(path, size, replace, copy)) {
+        switch (copyIntoFolder(path, size, replace, copy, &src)) {
         case Copied::Yes:
             break;
         case Copied::Failed:
@@ -482,6 +482,9 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
         m_questions.error(unusablePathMessage(path));
         return false;
     }
+    // A copy made ahead from the file as it is now has read it already.
+    if (m_ahead && m_ahead->readyFor(m_fileNumber - 1, src))
+        return true;
     // Said before the tag dialog, so that no tags are typed for a file that cannot come.
     // O_NONBLOCK: a file that turned into a FIFO meanwhile must not hang the program.
     const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -541,9 +544,54 @@ std::optional<TagDialogResults> FileTransfer::tagsFor(const wxString& name, int 
     return answer;
 }
 
-FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uint64_t size, bool replace,
-                                                  TemporaryCopy& copy)
+void FileTransfer::copyAhead(const std::vector<wxString>& paths, std::size_t next, bool move)
 {
+    if (!m_ahead)
+        m_ahead = std::make_unique<CopyAhead>(m_folderPath);
+    std::size_t j = std::max(next, m_aheadNext);
+    std::uint64_t bytesBefore = m_bytesBefore;
+    for (; j < paths.size(); ++j) {
+        const SourceFacts& f = m_sources[j];
+        // A move within the file system is a rename, and a big file has a copy of its own.
+        if (!f.regular || f.size >= CopyAhead::kLargest || (move && f.device == m_folderDevice))
+            continue;
+        if (!m_ahead->hasRoom(f.size))
+            break;
+        TransferWork::Place place;
+        place.fileNumber = j + 1;
+        place.fileCount = m_fileCount;
+        place.fileName = lastComponent(paths[j]);
+        place.fileBytes = f.size;
+        place.bytesBefore = bytesBefore;
+        place.bytesTotal = std::max(m_bytesTotal, bytesBefore + f.size);
+        place.importStart = m_importStart;
+        m_ahead->add(j, paths[j], place);
+        bytesBefore += f.size;
+    }
+    m_aheadNext = j;
+}
+
+FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uint64_t size, bool replace,
+                                                  TemporaryCopy& copy, const struct stat* src)
+{
+    if (src && m_ahead) {
+        if (std::unique_ptr<CopyAhead::Copy> ahead = m_ahead->take(m_fileNumber - 1)) {
+            if (!ahead->work->waitFor(m_quickCopy)) {
+                // Nothing may wait for our lock while the window answers.
+                commitPending();
+                m_questions.waitForTransfer(*ahead->work);
+            }
+            ahead->work->wait();
+            if (ahead->result == TemporaryCopy::Result::Stopped)
+                return Copied::Stopped;
+            // A copy of the file as it is now is used; anything else is made again (and a
+            // failure told) as for any file.
+            if (ahead->result == TemporaryCopy::Result::Done && ahead->copy.madeFrom(*src)) {
+                copy = std::move(ahead->copy);
+                return Copied::Yes;
+            }
+        }
+    }
     // A big copy is written without our lock held: other writers would wait all along.
     if (m_transaction && size >= kLargeFile)
         commitPending();
@@ -581,20 +629,14 @@ FileTransfer::Copied FileTransfer::copyIntoFolder(const wxString& path, std::uin
     return Copied::Failed;
 }
 
-void FileTransfer::writeAttributes(int docId, const wxString& path, wxSQLite3Database& conn)
+void FileTransfer::writeAttributes(const DocumentDO& doc, const wxString& path)
 {
     if (!m_mirror || path.empty())
         return;
-    try {
-        const DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, conn);
-        if (doc.getId() != docId)
-            return;
-        // The first answer tells for both: a file system without user attributes refuses
-        // the second one the same way.
-        if (FileAttributes::write(path, FileAttributes::kTags, doc.getTags()) != FileAttributes::Outcome::Unsupported)
-            FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
-    } catch (const DBNotFound&) {
-    }
+    // The first answer tells for both: a file system without user attributes refuses the
+    // second one the same way.
+    if (FileAttributes::write(path, FileAttributes::kTags, doc.getTags()) != FileAttributes::Outcome::Unsupported)
+        FileAttributes::write(path, FileAttributes::kComment, doc.getDescription());
 }
 
 int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target, bool replace,
@@ -607,13 +649,11 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
         // Rows of this name belong to the file being replaced, or to a file that is gone.
         for (int id : documentsNamed(name, conn))
             removeDocument(id, conn);
-        DocumentDO doc(0, name, wxString(), wxString());
-        DocumentDAOBase::insert(doc, conn);
-        results.docId = doc.getId();
-        applyTagResults(results, conn);
+        const DocumentDO stored = insertWithTagResults(name, results, conn);
+        results.docId = stored.getId();
         // On the file before it takes its name: a file in the folder always carries its tags,
         // even when the program is killed right after.
-        writeAttributes(results.docId, copy.path(), conn);
+        writeAttributes(stored, copy.path());
         err = copy.place(target, replace);
         if (err) {
             savepoint.rollback();

@@ -29,6 +29,8 @@
 #include <vector>
 
 class Connection;
+class CopyAhead;
+class DocumentDO;
 class TemporaryCopy;
 class TransferWork;
 class Transaction;
@@ -166,8 +168,12 @@ private:
     std::optional<TagDialogResults> tagsFor(const wxString& name, int tagId, bool several,
                                             const FileCarried& carried);
     enum class Copied { Yes, Failed, Stopped };
-    // The bytes of path into a temporary in the folder, moved by a worker (TransferWork).
-    Copied copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, TemporaryCopy& copy);
+    // The bytes of path into a temporary in the folder, moved by a worker (TransferWork), or
+    // the copy made ahead for it when src (the file as checked just now) is what was copied.
+    Copied copyIntoFolder(const wxString& path, std::uint64_t size, bool replace, TemporaryCopy& copy,
+                          const struct stat* src = nullptr);
+    // Queues copies of the small files after `next` that the unattended rest will bring in.
+    void copyAhead(const std::vector<wxString>& paths, std::size_t next, bool move);
     // After Stop: the file is not imported; one of several asks whether to stop the rest.
     void stoppedFile(bool several);
     // byRename: the file arrived by a rename of its source (nothing left to delete).
@@ -179,7 +185,7 @@ private:
                          TemporaryCopy& copy);
     void recordArrival(const wxString& path, const wxString& target, bool moveSource);
     // Writes the row's tags and description onto the file about to be placed.
-    void writeAttributes(int docId, const wxString& path, wxSQLite3Database& conn);
+    void writeAttributes(const DocumentDO& doc, const wxString& path);
 
     wxSQLite3Database& db();
     bool askReplace(const wxString& name, const wxString& target, const wxString& path);
@@ -226,6 +232,16 @@ private:
     // Files of this batch whose rows wait to be written (see keepUnsaved).
     size_t m_keptForLater = 0;
     bool m_stopRequested = false;
+    // What the batch's files were when it began (size, file system), for the copies made ahead.
+    struct SourceFacts
+    {
+        std::uint64_t size = 0;
+        dev_t device = 0;
+        bool regular = false;
+    };
+    std::vector<SourceFacts> m_sources;
+    std::unique_ptr<CopyAhead> m_ahead;
+    std::size_t m_aheadNext = 0; // the first file not yet looked at for a copy ahead
     std::vector<wxString> m_arrived;
     // Source and copy of each moved file: the sources go together once the copies are on disk.
     std::vector<std::pair<wxString, wxString>> m_movedSources;

@@ -16,6 +16,7 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +149,40 @@ TemporaryCopy::~TemporaryCopy()
     discard();
 }
 
+TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    discard();
+    m_path = other.m_path;
+    m_why = other.m_why;
+    m_lock = other.m_lock;
+    m_source = other.m_source;
+    m_synced = other.m_synced;
+    m_renamesSource = other.m_renamesSource;
+    // Nothing of it is other's to remove or unlock any more.
+    other.m_path.clear();
+    other.m_lock = -1;
+    other.m_synced = false;
+    other.m_renamesSource = false;
+    return *this;
+}
+
+bool TemporaryCopy::madeFrom(const struct stat& src) const
+{
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return !m_path.empty() && !m_renamesSource && m_source.st_dev == src.st_dev && m_source.st_ino == src.st_ino
+           && m_source.st_size == src.st_size && same(m_source.st_mtim, src.st_mtim)
+           && same(m_source.st_ctim, src.st_ctim);
+}
+
 void TemporaryCopy::discard()
 {
     if (!m_path.empty() && !m_renamesSource)
@@ -184,6 +219,7 @@ TemporaryCopy::Result TemporaryCopy::write(const wxString& src, const wxString& 
         m_why = "it is not a regular file";
         return Result::Failed;
     }
+    m_source = st;
 
     const int out = createTemporary(folder, 0600, m_path);
     if (out < 0) {

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <sys/stat.h>
 
 class TransferWork;
 
@@ -20,6 +21,9 @@ public:
     TemporaryCopy() = default;
     TemporaryCopy(const TemporaryCopy&) = delete;
     TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+    // Hands the file (and its lock) over; other is left with none.
+    TemporaryCopy(TemporaryCopy&& other) noexcept;
+    TemporaryCopy& operator=(TemporaryCopy&& other) noexcept;
     ~TemporaryCopy();
 
     enum class Result
@@ -37,6 +41,9 @@ public:
     Result write(const wxString& src, const wxString& folder, bool durable, TransferWork* work = nullptr);
     // Why the last write failed.
     const wxString& why() const { return m_why; }
+    // Whether the written copy was made from the file that src describes now (the same file,
+    // not changed since: size, modification and change times).
+    bool madeFrom(const struct stat& src) const;
 
     // Makes this a move of src by rename: place() renames src itself. Used when src and the
     // folder are on one file system; place() answers EXDEV when they turn out not to be.
@@ -65,6 +72,7 @@ private:
     wxString m_path;
     wxString m_why;
     int m_lock = -1;
+    struct stat m_source = {};
     bool m_synced = false;
     bool m_renamesSource = false;
 };

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+class TransferWorker;
+
 class TransferWork
 {
 public:
@@ -30,8 +32,10 @@ public:
 
     // Starts job on a new thread at once. job must not touch the database nor any window.
     TransferWork(const Place& place, std::function<void(TransferWork&)> job);
+    // Runs job on worker, after the jobs given to it before; worker must outlive this.
+    TransferWork(const Place& place, std::function<void(TransferWork&)> job, TransferWorker& worker);
     // Stops the job (as Stop does) and waits for it: nothing it wrote is left half-done by
-    // an early return of its owner.
+    // an early return of its owner. A job still waiting for its worker never runs.
     ~TransferWork();
     TransferWork(const TransferWork&) = delete;
     TransferWork& operator=(const TransferWork&) = delete;
@@ -53,7 +57,13 @@ public:
     const Place& place() const { return m_place; }
 
 private:
+    friend class TransferWorker;
+    // Runs the job on the calling thread and tells the waiters.
+    void run();
+
     Place m_place;
+    std::function<void(TransferWork&)> m_job;
+    TransferWorker* m_worker = nullptr;
     std::atomic<std::uint64_t> m_bytesDone{0};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};

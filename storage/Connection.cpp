@@ -1,5 +1,6 @@
 #include "storage/Connection.h"
 
+#include "storage/StatementCache.h"
 #include "storage/StorageContext.h"
 
 #include <map>
@@ -42,11 +43,17 @@ wxSQLite3Database* keptFor(const wxString& path)
     return nullptr;
 }
 
-// The path each open connection was made with: SQLite itself knows a file only by its resolved
-// name, while problems and reports go by the name the program uses.
-std::map<const wxSQLite3Database*, wxString>& openPaths()
+// The path each open connection was made with (SQLite itself knows a file only by its resolved
+// name, while problems and reports go by the name the program uses), and its statements.
+struct Opened
 {
-    static std::map<const wxSQLite3Database*, wxString> paths;
+    wxString path;
+    StatementCache* statements = nullptr;
+};
+
+std::map<const wxSQLite3Database*, Opened>& openPaths()
+{
+    static std::map<const wxSQLite3Database*, Opened> paths;
     return paths;
 }
 
@@ -68,8 +75,9 @@ Connection::Connection(const wxString& path, Open open) : m_path(path)
     m_db->Open(path, wxString(),
                open == CreateIfMissing ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
     m_db->SetBusyTimeout(StorageContext::recentlyBusy(path) ? kShortBusyTimeout : g_busyTimeout);
+    m_statements = std::make_unique<StatementCache>();
     std::lock_guard<std::mutex> lock(openPathsMutex());
-    openPaths()[m_db] = path;
+    openPaths()[m_db] = Opened{path, m_statements.get()};
 }
 
 Connection::~Connection()
@@ -78,6 +86,9 @@ Connection::~Connection()
         std::lock_guard<std::mutex> lock(openPathsMutex());
         openPaths().erase(m_db);
     }
+    // Kept statements go before the file closes; SQLite keeps a file open while one lives.
+    if (m_statements)
+        m_statements->clear();
     // Closing rolls back any transaction still open; a destructor must not throw.
     try {
         if (m_own)
@@ -109,7 +120,14 @@ wxString Connection::pathOf(const wxSQLite3Database& db)
 {
     std::lock_guard<std::mutex> lock(openPathsMutex());
     const auto it = openPaths().find(&db);
-    return it == openPaths().end() ? wxString() : it->second;
+    return it == openPaths().end() ? wxString() : it->second.path;
+}
+
+StatementCache* Connection::statementsOf(const wxSQLite3Database& db)
+{
+    std::lock_guard<std::mutex> lock(openPathsMutex());
+    const auto it = openPaths().find(&db);
+    return it == openPaths().end() ? nullptr : it->second.statements;
 }
 
 int Connection::busyTimeout() { return g_busyTimeout; }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class StatementCache;
+
 // An open SQLite connection that lives exactly as long as this object. A failure to open
 // throws wxSQLite3Exception.
 //
@@ -28,6 +30,9 @@ public:
     const wxString& path() const { return m_path; }
     // The path a Connection that is open now was made with for db; empty for any other.
     static wxString pathOf(const wxSQLite3Database& db);
+    // The prepared statements kept for db while its Connection (or the Keep that holds it) is
+    // open; null for a database opened some other way.
+    static StatementCache* statementsOf(const wxSQLite3Database& db);
 
     // Waits for another program's lock, in milliseconds.
     static int busyTimeout();
@@ -54,6 +59,7 @@ public:
 
 private:
     std::unique_ptr<wxSQLite3Database> m_own; // null while a Keep's connection is used
+    std::unique_ptr<StatementCache> m_statements; // with m_own
     wxSQLite3Database* m_db = nullptr;
     wxString m_path;
 };

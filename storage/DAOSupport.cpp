@@ -42,6 +42,15 @@ void failWrite(const wxSQLite3Exception& e, const char* operation, bool isInsert
     throw DBError(e.GetMessage());
 }
 
+StatementCache::Lease statement(wxSQLite3Database& db, const wxString& sql)
+{
+    StatementCache* cache = Connection::statementsOf(db);
+    if (cache)
+        return cache->take(db, sql);
+    // No connection of ours keeps db's statements: this one is prepared and finalised here.
+    return StatementCache::single(db, sql);
+}
+
 void throwNotFound()
 {
     throw DBNotFound("Data not found.");

@@ -4,6 +4,7 @@
 #include "storage/Connection.h"
 #include "storage/DatabaseTrouble.h"
 #include "storage/DBNotFound.h"
+#include "storage/StatementCache.h"
 
 #include <memory>
 #include <vector>
@@ -46,13 +47,17 @@ std::unique_ptr<Connection> openForWrite(const wxString& path, const char* opera
 
 inline void noParams(wxSQLite3Statement&) {}
 
+// A statement for sql: the connection's kept one where it keeps statements (Connection), else
+// prepared for this one use. Reset when the lease ends.
+StatementCache::Lease statement(wxSQLite3Database& db, const wxString& sql);
+
 template <class Bind>
 void write(wxSQLite3Database& db, const wxString& sql, Bind bind, const char* operation, bool isInsert)
 {
     try {
-        wxSQLite3Statement st = db.PrepareStatement(sql);
-        bind(st);
-        st.ExecuteUpdate();
+        StatementCache::Lease st = statement(db, sql);
+        bind(*st);
+        st->ExecuteUpdate();
     } catch (const wxSQLite3Exception& e) {
         failWrite(e, operation, isInsert, databasePathOf(db));
     }
@@ -64,9 +69,9 @@ std::vector<Row> many(wxSQLite3Database& db, const wxString& sql, Bind bind, Rea
 {
     std::vector<Row> rows;
     try {
-        wxSQLite3Statement st = db.PrepareStatement(sql);
-        bind(st);
-        wxSQLite3ResultSet rs = st.ExecuteQuery();
+        StatementCache::Lease st = statement(db, sql);
+        bind(*st);
+        wxSQLite3ResultSet rs = st->ExecuteQuery();
         while (rs.NextRow())
             rows.push_back(read(rs));
     } catch (const wxSQLite3Exception& e) {
@@ -82,9 +87,9 @@ Row one(wxSQLite3Database& db, const wxString& sql, Bind bind, Read read, const 
         const char* operation)
 {
     try {
-        wxSQLite3Statement st = db.PrepareStatement(sql);
-        bind(st);
-        wxSQLite3ResultSet rs = st.ExecuteQuery();
+        StatementCache::Lease st = statement(db, sql);
+        bind(*st);
+        wxSQLite3ResultSet rs = st->ExecuteQuery();
         if (!rs.NextRow())
             throwNotFound();
         Row row = read(rs);

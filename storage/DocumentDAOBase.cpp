@@ -54,7 +54,10 @@ DocumentDO DocumentDAOBase::findByPrimaryKey(int id, const wxString& databasePat
 
 DocumentDO DocumentDAOBase::findByPrimaryKey(int id, wxSQLite3Database& db)
 {
-    return findOne(wxString::Format("WHERE id=%d", id), db);
+    // Bound rather than written into the text: one prepared statement serves every id.
+    return DAOSupport::one<DocumentDO>(
+        db, wxString(kSelect) + " WHERE id=?", [&](wxSQLite3Statement& st) { st.Bind(1, id); }, readRow,
+        DocumentDO(), "DocumentDAOBase::findOne");
 }
 
 DocumentDO DocumentDAOBase::findByName(const wxString& name, const wxString& databasePath)
@@ -68,6 +71,13 @@ DocumentDO DocumentDAOBase::findByName(const wxString& name, wxSQLite3Database& 
     return DAOSupport::one<DocumentDO>(
         db, wxString(kSelect) + " WHERE name=?", [&](wxSQLite3Statement& st) { st.Bind(1, name); },
         readRow, DocumentDO(), "DocumentDAOBase::findByName");
+}
+
+std::vector<DocumentDO> DocumentDAOBase::findAllByName(const wxString& name, wxSQLite3Database& db)
+{
+    return DAOSupport::many<DocumentDO>(
+        db, wxString(kSelect) + " WHERE name=?", [&](wxSQLite3Statement& st) { st.Bind(1, name); }, readRow,
+        "DocumentDAOBase::findAllByName");
 }
 
 std::vector<DocumentDO> DocumentDAOBase::findAll(const wxString& databasePath)

@@ -23,6 +23,9 @@ public:
     // Exact, case-sensitive file name.
     static DocumentDO findByName(const wxString& name, const wxString& databasePath);
     static DocumentDO findByName(const wxString& name, wxSQLite3Database& db);
+    // Every row of that exact name (normally none or one; more where an old fault doubled
+    // one), in no particular order; none is no error.
+    static std::vector<DocumentDO> findAllByName(const wxString& name, wxSQLite3Database& db);
     // Every document, ordered by name regardless of ASCII case.
     static std::vector<DocumentDO> findAll(const wxString& databasePath);
     static std::vector<DocumentDO> findAll(wxSQLite3Database& db);

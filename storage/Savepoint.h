@@ -20,6 +20,6 @@ public:
 
 private:
     wxSQLite3Database& m_db;
-    wxString m_name;
+    wxString m_name; // quoted for SQL
     bool m_done = false;
 };

@@ -6,7 +6,7 @@ namespace {
 const char* const kInsert = "INSERT INTO tag VALUES(?,?);";
 const char* const kUpdate = "UPDATE tag SET name=? WHERE id=?";
 const char* const kDelete = "DELETE FROM tag WHERE id=?;";
-const char* const kById = "SELECT id,name FROM tag WHERE id=";
+const char* const kById = "SELECT id,name FROM tag WHERE id=?";
 const char* const kByName = "SELECT id,name FROM tag WHERE name=?";
 const char* const kAll = "SELECT id,name FROM tag order by lower(name)";
 
@@ -69,8 +69,8 @@ TagDO TagDAO::findByPrimaryKey(int id, const wxString& databasePath)
 TagDO TagDAO::findByPrimaryKey(int id, wxSQLite3Database& db)
 {
     // The row's own id column is not trusted over the requested one.
-    TagDO tag = DAOSupport::one<TagDO>(db, wxString::Format("%s%d", kById, id), DAOSupport::noParams,
-                                       readRow, TagDO(id, wxString()), "TagDAO::findByPrimaryKey");
+    TagDO tag = DAOSupport::one<TagDO>(db, kById, [&](wxSQLite3Statement& st) { st.Bind(1, id); }, readRow,
+                                       TagDO(id, wxString()), "TagDAO::findByPrimaryKey");
     tag.setId(id);
     return tag;
 }

@@ -7,7 +7,7 @@ const char* const kInsert = "INSERT INTO tag_doc VALUES(?,?);";
 const char* const kDelete = "DELETE FROM tag_doc WHERE tag_id=? and doc_id=?;";
 const char* const kDeleteByDoc = "DELETE FROM tag_doc WHERE doc_id=?;";
 const char* const kDeleteByTag = "DELETE FROM tag_doc WHERE tag_id=?;";
-const char* const kByDoc = "SELECT tag_id,doc_id FROM tag_doc WHERE doc_id=";
+const char* const kByDoc = "SELECT tag_id,doc_id FROM tag_doc WHERE doc_id=?";
 
 void bindLink(wxSQLite3Statement& st, const TagDocDO& link)
 {
@@ -79,7 +79,7 @@ std::vector<TagDocDO> TagDocDAO::findByType(int docId, const wxString& databaseP
 std::vector<TagDocDO> TagDocDAO::findByType(int docId, wxSQLite3Database& db)
 {
     return DAOSupport::many<TagDocDO>(
-        db, wxString::Format("%s%d", kByDoc, docId), DAOSupport::noParams,
+        db, kByDoc, [&](wxSQLite3Statement& st) { st.Bind(1, docId); },
         [](wxSQLite3ResultSet& rs) {
             return TagDocDO(DAOSupport::toInt(rs.GetString(0)), DAOSupport::toInt(rs.GetString(1)));
         },

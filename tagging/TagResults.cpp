@@ -11,6 +11,7 @@
 #include "storage/Transaction.h"
 #include "tagging/AttributeMirror.h"
 
+#include <wx/arrstr.h>
 #include <wx/translation.h>
 
 #include <cstdlib>
@@ -101,7 +102,7 @@ void applyTagResults(const FolderContext& folder, const TagDialogResults& result
     }
 }
 
-void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
+DocumentDO applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
 {
     const int docId = results.docId;
     const std::vector<wxString> kept = splitTagPieces(results.keptTagIds);
@@ -138,6 +139,40 @@ void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db)
     if (results.descriptionEdited || !results.description.empty())
         doc.setDescription(results.description);
     DocumentDAOBase::update(doc, db);
+    return doc;
+}
+
+DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& results, wxSQLite3Database& db)
+{
+    // A new document has no links to keep or undo: its tags are exactly those typed and those
+    // checked, and its description is the one given (empty when none was).
+    std::set<int> tagIds;
+    for (const wxString& piece : splitTagPieces(results.newTags)) {
+        const wxString tagName = trimmed(piece);
+        if (!tagName.empty())
+            tagIds.insert(tagIdForName(tagName, db));
+    }
+    for (const wxString& piece : splitTagPieces(results.checkedTagIds)) {
+        const long tagId = std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10);
+        if (tagId > 0)
+            tagIds.insert(static_cast<int>(tagId));
+    }
+    // As tagsText makes it from the links.
+    wxArrayString names;
+    for (int tagId : tagIds) {
+        try {
+            wxString tagName = TagDAO::findByPrimaryKey(tagId, db).getName();
+            tagName.Replace(",", ";");
+            names.Add(tagName);
+        } catch (const DBNotFound&) {
+        }
+    }
+    names.Sort();
+    DocumentDO doc(0, name, results.description, wxJoin(names, ',', '\0'));
+    DocumentDAOBase::insert(doc, db);
+    for (int tagId : tagIds)
+        link(tagId, doc.getId(), db);
+    return doc;
 }
 
 void applyTagResults(const FolderContext& folder, const TagDialogResults& results, const std::vector<int>& docIds)

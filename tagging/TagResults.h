@@ -2,6 +2,7 @@
 // Storing a tag dialog's answer, and the rules for the names typed into it. Model code:
 // no windows, so the dialogs, the drop import and the tests share it.
 #include "storage/FolderContext.h"
+#include "storage/DocumentDO.h"
 #include "tagging/TagDialogResults.h"
 
 #include <vector>
@@ -37,7 +38,13 @@ wxString tagLengthMessage();
 void applyTagResults(const FolderContext& folder, const TagDialogResults& results);
 // The same inside the caller's open transaction on db (a batch of dropped files); the
 // caller commits, or rolls back when this throws, and mirrors the file once it is in place.
-void applyTagResults(const TagDialogResults& results, wxSQLite3Database& db);
+// Returns the document as stored.
+DocumentDO applyTagResults(const TagDialogResults& results, wxSQLite3Database& db);
+// A new document named name with the answer given for it, inside the caller's open
+// transaction on db: the same row and links as inserting it bare and then applyTagResults,
+// in a few statements (one file of a big drop). results.docId is ignored; the stored
+// document, with its new id, is returned.
+DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& results, wxSQLite3Database& db);
 
 // The same answer for several documents, each in its own transaction (Properties on a
 // multiple selection).

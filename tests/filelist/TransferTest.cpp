@@ -3,6 +3,7 @@
 #include "filelist/FolderModel.h"
 #include "filelist/TemporaryCopy.h"
 #include "filelist/TransferWork.h"
+#include "filelist/TransferWorker.h"
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
 #include "tests/filelist/FolderFixture.h"
@@ -13,6 +14,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -1060,6 +1062,67 @@ TEST_F(TransferTest, QuittingDuringACopyStopsTheImportWithoutAsking)
     expectNoTemporaryFiles();
 }
 
+TEST_F(TransferTest, CopiesMadeAheadServeOnlyTheFileAsItIsNowAndNoneIsLeft)
+{
+    // The unattended rest copies the small files to come while the earlier ones are placed.
+    std::vector<wxString> files;
+    for (int i = 0; i < 6; ++i)
+        files.push_back(source(wxString::Format("a%d.txt", i), "old " + std::to_string(i)));
+    put("a5.txt", "kept");
+    addDocument("a5.txt");
+    script.tags = {tagAnswer("t", "", "", true)};
+    script.yesNo = {false}; // do not replace a5.txt
+    const auto temporaries = [&] {
+        const std::set<wxString> names = folderFiles();
+        return std::count_if(names.begin(), names.end(), [](const wxString& f) { return f.StartsWith(".kestrelmoor-"); });
+    };
+    script.onProgress = [&](size_t done) {
+        if (done != 1)
+            return;
+        // Once the copies of the files to come exist, one source changes and one goes.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (temporaries() < 5 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(temporaries(), 5);
+        ASSERT_TRUE(WriteTextFile(files[2], "changed after its copy was made"));
+        ASSERT_EQ(0, ::unlink(files[3].fn_str()));
+    };
+    {
+        FileTransfer transfer(folder, TestFolderDb(), script);
+        transfer.setReportInterval(std::chrono::milliseconds(0));
+        EXPECT_FALSE(transfer.transferFiles(files, 0, false));
+    }
+    EXPECT_EQ(content("a0.txt"), "old 0");
+    EXPECT_EQ(content("a1.txt"), "old 1");
+    EXPECT_EQ(content("a2.txt"), "changed after its copy was made");
+    EXPECT_FALSE(exists("a3.txt"));
+    EXPECT_EQ(doc("a3.txt").getId(), 0);
+    EXPECT_EQ(content("a4.txt"), "old 4");
+    EXPECT_EQ(content("a5.txt"), "kept");
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_TRUE(script.errors[0].Contains("a3.txt")) << script.allErrors();
+    EXPECT_EQ(s(doc("a4.txt").getTags()), "t");
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
+TEST_F(TransferTest, StoppingTheUnattendedRestRemovesTheCopiesMadeAhead)
+{
+    std::vector<wxString> files;
+    for (int i = 0; i < 8; ++i)
+        files.push_back(source(wxString::Format("b%d.txt", i), std::string(100, 'b')));
+    script.tags = {tagAnswer("", "", "", true)};
+    script.stopAt = 2;
+    {
+        FileTransfer transfer(folder, TestFolderDb(), script);
+        transfer.setReportInterval(std::chrono::milliseconds(0));
+        EXPECT_FALSE(transfer.transferFiles(files, 0, false));
+    }
+    EXPECT_EQ(rowNames(), (std::set<wxString>{"b0.txt", "b1.txt"}));
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
 TEST_F(TransferTest, AStartRemovesOnlyTheTemporariesNoRunningImportHolds)
 {
     // Left by a program killed during an import, half-written.
@@ -1105,5 +1168,23 @@ TEST(CopyFileDataTest, CopiesDataAndHolesAndStopsWhenAsked)
     stopped.wait();
     ::close(i);
     ::close(o);
+}
+TEST(TransferWorkerTest, RunsJobsInTurnAndNeverOneWithdrawnBeforeItStarted)
+{
+    TransferWorker worker;
+    std::atomic<bool> release{false};
+    std::vector<int> ran;
+    auto first = std::make_unique<TransferWork>(TransferWork::Place(), [&](TransferWork&) {
+        while (!release.load())
+            std::this_thread::yield();
+        ran.push_back(1);
+    }, worker);
+    auto second = std::make_unique<TransferWork>(TransferWork::Place(), [&](TransferWork&) { ran.push_back(2); }, worker);
+    auto third = std::make_unique<TransferWork>(TransferWork::Place(), [&](TransferWork&) { ran.push_back(3); }, worker);
+    second.reset();
+    release.store(true);
+    third->wait();
+    EXPECT_TRUE(first->finished());
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
 }
 } // namespace

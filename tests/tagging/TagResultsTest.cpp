@@ -377,3 +377,53 @@ TEST_F(TagStoreTest, DeleteFailingHalfWayKeepsTagLinksAndTexts)
     EXPECT_EQ(linkCount(a), 2u);
     EXPECT_EQ(tagsColumn(a), "gone,stay");
 }
+
+TEST_F(TagStoreTest, ANewDocumentWithItsAnswerIsStoredAsInsertingItAndApplyingTheAnswerWould)
+{
+    const int comma = AddTag("Smith, J.");
+    const int work = AddTag("Work");
+    const int slash = AddTag("C:\\old");
+    struct Case
+    {
+        const char* typed;
+        wxString checked;
+        const char* description;
+        bool edited;
+    } cases[] = {
+        {" draft , Work,, draft", wxString::Format("%d,%d,", work, comma), "typed", false},
+        {"", "", "", false},
+        {"", wxString::Format("%d,", slash), "", true},
+        {"new one,back\\slash", "999,0,-3,", "with, comma", false},
+    };
+    Connection c(TestFolderDb());
+    const auto links = [&](int docId) {
+        std::vector<int> ids;
+        for (const TagDocDO& l : TagDocDAO::findByType(docId, c.db()))
+            ids.push_back(l.getTagId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        TagDialogResults r;
+        r.newTags = k.typed;
+        r.checkedTagIds = k.checked;
+        r.description = k.description;
+        r.descriptionEdited = k.edited;
+        DocumentDO bare(0, wxString::Format("bare%d", n), wxString(), wxString());
+        DocumentDAOBase::insert(bare, c.db());
+        r.docId = bare.getId();
+        applyTagResults(r, c.db());
+        const DocumentDO expected = DocumentDAOBase::findByPrimaryKey(bare.getId(), c.db());
+
+        const DocumentDO made = insertWithTagResults(wxString::Format("made%d", n++), r, c.db());
+        const DocumentDO stored = DocumentDAOBase::findByPrimaryKey(made.getId(), c.db());
+        EXPECT_EQ(s(stored.getName()), s(made.getName()));
+        EXPECT_EQ(s(stored.getTags()), s(expected.getTags()));
+        EXPECT_EQ(s(made.getTags()), s(expected.getTags()));
+        EXPECT_EQ(s(stored.getDescription()), s(expected.getDescription()));
+        EXPECT_EQ(links(made.getId()), links(bare.getId()));
+    }
+    EXPECT_TRUE(reports.texts().empty());
+}
