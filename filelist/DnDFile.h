@@ -5,10 +5,12 @@
 // the window are ignored. A drop that arrives while an import is still asking its
 // questions waits and is brought in once that import is done.
 #include "filelist/ImportSink.h"
+#include "filelist/FileUndo.h"
 
 #include <wx/dnd.h>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class ListPanel;
@@ -44,6 +46,9 @@ private:
         bool move;
     };
     void Import(const Drop& drop);
+    // What Undo needs to know of the folder before an import, and the step it records after.
+    std::optional<ImportWatch> WatchForUndo(const std::vector<wxString>& paths) const;
+    void RecordForUndo(const std::optional<ImportWatch>& watch) const;
     // Imports the waiting drops one after the other, unless an import is already running.
     void RunWaiting();
 

@@ -284,6 +284,7 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
                                                      displayName(doc->getName())));
             continue;
         }
+        std::optional<RemovedDocument> before = readRemovedDocument(folder, id);
         const TrashResult trash = moveToTrash(path);
         switch (trash.status) {
         case TrashStatus::Trashed:
@@ -291,6 +292,8 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
             // The file's own tags and description went with it (extended attributes), so a
             // file restored from the Trash is listed with them again.
             removeDocument(folder, id);
+            if (trash.status == TrashStatus::Trashed && trash.item.found() && before)
+                result.trashed.push_back({*before, trash.item});
             result.deletedIds.push_back(id);
             break;
         case TrashStatus::NotSupported:

@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/FileUndo.h"
 #include "storage/FolderContext.h"
 
 #include <wx/string.h>
@@ -91,6 +92,8 @@ struct DeleteResult
     bool confirmed = false;      // the question was answered Yes
     std::vector<int> deletedIds; // documents whose file (to the Trash or for good) and row are gone
     std::vector<wxString> errors;// one text per file that could not be deleted
+    // The files that went to the Trash, with their rows as they were: what Undo brings back.
+    std::vector<TrashedDocument> trashed;
 };
 
 // The second question, for files whose file system has no Trash (caption kDeleteCaption).
