@@ -4,6 +4,7 @@
 #include "app/KestrelmoorFrame.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
+#include "filelist/RenameDialog.h"
 #include "platform/DesktopShell.h"
 #include "platform/FileUrl.h"
 #include "storage/DocumentDAOBase.h"
@@ -15,7 +16,9 @@
 #include <gio/gio.h>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -120,6 +123,61 @@ TEST_F(FileMenuTest, TheFileAndEditMenusHoldTheCommandsWithTheirKeys)
     // Select All selects the files, or the text when a text field has the focus.
     menu(KestrelmoorFrame::ID_SelectAll);
     EXPECT_EQ(list()->GetSelectedDocIds().size(), 2u);
+}
+
+TEST_F(FileMenuTest, UndoAndRedoNameWhatTheyActOnAndAnswerTheirKeys)
+{
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu("Edit"));
+    ASSERT_NE(edit, nullptr);
+    const auto shows = [edit](size_t position, const char* label, const char* key, bool on) {
+        wxMenuItem* item = edit->FindItemByPosition(position);
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), wxString::FromUTF8(label));
+        wxAcceleratorEntry* accel = item->GetAccel();
+        EXPECT_EQ(accel ? accel->ToString() : wxString(), wxString::FromUTF8(key));
+        delete accel;
+        EXPECT_EQ(item->IsEnabled(), on) << label;
+    };
+    // At the top of the menu, plain and off while there is nothing.
+    shows(0, "&Undo", "Ctrl+Z", false);
+    shows(1, "&Redo", "Ctrl+Shift+Z", false);
+    EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), KestrelmoorFrame::ID_Undo);
+
+    select("a.txt");
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Rename), ExpectScripted<RenameDialog>([](RenameDialog& dlg) {
+                      dlg.SetValue("renamed.txt");
+                      dlg.SetReturnCode(wxID_OK);
+                  }));
+    ASSERT_TRUE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
+    shows(0, "&Undo Rename", "Ctrl+Z", true);
+    shows(1, "&Redo", "Ctrl+Shift+Z", false);
+
+    // The real key, with the list in front: the name comes back, and Redo offers it again.
+    wxUIActionSimulator sim;
+    frame->Raise();
+    sim.MouseMove(frame->GetScreenPosition() + wxPoint(450, 300));
+    list()->GetListCtrl()->SetFocus();
+    PumpEvents(150);
+    sim.Char('z', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([this] { return wxFileName::FileExists(ws.folderPath() + "a.txt"); }));
+    EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
+    EXPECT_GE(itemOf("a.txt"), 0) << "the list shows the old name again";
+    shows(0, "&Undo", "Ctrl+Z", false);
+    shows(1, "&Redo Rename", "Ctrl+Shift+Z", true);
+    sim.Char('z', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(PumpUntil([this] { return wxFileName::FileExists(ws.folderPath() + "renamed.txt"); }));
+
+    // A file that took the old name meanwhile stays: the user is told, and Undo waits.
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "newcomer"));
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Undo), wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "a.txt"), "newcomer");
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
+    shows(0, "&Undo Rename", "Ctrl+Z", true);
+
+    // Another folder: nothing of this one can be undone from there.
+    const int other = ws.addFolder("Other");
+    frame->SwitchFolder("Other", other);
+    shows(0, "&Undo", "Ctrl+Z", false);
+    shows(1, "&Redo", "Ctrl+Shift+Z", false);
 }
 
 TEST_F(FileMenuTest, AddFilesBringsInTheChosenFilesAsADropDoes)
