@@ -203,8 +203,7 @@ void PaneMediator::ShowOutcome(const UndoOutcome& outcome)
         PaneEvent changed(EVT_PANE_DOCUMENTS_CHANGED);
         changed.names = outcome.names;
         changed.docIds = outcome.docIds;
-        DocumentsChanged(changed);
-        ShowSelection(true);
+        DocumentsChanged(changed); // shows the selection again
         return;
     }
     if (m_panes.list)

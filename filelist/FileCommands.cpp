@@ -190,6 +190,7 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
                                  shownOld, shownNew)};
     }
     const bool replace = pathExists(to);
+    std::optional<TrashedDocument> replaced;
     if (replace) {
         if (!confirmReplace(newName, ask))
             return {RenameStatus::Declined, wxString()};
@@ -198,9 +199,17 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
             return {RenameStatus::Failed, wxString::Format(_("\"%s\" was not renamed: %s\n\nIt may have been "
                                                            "moved or deleted by another program."),
                                                            shownOld, wxSysErrorMsgStr(ENOENT))};
+        replaced.emplace();
+        const std::optional<RemovedDocument> row = readRemovedDocument(folder, newName);
+        const std::optional<FileState> state = fileState(to);
         const wxString trouble = trashReplacedFile(folder, newName);
         if (!trouble.empty())
             return {RenameStatus::Failed, trouble};
+        if (state)
+            replaced->item = findTrashedItem(to, state->device, state->inode);
+        replaced->document = row ? *row : RemovedDocument{DocumentDO(0, newName, wxString(), wxString()), {}};
+        if (!replaced->item.found())
+            replaced.reset();
     }
 
     // Never over a file: one that appears meanwhile is kept (EEXIST).
@@ -227,7 +236,7 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
         renameInFolder(to, from, false);
         throw;
     }
-    return {RenameStatus::Renamed, wxString()};
+    return {RenameStatus::Renamed, wxString(), replaced};
 }
 
 wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames)

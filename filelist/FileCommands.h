@@ -72,8 +72,14 @@ enum class RenameStatus
 
 struct RenameResult
 {
+    RenameResult(RenameStatus s, wxString text = wxString(), std::optional<TrashedDocument> file = std::nullopt)
+        : status(s), message(std::move(text)), replaced(std::move(file))
+    {
+    }
     RenameStatus status;
     wxString message; // for InvalidName and Failed
+    // The file the rename replaced, in the Trash now with its row as it was (for Undo).
+    std::optional<TrashedDocument> replaced;
 };
 
 // Renames a document's file and its row. When another file already has the new name, asks

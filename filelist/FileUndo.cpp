@@ -417,23 +417,64 @@ private:
 class RenameStep : public UndoStep
 {
 public:
-    RenameStep(const FolderContext& folder, int docId, const wxString& oldName, const wxString& newName)
-        : m_folder(folder), m_docId(docId), m_oldName(oldName), m_newName(newName)
+    RenameStep(const FolderContext& folder, int docId, const wxString& oldName, const wxString& newName,
+               std::optional<FileItem> replaced)
+        : m_folder(folder), m_docId(docId), m_oldName(oldName), m_newName(newName), m_replaced(std::move(replaced))
     {
     }
     wxString name() const override { return _("Rename"); }
-    UndoOutcome undo() override { return rename(m_newName, m_oldName); }
-    UndoOutcome redo() override { return rename(m_oldName, m_newName); }
+
+    UndoOutcome undo() override
+    {
+        // The replaced file waits for the name: it is checked first, so that nothing moves
+        // when it could not come back.
+        if (m_replaced)
+            if (std::optional<Problem> problem = FileMover(m_folder).checkIn(*m_replaced, true)) {
+                if (!problem->keep)
+                    m_replaced.reset(); // gone from the Trash: the rename alone goes back
+                else
+                    return UndoOutcome::refused(problem->text, true);
+            }
+        UndoOutcome outcome = rename(m_newName, m_oldName);
+        if (!outcome.done || !m_replaced)
+            return outcome;
+        if (std::optional<Problem> problem = FileMover(m_folder).bringIn(*m_replaced)) {
+            outcome.message = problem->text;
+            m_replaced.reset();
+        } else {
+            outcome.tagsChanged = true; // its tags may have been made again
+        }
+        return outcome;
+    }
+
+    UndoOutcome redo() override
+    {
+        FileMover mover(m_folder);
+        if (m_replaced) {
+            // The file that came back goes to the Trash again first, as the rename did.
+            if (std::optional<Problem> problem = mover.checkAway(*m_replaced))
+                return UndoOutcome::refused(problem->text, problem->keep);
+            const std::optional<DocumentDO> doc = findDocument(m_folder, m_docId);
+            if (!doc || doc->getName() != m_oldName || !pathExists(m_folder.folderPath + m_oldName))
+                return UndoOutcome::refused(movedSince(m_oldName), false);
+            if (std::optional<Problem> problem = mover.sendAway(*m_replaced))
+                return UndoOutcome::refused(problem->text, true);
+        }
+        return rename(m_oldName, m_newName);
+    }
 
 private:
+    static wxString movedSince(const wxString& name)
+    {
+        return wxString::Format(_("\"%s\" was renamed, moved or deleted since, so it was left as it is."),
+                                displayName(name));
+    }
+
     UndoOutcome rename(const wxString& from, const wxString& to)
     {
         const std::optional<DocumentDO> doc = findDocument(m_folder, m_docId);
         if (!doc || doc->getName() != from || !pathExists(m_folder.folderPath + from))
-            return UndoOutcome::refused(wxString::Format(_("\"%s\" was renamed, moved or deleted since, so it was "
-                                                           "left as it is."),
-                                                         displayName(from)),
-                                        false);
+            return UndoOutcome::refused(movedSince(from), false);
         // Never over a file: one that took the name since stays, and the step waits.
         const RenameResult result =
             renameDocumentFile(m_folder, m_docId, to, [](const wxString&, const wxString&) { return false; });
@@ -464,6 +505,7 @@ private:
     int m_docId;
     wxString m_oldName;
     wxString m_newName;
+    std::optional<FileItem> m_replaced; // in the Trash while the rename stands
 };
 
 FileItem trashedItemOf(const TrashedDocument& trashed)
@@ -512,9 +554,12 @@ std::optional<RemovedDocument> readRemovedDocument(const FolderContext& folder, 
 }
 
 std::unique_ptr<UndoStep> renameStep(const FolderContext& folder, int docId, const wxString& oldName,
-                                     const wxString& newName)
+                                     const wxString& newName, std::optional<TrashedDocument> replaced)
 {
-    return std::make_unique<RenameStep>(folder, docId, oldName, newName);
+    std::optional<FileItem> other;
+    if (replaced && replaced->item.found())
+        other = trashedItemOf(*replaced);
+    return std::make_unique<RenameStep>(folder, docId, oldName, newName, std::move(other));
 }
 
 std::unique_ptr<UndoStep> trashStep(const FolderContext& folder, std::vector<TrashedDocument> trashed)

@@ -54,9 +54,10 @@ struct TrashedDocument
     TrashedItem item;
 };
 
-// A file renamed in the folder (docId's row followed it).
+// A file renamed in the folder (docId's row followed it). A file the rename replaced (in the
+// Trash with its row) comes back once the name is free again.
 std::unique_ptr<UndoStep> renameStep(const FolderContext& folder, int docId, const wxString& oldName,
-                                     const wxString& newName);
+                                     const wxString& newName, std::optional<TrashedDocument> replaced = {});
 
 // Files moved to the Trash with their rows (Delete). Undo puts each back with its row.
 std::unique_ptr<UndoStep> trashStep(const FolderContext& folder, std::vector<TrashedDocument> trashed);

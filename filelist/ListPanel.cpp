@@ -664,10 +664,13 @@ void ListPanel::RenameCurrent()
         return; // the menu was opened over empty space, or the file went meanwhile
 
     std::vector<wxString> names{doc->getName()};
-    if (const wxString renamed = RunRenameDialog(this, m_context, m_currentDocId, doc->getName()); !renamed.empty()) {
+    std::optional<TrashedDocument> replaced;
+    if (const wxString renamed = RunRenameDialog(this, m_context, m_currentDocId, doc->getName(), &replaced);
+        !renamed.empty()) {
         names.push_back(renamed);
         if (m_history)
-            m_history->record(renameStep(m_context, m_currentDocId, doc->getName(), renamed), m_context.folderPath);
+            m_history->record(renameStep(m_context, m_currentDocId, doc->getName(), renamed, replaced),
+                              m_context.folderPath);
     }
     ReportDocumentsChanged(std::move(names), {}, false);
 }

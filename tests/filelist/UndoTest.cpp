@@ -206,6 +206,13 @@ protected:
         if (which == "rename") {
             ASSERT_EQ(RenameStatus::Renamed, renameDocumentFile(ctx, doc("a.txt").getId(), "b.txt", yes).status);
             record(renameStep(ctx, doc("b.txt").getId(), "a.txt", "b.txt"));
+        } else if (which == "rename replacing") {
+            // c.txt goes to the Trash for a.txt to take its name, and comes back on undo.
+            const int id = doc("a.txt").getId();
+            const RenameResult r = renameDocumentFile(ctx, id, "c.txt", yes);
+            ASSERT_EQ(RenameStatus::Renamed, r.status);
+            ASSERT_TRUE(r.replaced);
+            record(renameStep(ctx, id, "a.txt", "c.txt", r.replaced));
         } else if (which == "trash") {
             const DeleteResult r = deleteDocuments(ctx, {doc("a.txt").getId(), doc("c.txt").getId()}, yes);
             ASSERT_EQ(2u, r.deletedIds.size());
@@ -295,7 +302,7 @@ protected:
 
 TEST_F(UndoTest, EachChangeIsUndoneAndRedoneExactly)
 {
-    const char* changes[] = {"rename",     "trash",      "tag box",     "typing",      "properties",
+    const char* changes[] = {"rename",     "rename replacing", "trash",      "tag box",     "typing",      "properties",
                              "rename tag", "delete tag", "import copy", "import move", "import replacing"};
     for (const char* which : changes) {
         SCOPED_TRACE(which);
