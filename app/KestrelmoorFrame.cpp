@@ -555,8 +555,20 @@ void KestrelmoorFrame::OnUndo(wxCommandEvent& event)
         Redo();
 }
 
+bool KestrelmoorFrame::UndoMustWait()
+{
+    // Files still on their way in: taking back a change now could meet them half way.
+    if (!m_dropTarget->IsImporting())
+        return false;
+    wxMessageBox(_("Files are still being added to the folder. Undo and Redo can be used once that is done."),
+                 "Kestrelmoor", wxOK | wxICON_INFORMATION, this);
+    return true;
+}
+
 void KestrelmoorFrame::Undo()
 {
+    if (UndoMustWait())
+        return;
     const wxString name = m_mediator->History().undoName();
     const UndoOutcome outcome = m_mediator->Undo();
     if (!outcome.message.empty())
@@ -566,6 +578,8 @@ void KestrelmoorFrame::Undo()
 
 void KestrelmoorFrame::Redo()
 {
+    if (UndoMustWait())
+        return;
     const wxString name = m_mediator->History().redoName();
     const UndoOutcome outcome = m_mediator->Redo();
     if (!outcome.message.empty())

@@ -121,6 +121,8 @@ private:
     void OnUndo(wxCommandEvent& event);
     // The Undo and Redo entries name what they would act on, and are off when there is none.
     void UpdateUndoItems();
+    // True (and the user told) while an import runs.
+    bool UndoMustWait();
 
     void OpenWebPage(const wxString& path);
     void SaveGeometry();

@@ -31,6 +31,8 @@ public:
 
     // Drops waiting for the running import.
     size_t GetWaitingDrops() const override { return m_waiting.size(); }
+    // An import is running (its questions, or its files on their way).
+    bool IsImporting() const { return m_importing; }
     int GetSelectedTag() const override;
     bool TakeDropOnSelf() override;
     wxWindow* GetImportWindow() const override;
