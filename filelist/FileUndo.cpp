@@ -214,14 +214,12 @@ public:
         write([&](wxSQLite3Database& db) {
             std::optional<RemovedDocument> row = item.document;
             // A row of that name already there (another program's, say) is the one the file gets.
-            bool ownRow = false;
             if (row) {
                 try {
                     const DocumentDO existing = DocumentDAOBase::findByName(item.name, db);
                     row->row.setId(existing.getId());
                 } catch (const DBNotFound&) {
                     writeRemoved(*row, db);
-                    ownRow = true;
                 }
             }
             if (item.viaTrash) {
@@ -252,7 +250,6 @@ public:
                     throw Rollback();
                 }
             }
-            (void)ownRow;
             item.docId = row ? row->row.getId() : 0;
             if (row)
                 item.document = row;
@@ -368,7 +365,6 @@ private:
                 const bool out = e.outOnUndo == undoing;
                 if (skip[i] || out != (pass == 0))
                     continue;
-                const int docBefore = e.item.docId;
                 const std::optional<Problem> problem = out ? mover.sendAway(e.item) : mover.bringIn(e.item);
                 if (problem) {
                     failed.push_back(problem->text);
@@ -377,7 +373,6 @@ private:
                 outcome.names.push_back(e.item.name);
                 if (!out && e.item.docId)
                     outcome.docIds.push_back(e.item.docId);
-                (void)docBefore;
                 kept.push_back(e);
             }
         }
@@ -389,7 +384,6 @@ private:
         m_entries = std::move(kept);
         outcome.done = true;
         outcome.message = joined(failed);
-        outcome.tagsChanged = true; // tags may have been made again for a row that came back
         return outcome;
     }
 
@@ -441,8 +435,6 @@ public:
         if (std::optional<Problem> problem = FileMover(m_folder).bringIn(*m_replaced)) {
             outcome.message = problem->text;
             m_replaced.reset();
-        } else {
-            outcome.tagsChanged = true; // its tags may have been made again
         }
         return outcome;
     }

@@ -22,7 +22,9 @@ struct UndoOutcome
     wxString message;    // why it was refused, or what part could not be done; empty: nothing to say
     std::vector<wxString> names; // files of the folder that came, went or were renamed (both names)
     std::vector<int> docIds;     // documents whose description or tags changed
-    bool tagsChanged = false;    // tags came back, went or were renamed: every row's tags again
+    // A tag was renamed, or came back or went with its links: every row's tags again. (Rows
+    // that came or went, and tags no file carries, need only the named files and docIds.)
+    bool tagsChanged = false;
 
     static UndoOutcome refused(const wxString& message, bool keep)
     {
