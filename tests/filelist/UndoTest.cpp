@@ -18,7 +18,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <functional>
+#include <sys/mount.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -399,6 +401,51 @@ TEST_F(UndoTest, BlockedUndoGoesThroughOnceTheWayIsClear)
     EXPECT_EQ("aaa", content("a.txt"));
     EXPECT_EQ("newcomer", content("elsewhere.txt"));
     EXPECT_EQ("alpha", s(doc("a.txt").getDescription()));
+}
+
+} // namespace
+
+namespace {
+
+// A folder on a file system of its own keeps its Trash at the top of that file system
+// (.Trash-<uid>), not in the home Trash: the trashed file is found and put back there too.
+TEST_F(UndoTest, AFileTrashedOnAnotherFileSystemComesBackFromThatTrash)
+{
+    // GLib keeps no Trash on tmpfs ("system internal"): a small ext4 image it is.
+    const wxString mountPoint = root.file("mnt");
+    const wxString image = root.file("disk.img");
+    ASSERT_TRUE(wxMkdir(mountPoint));
+    const std::string made = "truncate -s 8M '" + s(image) + "' && mkfs.ext4 -q -F '" + s(image) +
+                             "' >/dev/null 2>&1 && mount -o loop '" + s(image) + "' '" + s(mountPoint) +
+                             "' >/dev/null 2>&1";
+    if (std::system(made.c_str()) != 0)
+        GTEST_SKIP() << "this machine does not allow mounting a disk image";
+    struct Unmount
+    {
+        wxString at;
+        ~Unmount() { ::umount2(at.fn_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    folder = mountPoint + "/folder/";
+    ASSERT_TRUE(wxMkdir(folder));
+    UseTestFolder(folder, root.file("mounted.db"));
+    checkFolderDatabase(TestFolderDb());
+    ctx = TestFolder();
+    history.setScope(ctx.folderPath);
+    const int id = file("a.txt", "on its own disk", {"Work"}, "aaa");
+
+    const DeleteResult r = deleteDocuments(ctx, {id}, yes);
+    ASSERT_EQ(1u, r.deletedIds.size());
+    if (r.trashed.empty())
+        GTEST_SKIP() << "no Trash on the mounted file system here";
+    EXPECT_TRUE(r.trashed[0].item.trashedPath.StartsWith(mountPoint + "/.Trash")) << s(r.trashed[0].item.trashedPath);
+    record(trashStep(ctx, r.trashed));
+    EXPECT_TRUE(undo().done);
+    EXPECT_EQ("aaa", content("a.txt"));
+    EXPECT_EQ("on its own disk", s(doc("a.txt").getDescription()));
+    EXPECT_FALSE(wxFileName::FileExists(r.trashed[0].item.infoPath));
+    EXPECT_TRUE(redo().done);
+    EXPECT_FALSE(exists("a.txt"));
 }
 
 } // namespace
