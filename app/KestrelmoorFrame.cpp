@@ -78,7 +78,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     auto* editMenu = m_editMenu = new wxMenu;
     // Named after what they would act on once there is something (UpdateUndoItems).
     editMenu->Append(ID_Undo, _("&Undo\tCtrl+Z"), wxEmptyString);
-    editMenu->Append(ID_Redo, _("&Redo\tShift+Ctrl+Z"), wxEmptyString);
+    editMenu->Append(ID_Redo, _("Re&do\tShift+Ctrl+Z"), wxEmptyString);
     editMenu->AppendSeparator();
     editMenu->Append(ID_Cut, _("Cu&t\tCtrl+X"), wxEmptyString);
     editMenu->Append(ID_Copy, _("&Copy\tCtrl+C"), wxEmptyString);
@@ -540,7 +540,7 @@ void KestrelmoorFrame::UpdateUndoItems()
     const UndoHistory& history = m_mediator->History();
     // The key stays in the label: the toolkit takes an entry's key from it.
     const wxString undo = history.canUndo() ? wxString::Format(_("&Undo %s"), history.undoName()) : _("&Undo");
-    const wxString redo = history.canRedo() ? wxString::Format(_("&Redo %s"), history.redoName()) : _("&Redo");
+    const wxString redo = history.canRedo() ? wxString::Format(_("Re&do %s"), history.redoName()) : _("Re&do");
     m_editMenu->SetLabel(ID_Undo, undo + "\tCtrl+Z");
     m_editMenu->SetLabel(ID_Redo, redo + "\tShift+Ctrl+Z");
     m_editMenu->Enable(ID_Undo, history.canUndo());

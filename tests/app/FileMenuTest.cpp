@@ -147,7 +147,7 @@ TEST_F(FileMenuTest, UndoAndRedoNameWhatTheyActOnAndAnswerTheirKeys)
     };
     // At the top of the menu, plain and off while there is nothing.
     shows(0, "&Undo", "Ctrl+Z", false);
-    shows(1, "&Redo", "Ctrl+Shift+Z", false);
+    shows(1, "Re&do", "Ctrl+Shift+Z", false);
     EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), KestrelmoorFrame::ID_Undo);
 
     select("a.txt");
@@ -157,7 +157,7 @@ TEST_F(FileMenuTest, UndoAndRedoNameWhatTheyActOnAndAnswerTheirKeys)
                   }));
     ASSERT_TRUE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
     shows(0, "&Undo Rename", "Ctrl+Z", true);
-    shows(1, "&Redo", "Ctrl+Shift+Z", false);
+    shows(1, "Re&do", "Ctrl+Shift+Z", false);
 
     // The real key, with the list in front: the name comes back, and Redo offers it again.
     wxUIActionSimulator sim;
@@ -170,7 +170,7 @@ TEST_F(FileMenuTest, UndoAndRedoNameWhatTheyActOnAndAnswerTheirKeys)
     EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
     EXPECT_GE(itemOf("a.txt"), 0) << "the list shows the old name again";
     shows(0, "&Undo", "Ctrl+Z", false);
-    shows(1, "&Redo Rename", "Ctrl+Shift+Z", true);
+    shows(1, "Re&do Rename", "Ctrl+Shift+Z", true);
     sim.Char('z', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_TRUE(PumpUntil([this] { return wxFileName::FileExists(ws.folderPath() + "renamed.txt"); }));
 
@@ -185,7 +185,7 @@ TEST_F(FileMenuTest, UndoAndRedoNameWhatTheyActOnAndAnswerTheirKeys)
     const int other = ws.addFolder("Other");
     frame->SwitchFolder("Other", other);
     shows(0, "&Undo", "Ctrl+Z", false);
-    shows(1, "&Redo", "Ctrl+Shift+Z", false);
+    shows(1, "Re&do", "Ctrl+Shift+Z", false);
 }
 
 // What the list, the detail pane and an import change is recorded where the window's Undo
