@@ -104,7 +104,7 @@ struct FileItem
     wxString outside;
     TrashedItem trashed;
     std::optional<RemovedDocument> document; // the row while the file is away
-    FileState identity;                   // the file as last placed, in the folder or outside
+    FileState identity;                      // the file as last placed, in the folder or outside
     int docId = 0;                           // its row while it is in the folder
 };
 
