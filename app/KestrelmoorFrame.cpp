@@ -75,7 +75,11 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     fileMenu->Append(ID_Exit, _("E&xit\tCtrl+Q"), wxEmptyString);
 
     // The keys act on the selected files, or on the text being edited when the focus is in one.
-    auto* editMenu = new wxMenu;
+    auto* editMenu = m_editMenu = new wxMenu;
+    // Named after what they would act on once there is something (UpdateUndoItems).
+    editMenu->Append(ID_Undo, _("&Undo\tCtrl+Z"), wxEmptyString);
+    editMenu->Append(ID_Redo, _("Re&do\tShift+Ctrl+Z"), wxEmptyString);
+    editMenu->AppendSeparator();
     editMenu->Append(ID_Cut, _("Cu&t\tCtrl+X"), wxEmptyString);
     editMenu->Append(ID_Copy, _("&Copy\tCtrl+C"), wxEmptyString);
     editMenu->Append(ID_Paste, _("&Paste\tCtrl+V"), wxEmptyString);
@@ -178,6 +182,9 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     InstallFileExchange(this, *m_dropTarget, listPanel, topPanel, detailWindow);
 
     Bind(wxEVT_MENU, &KestrelmoorFrame::OnFileCommand, this, ID_AddFiles, ID_FileQuickNote);
+    Bind(wxEVT_MENU, &KestrelmoorFrame::OnUndo, this, ID_Undo, ID_Redo);
+    m_mediator->History().setChanged([this] { UpdateUndoItems(); });
+    UpdateUndoItems();
     Bind(wxEVT_UPDATE_UI, &KestrelmoorFrame::OnUpdateFileCommand, this, ID_AddFiles, ID_FileQuickNote);
 
     // Before the event table: the Folders entries' ids are the toolkit's, looked up here.
@@ -193,6 +200,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 KestrelmoorFrame::~KestrelmoorFrame()
 {
     SaveGeometry();
+    m_mediator->History().setChanged({});
     m_indexerTags.reset();
     m_mediator.reset();
     wxGetApp().SetMainFrame(nullptr);
@@ -525,6 +533,58 @@ void KestrelmoorFrame::OnUpdateFileCommand(wxUpdateUIEvent& event)
         event.Enable(true);
         break;
     }
+}
+
+void KestrelmoorFrame::UpdateUndoItems()
+{
+    const UndoHistory& history = m_mediator->History();
+    // The key stays in the label: the toolkit takes an entry's key from it.
+    const wxString undo = history.canUndo() ? wxString::Format(_("&Undo %s"), history.undoName()) : _("&Undo");
+    const wxString redo = history.canRedo() ? wxString::Format(_("Re&do %s"), history.redoName()) : _("Re&do");
+    m_editMenu->SetLabel(ID_Undo, undo + "\tCtrl+Z");
+    m_editMenu->SetLabel(ID_Redo, redo + "\tShift+Ctrl+Z");
+    m_editMenu->Enable(ID_Undo, history.canUndo());
+    m_editMenu->Enable(ID_Redo, history.canRedo());
+}
+
+void KestrelmoorFrame::OnUndo(wxCommandEvent& event)
+{
+    if (event.GetId() == ID_Undo)
+        Undo();
+    else
+        Redo();
+}
+
+bool KestrelmoorFrame::UndoMustWait()
+{
+    // Files still on their way in: taking back a change now could meet them half way.
+    if (!m_dropTarget->IsImporting())
+        return false;
+    wxMessageBox(_("Files are still being added to the folder. Undo and Redo can be used once that is done."),
+                 "Kestrelmoor", wxOK | wxICON_INFORMATION, this);
+    return true;
+}
+
+void KestrelmoorFrame::Undo()
+{
+    if (UndoMustWait())
+        return;
+    const wxString name = m_mediator->History().undoName();
+    const UndoOutcome outcome = m_mediator->Undo();
+    if (!outcome.message.empty())
+        wxMessageBox(outcome.message, wxString::Format(_("Undo %s"), name),
+                     wxOK | (outcome.done ? wxICON_INFORMATION : wxICON_WARNING), this);
+}
+
+void KestrelmoorFrame::Redo()
+{
+    if (UndoMustWait())
+        return;
+    const wxString name = m_mediator->History().redoName();
+    const UndoOutcome outcome = m_mediator->Redo();
+    if (!outcome.message.empty())
+        wxMessageBox(outcome.message, wxString::Format(_("Redo %s"), name),
+                     wxOK | (outcome.done ? wxICON_INFORMATION : wxICON_WARNING), this);
 }
 
 void KestrelmoorFrame::OnMenuAbout(wxCommandEvent&)

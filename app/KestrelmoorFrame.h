@@ -51,6 +51,8 @@ public:
         ID_SelectAll,
         ID_Rename,
         ID_FileQuickNote, // Quick Note in the File menu; its key belongs to the Options entry
+        ID_Undo = 5300,
+        ID_Redo,
     };
 
     // loadFolderWhenShown: the window is shown before the folder is read (the start of the
@@ -89,6 +91,9 @@ public:
     // "Add Files…": the files chosen are imported as a drop of them would be (copied, the
     // tag dialog, the replace question).
     void AddFiles();
+    // Undoes (or redoes) the last change made in the window, and says why when it cannot.
+    void Undo();
+    void Redo();
     // What "Add Files…" asks for the paths; tests hand in their own. Null: the desktop's chooser.
     using FileChooser = std::function<std::vector<wxString>(wxWindow* parent)>;
     static void SetAddFilesChooser(FileChooser chooser);
@@ -113,6 +118,11 @@ private:
     void OnMenuFolder(wxCommandEvent& event);
     void OnFileCommand(wxCommandEvent& event);
     void OnUpdateFileCommand(wxUpdateUIEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    // The Undo and Redo entries name what they would act on, and are off when there is none.
+    void UpdateUndoItems();
+    // True (and the user told) while an import runs.
+    bool UndoMustWait();
 
     void OpenWebPage(const wxString& path);
     void SaveGeometry();
@@ -127,6 +137,7 @@ private:
     wxSplitterWindow* m_splitter = nullptr;
     bool m_previewShown = false;
     wxMenu* m_foldersMenu = nullptr;
+    wxMenu* m_editMenu = nullptr;
     int m_checkedFolderItem = -1;
     std::map<int, int> m_folderOfMenuId; // Folders menu entry id -> folder id
     std::unique_ptr<PaneMediator> m_mediator;

@@ -1,10 +1,13 @@
 #include "app/PaneMediator.h"
 
+#include "detail/DetailPanel.h"
 #include "detail/DetailWindow.h"
 #include "storage/FolderContext.h"
 #include "filelist/FolderModel.h"
 #include "filelist/ListPanel.h"
 #include "search/TopPanel.h"
+#include "storage/DBNotFound.h"
+#include "storage/TagDAO.h"
 #include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"
 
@@ -23,10 +26,25 @@ PaneMediator::PaneMediator(wxWindow* host, Panes panes, std::function<bool()> pr
         ListPanel* list = m_panes.list;
         m_panes.tags->GetTagPanel()->SetFileCounts([list](int tagId) { return list->GetModel().tagFileCount(tagId); });
     }
+    // The panes that change files, descriptions and tags record into the window's history.
+    if (m_panes.list) {
+        m_history.setScope(m_panes.list->GetFolderContext().folderPath);
+        m_panes.list->SetUndoHistory(&m_history);
+    }
+    if (m_panes.tags)
+        m_panes.tags->GetTagPanel()->SetUndoHistory(&m_history);
+    if (m_panes.detail)
+        m_panes.detail->GetDetailPanel()->SetUndoHistory(&m_history);
 }
 
 PaneMediator::~PaneMediator()
 {
+    if (m_panes.list)
+        m_panes.list->SetUndoHistory(nullptr);
+    if (m_panes.tags)
+        m_panes.tags->GetTagPanel()->SetUndoHistory(nullptr);
+    if (m_panes.detail)
+        m_panes.detail->GetDetailPanel()->SetUndoHistory(nullptr);
     m_host->Unbind(EVT_PANE_DOCUMENTS_CHANGED, &PaneMediator::OnDocumentsChanged, this);
     m_host->Unbind(EVT_PANE_TAGS_CHANGED, &PaneMediator::OnTagsChanged, this);
     m_host->Unbind(EVT_PANE_TAG_CHOSEN, &PaneMediator::OnTagChosen, this);
@@ -109,6 +127,9 @@ void PaneMediator::ShowSelection(bool again)
 
 void PaneMediator::FolderSwitched(const FolderContext& context)
 {
+    // An undo never reaches into a folder the user has left.
+    m_history.clear();
+    m_history.setScope(context.folderPath);
     if (m_panes.detail)
         m_panes.detail->SetFolderContext(context);
     if (ListPanel* list = m_panes.list) {
@@ -157,3 +178,48 @@ void PaneMediator::TagFilterChosen(const PaneEvent& event)
 void PaneMediator::OnSearchChanged(PaneEvent& event) { SearchChanged(event.GetString()); }
 
 void PaneMediator::OnDocumentSelected(PaneEvent&) { SelectionChanged(); }
+
+UndoOutcome PaneMediator::Undo()
+{
+    const UndoOutcome outcome = m_history.undo();
+    ShowOutcome(outcome);
+    return outcome;
+}
+
+UndoOutcome PaneMediator::Redo()
+{
+    const UndoOutcome outcome = m_history.redo();
+    ShowOutcome(outcome);
+    return outcome;
+}
+
+void PaneMediator::ShowOutcome(const UndoOutcome& outcome)
+{
+    if (!outcome.done)
+        return;
+    if (!outcome.tagsChanged) {
+        // The rows, the tag strip's counts (a tag the change made may be gone again) and the
+        // detail pane, which shows the document as it is now, its description included.
+        PaneEvent changed(EVT_PANE_DOCUMENTS_CHANGED);
+        changed.names = outcome.names;
+        changed.docIds = outcome.docIds;
+        DocumentsChanged(changed); // shows the selection again
+        return;
+    }
+    if (m_panes.list)
+        m_panes.list->ApplyDocumentChanges(outcome.names, outcome.docIds);
+    // The tag shown in the list may be the one that went again.
+    PaneEvent changed(EVT_PANE_TAGS_CHANGED);
+    if (TagWindow* tags = m_panes.tags) {
+        const int selected = tags->GetSelectedTag();
+        if (selected != 0) {
+            try {
+                const wxString& db = tags->GetTagPanel()->GetFolderContext().databasePath;
+                changed.resetTagSelection = TagDAO::findByPrimaryKey(selected, db).getId() != selected;
+            } catch (const DBNotFound&) {
+                changed.resetTagSelection = true;
+            }
+        }
+    }
+    TagsChanged(changed);
+}

@@ -3,6 +3,7 @@
 // and runs the refreshes that follow, each sequence once and only here. The frame owns one;
 // a test that puts a few panes on a plain frame can give them one too.
 #include "controls/PaneEvents.h"
+#include "tagging/UndoHistory.h"
 
 #include <functional>
 
@@ -49,6 +50,13 @@ public:
     // The current folder read again as it is now (a database became usable, or not).
     void FolderReloaded();
 
+    // The window's Undo and Redo: the history belongs to the mediator, which hands it to the
+    // panes that record into it and forgets it when another folder becomes current. After a
+    // step the panes show what it changed; the outcome's message is for the user.
+    UndoHistory& History() { return m_history; }
+    UndoOutcome Undo();
+    UndoOutcome Redo();
+
 private:
     void OnDocumentsChanged(PaneEvent& event);
     void OnTagsChanged(PaneEvent& event);
@@ -58,8 +66,11 @@ private:
     // The detail pane shows the list's selection; `again` also when it is the one it shows.
     void ShowSelection(bool again);
     bool PreviewShown() const { return m_previewShown && m_previewShown(); }
+    // The panes after an undo or redo.
+    void ShowOutcome(const UndoOutcome& outcome);
 
     wxWindow* m_host;
     Panes m_panes;
     std::function<bool()> m_previewShown;
+    UndoHistory m_history;
 };

@@ -9,6 +9,8 @@
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "tagging/DocumentEdits.h"
+#include "tagging/EditUndo.h"
+#include "tagging/UndoHistory.h"
 
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -205,8 +207,17 @@ void DetailPanel::OnTagBoxClicked(wxBmpCheckBoxEvent& event)
         m_checkedTags.insert(event.GetId());
     else
         m_checkedTags.erase(event.GetId());
+    const std::optional<DocumentState> before = m_history ? readDocumentState(m_context, m_docId) : std::nullopt;
     // While another program locks the database the click waits and is saved when it lets go.
     setDocumentTag(m_context, m_docId, event.GetId(), event.GetValue(), WhenWritten(m_docId));
+    if (before) {
+        DocumentChange change{m_docId, *before, *before};
+        if (event.GetValue())
+            change.after.tagIds.insert(event.GetId());
+        else
+            change.after.tagIds.erase(event.GetId());
+        m_history->record(documentEditStep(m_context, DocumentEditKind::Tags, {change}), m_context.folderPath);
+    }
 }
 
 void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
@@ -215,7 +226,14 @@ void DetailPanel::OnDescriptionChanged(wxCommandEvent& event)
         return;
     // While another program locks the database the text waits (the latest one only) and is
     // saved when it lets go; the field keeps it meanwhile.
+    const std::optional<DocumentState> before = m_history ? readDocumentState(m_context, m_docId) : std::nullopt;
     setDocumentDescription(m_context, m_docId, m_descriptionCtrl->GetValue(), WhenWritten(m_docId));
+    if (before) {
+        // Typing on in the same field is one step: the history joins it to the last one.
+        DocumentChange change{m_docId, *before, *before};
+        change.after.description = m_descriptionCtrl->GetValue();
+        m_history->record(documentEditStep(m_context, DocumentEditKind::Description, {change}), m_context.folderPath);
+    }
 }
 
 std::function<void()> DetailPanel::WhenWritten(int docId)

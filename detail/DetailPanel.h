@@ -16,6 +16,7 @@ class wxBitmapPillArea;
 class wxBmpCheckBoxEvent;
 class wxStaticText;
 class wxTextCtrl;
+class UndoHistory;
 
 class DetailPanel : public wxPanel
 {
@@ -25,6 +26,8 @@ public:
 
     // Another folder became current: what is shown next is read from it, and edits go to it.
     void SetFolderContext(const FolderContext& context) { m_context = context; }
+    // Where the edits are recorded for Undo (none: not recorded).
+    void SetUndoHistory(UndoHistory* history) { m_history = history; }
 
     // Shows the name, description and tag links of docId and edits that document from now
     // on. A missing document (or 0) shows an empty description and no checked box, and the
@@ -72,6 +75,7 @@ private:
     void SetShownName(const wxString& text, bool isFileName);
 
     FolderContext m_context;
+    UndoHistory* m_history = nullptr;
     int m_docId = 0;
     bool m_showing = false;
     wxStaticText* m_nameLabel = nullptr; // the file edited below, by name

@@ -2,12 +2,14 @@
 
 #include "controls/PaneEvents.h"
 #include "filelist/FileTransfer.h"
+#include "filelist/FileUndo.h"
 #include "filelist/ListPanel.h"
 #include "filelist/TransferDialogs.h"
 #include "platform/DropAction.h"
 #include "storage/DBDupEntry.h"
 #include "storage/DBError.h"
 #include "storage/DBNotFound.h"
+#include "tagging/UndoHistory.h"
 
 #include <wx/utils.h>
 #include <wx/wxsqlite3.h>
@@ -74,6 +76,26 @@ void DnDFile::RunWaiting()
     }
 }
 
+std::optional<ImportWatch> DnDFile::WatchForUndo(const std::vector<wxString>& paths) const
+{
+    if (!m_listPanel->GetUndoHistory())
+        return std::nullopt;
+    std::vector<wxString> normalised;
+    for (const wxString& path : paths)
+        normalised.push_back(normalisedDropPath(path));
+    return watchImport(m_listPanel->GetFolderContext(), expandDroppedPaths(normalised));
+}
+
+void DnDFile::RecordForUndo(const std::optional<ImportWatch>& watch) const
+{
+    UndoHistory* history = m_listPanel->GetUndoHistory();
+    if (!watch || !history)
+        return;
+    // The folder the import began in: a step for a folder left meanwhile is not kept.
+    const FolderContext& context = watch->folder;
+    history->record(importStep(*watch), context.folderPath);
+}
+
 void DnDFile::Import(const Drop& drop)
 {
     if (!m_listPanel)
@@ -81,9 +103,11 @@ void DnDFile::Import(const Drop& drop)
     const FolderContext& context = m_listPanel->GetFolderContext();
     TransferDialogs questions(context);
     std::vector<wxString> touched;
+    std::optional<ImportWatch> watch;
     // Called from the toolkit's drop handling: nothing may escape from here.
     try {
         const TransferTarget target = transferTargetFor(context);
+        watch = WatchForUndo(drop.paths);
         importPaths(drop.paths, drop.tagId, drop.move, target, questions, &touched);
     } catch (const DBError&) {
         // Storage has shown the "SQL Error".
@@ -98,6 +122,8 @@ void DnDFile::Import(const Drop& drop)
     }
 
     try {
+        // Also after a failure part way: what arrived can be taken back.
+        RecordForUndo(watch);
         // The files that arrived enter the list as they are; the tag dialog may have made
         // new tags.
         PaneEvent changed(EVT_PANE_DOCUMENTS_CHANGED);

@@ -5,10 +5,12 @@
 // the window are ignored. A drop that arrives while an import is still asking its
 // questions waits and is brought in once that import is done.
 #include "filelist/ImportSink.h"
+#include "filelist/FileUndo.h"
 
 #include <wx/dnd.h>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class ListPanel;
@@ -29,6 +31,8 @@ public:
 
     // Drops waiting for the running import.
     size_t GetWaitingDrops() const override { return m_waiting.size(); }
+    // An import is running (its questions, or its files on their way).
+    bool IsImporting() const { return m_importing; }
     int GetSelectedTag() const override;
     bool TakeDropOnSelf() override;
     wxWindow* GetImportWindow() const override;
@@ -44,6 +48,9 @@ private:
         bool move;
     };
     void Import(const Drop& drop);
+    // What Undo needs to know of the folder before an import, and the step it records after.
+    std::optional<ImportWatch> WatchForUndo(const std::vector<wxString>& paths) const;
+    void RecordForUndo(const std::optional<ImportWatch>& watch) const;
     // Imports the waiting drops one after the other, unless an import is already running.
     void RunWaiting();
 

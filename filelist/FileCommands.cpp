@@ -190,6 +190,7 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
                                  shownOld, shownNew)};
     }
     const bool replace = pathExists(to);
+    std::optional<TrashedDocument> replaced;
     if (replace) {
         if (!confirmReplace(newName, ask))
             return {RenameStatus::Declined, wxString()};
@@ -198,9 +199,17 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
             return {RenameStatus::Failed, wxString::Format(_("\"%s\" was not renamed: %s\n\nIt may have been "
                                                            "moved or deleted by another program."),
                                                            shownOld, wxSysErrorMsgStr(ENOENT))};
+        replaced.emplace();
+        const std::optional<RemovedDocument> row = readRemovedDocument(folder, newName);
+        const std::optional<FileState> state = fileState(to);
         const wxString trouble = trashReplacedFile(folder, newName);
         if (!trouble.empty())
             return {RenameStatus::Failed, trouble};
+        if (state)
+            replaced->item = findTrashedItem(to, state->device, state->inode);
+        replaced->document = row ? *row : RemovedDocument{DocumentDO(0, newName, wxString(), wxString()), {}};
+        if (!replaced->item.found())
+            replaced.reset();
     }
 
     // Never over a file: one that appears meanwhile is kept (EEXIST).
@@ -227,7 +236,7 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
         renameInFolder(to, from, false);
         throw;
     }
-    return {RenameStatus::Renamed, wxString()};
+    return {RenameStatus::Renamed, wxString(), replaced};
 }
 
 wxString deleteForGoodQuestion(const std::vector<wxString>& fileNames)
@@ -284,6 +293,7 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
                                                      displayName(doc->getName())));
             continue;
         }
+        std::optional<RemovedDocument> before = readRemovedDocument(folder, id);
         const TrashResult trash = moveToTrash(path);
         switch (trash.status) {
         case TrashStatus::Trashed:
@@ -291,6 +301,8 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
             // The file's own tags and description went with it (extended attributes), so a
             // file restored from the Trash is listed with them again.
             removeDocument(folder, id);
+            if (trash.status == TrashStatus::Trashed && trash.item.found() && before)
+                result.trashed.push_back({*before, trash.item});
             result.deletedIds.push_back(id);
             break;
         case TrashStatus::NotSupported:

@@ -1,4 +1,5 @@
 #pragma once
+#include "filelist/FileUndo.h"
 #include "storage/FolderContext.h"
 
 #include <wx/string.h>
@@ -71,8 +72,14 @@ enum class RenameStatus
 
 struct RenameResult
 {
+    RenameResult(RenameStatus s, wxString text = wxString(), std::optional<TrashedDocument> file = std::nullopt)
+        : status(s), message(std::move(text)), replaced(std::move(file))
+    {
+    }
     RenameStatus status;
     wxString message; // for InvalidName and Failed
+    // The file the rename replaced, in the Trash now with its row as it was (for Undo).
+    std::optional<TrashedDocument> replaced;
 };
 
 // Renames a document's file and its row. When another file already has the new name, asks
@@ -91,6 +98,8 @@ struct DeleteResult
     bool confirmed = false;      // the question was answered Yes
     std::vector<int> deletedIds; // documents whose file (to the Trash or for good) and row are gone
     std::vector<wxString> errors;// one text per file that could not be deleted
+    // The files that went to the Trash, with their rows as they were: what Undo brings back.
+    std::vector<TrashedDocument> trashed;
 };
 
 // The second question, for files whose file system has no Trash (caption kDeleteCaption).

@@ -19,6 +19,8 @@
 #include "search/SearchProvider.h"
 #include "tagging/DocumentEdits.h"
 #include "tagging/TagDialog.h"
+#include "tagging/EditUndo.h"
+#include "tagging/UndoHistory.h"
 #include "storage/DocumentDO.h"
 
 #include <wx/app.h>
@@ -641,6 +643,8 @@ void ListPanel::DeleteSelected()
                                                 });
     if (!result.confirmed)
         return;
+    if (m_history)
+        m_history->record(trashStep(m_context, result.trashed), m_context.folderPath);
     for (const wxString& error : result.errors)
         wxLogError("%s", error);
     // The monitor sees the files go as well; taking them out now spares the user the wait.
@@ -660,8 +664,14 @@ void ListPanel::RenameCurrent()
         return; // the menu was opened over empty space, or the file went meanwhile
 
     std::vector<wxString> names{doc->getName()};
-    if (const wxString renamed = RunRenameDialog(this, m_context, m_currentDocId, doc->getName()); !renamed.empty())
+    std::optional<TrashedDocument> replaced;
+    if (const wxString renamed = RunRenameDialog(this, m_context, m_currentDocId, doc->getName(), &replaced);
+        !renamed.empty()) {
         names.push_back(renamed);
+        if (m_history)
+            m_history->record(renameStep(m_context, m_currentDocId, doc->getName(), renamed, replaced),
+                              m_context.folderPath);
+    }
     ReportDocumentsChanged(std::move(names), {}, false);
 }
 
@@ -702,11 +712,28 @@ void ListPanel::PropertiesOfSelection()
     // A lock met now keeps the answer and stores it when the lock goes; the rows, the strip
     // and the detail pane show it from then on.
     const std::vector<int> changed = several ? selected : std::vector<int>{m_currentDocId};
+    // What the files held before, for Undo; recorded once the answer is stored.
+    std::vector<DocumentChange> before;
+    const std::set<int> tagsBefore = m_history ? tagIdsOf(m_context) : std::set<int>();
+    if (m_history)
+        for (int id : changed)
+            if (const std::optional<DocumentState> state = readDocumentState(m_context, id))
+                before.push_back({id, *state, *state});
     // The list may have gone by the time the lock does.
     wxWeakRef<ListPanel> self(this);
-    auto stored = [self, changed] {
-        if (self)
-            self->ReportDocumentsChanged({}, changed, true);
+    const FolderContext context = m_context;
+    auto stored = [self, changed, before, context, tagsBefore]() mutable {
+        if (!self)
+            return;
+        if (self->m_history && !before.empty()) {
+            for (DocumentChange& change : before)
+                if (const std::optional<DocumentState> after = readDocumentState(context, change.docId))
+                    change.after = *after;
+            self->m_history->record(documentEditStep(context, DocumentEditKind::Properties, std::move(before),
+                                                     tagsMadeSince(context, tagsBefore)),
+                                    context.folderPath);
+        }
+        self->ReportDocumentsChanged({}, changed, true);
     };
     if (several)
         storeTagResults(m_context, results, selected, stored);

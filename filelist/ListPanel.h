@@ -24,6 +24,7 @@ class IndexerQueries;
 // folder it reports (PaneEvents.h) instead of refreshing the other panes itself.
 class ClipboardWatch;
 class ImportSink;
+class UndoHistory;
 class ListPanel : public wxPanel
 {
 public:
@@ -37,6 +38,10 @@ public:
     // Another folder (or the same one with other settings): takes effect with the next load.
     void SetFolderContext(const FolderContext& context);
     const FolderContext& GetFolderContext() const { return m_context; }
+    // Where renames, moves to the Trash, Properties and imports are recorded for Undo (the
+    // window's; none: not recorded).
+    void SetUndoHistory(UndoHistory* history) { m_history = history; }
+    UndoHistory* GetUndoHistory() const { return m_history; }
 
     // The document id that Open, Rename and Properties act on: the row under the pointer
     // when the context menu was last opened (0 when none). The quick-note flow sets it to
@@ -146,6 +151,7 @@ public:
     void FitColumn(int column);
 
 private:
+    UndoHistory* m_history = nullptr;
     void OnFileCommand(wxCommandEvent& event);
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);

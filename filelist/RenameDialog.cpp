@@ -50,7 +50,8 @@ void RenameDialog::SelectName()
         m_textctrl->SetSelection(0, static_cast<long>(renameSelectionLength(m_textctrl->GetValue())));
 }
 
-wxString RunRenameDialog(wxWindow* parent, const FolderContext& folder, int docId, const wxString& oldName)
+wxString RunRenameDialog(wxWindow* parent, const FolderContext& folder, int docId, const wxString& oldName,
+                         std::optional<TrashedDocument>* replaced)
 {
     const AskYesNo ask = [parent](const wxString& message, const wxString& caption) {
         return AskYesNoDefaultNo(parent, message, caption);
@@ -64,6 +65,8 @@ wxString RunRenameDialog(wxWindow* parent, const FolderContext& folder, int docI
         const RenameResult result = renameDocumentFile(folder, docId, typed, ask);
         switch (result.status) {
         case RenameStatus::Renamed:
+            if (replaced)
+                *replaced = result.replaced;
             return typed;
         case RenameStatus::InvalidName:
             wxMessageBox(result.message, _("Rename File"), wxOK | wxICON_ERROR, parent);

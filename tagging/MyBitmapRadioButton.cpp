@@ -4,9 +4,11 @@
 #include "platform/DisplayName.h"
 #include "storage/DBNotFound.h"
 #include "storage/TagDAO.h"
+#include "tagging/EditUndo.h"
 #include "tagging/TagCommands.h"
 #include "tagging/TagPanel.h"
 #include "tagging/TagWindow.h"
+#include "tagging/UndoHistory.h"
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -109,8 +111,15 @@ void MyBitmapRadioButton::OnRenameTag(wxCommandEvent&)
             return;
         name = dialog.GetValue();
         const TagRenameResult renamed = renameTag(m_panel->GetFolderContext(), m_tagId, name);
-        if (renamed)
+        if (renamed) {
+            if (UndoHistory* history = m_panel->GetUndoHistory()) {
+                wxString stored = name;
+                stored.Trim(true).Trim(false);
+                const FolderContext& context = m_panel->GetFolderContext();
+                history->record(tagRenameStep(context, m_tagId, tag.getName(), stored), context.folderPath);
+            }
             break;
+        }
         if (renamed.tryLater) {
             // The box comes back with the typed name, so OK tries again once the file is free.
             wxMessageBox(_("The tag has not been renamed: nothing was saved yet, because the database could not "
@@ -146,6 +155,10 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
                         _("Confirm Tag Delete"), wxYES_NO | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
+    // What the tag was and which files carried it, for Undo.
+    std::vector<DeletedTag> before;
+    if (m_panel->GetUndoHistory())
+        before = readDeletedTags(m_panel->GetFolderContext(), {m_tagId});
     for (bool tryLater = false; !deleteTag(m_panel->GetFolderContext(), m_tagId, &tryLater);) {
         if (!tryLater)
             return;
@@ -156,6 +169,10 @@ void MyBitmapRadioButton::OnDeleteTag(wxCommandEvent&)
         again.SetYesNoLabels(_("Try again"), _("Cancel"));
         if (again.ShowModal() != wxID_YES)
             return;
+    }
+    if (UndoHistory* history = m_panel->GetUndoHistory()) {
+        const FolderContext& context = m_panel->GetFolderContext();
+        history->record(tagDeleteStep(context, std::move(before), false), context.folderPath);
     }
     TagWindow* tagWindow = m_panel->GetTagWindow();
     // The list goes back to "All Files" when it showed the deleted tag.

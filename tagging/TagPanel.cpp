@@ -7,8 +7,10 @@
 #include "storage/DBError.h"
 #include "storage/TagDAO.h"
 #include "tagging/MyBitmapRadioButton.h"
+#include "tagging/EditUndo.h"
 #include "tagging/TagCommands.h"
 #include "tagging/TagWindow.h"
+#include "tagging/UndoHistory.h"
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -365,8 +367,22 @@ void TagPanel::RemoveUnusedTags()
                         _("Remove Unused Tags"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES)
         return;
+    std::vector<int> ids;
+    for (const TagDO& tag : unused)
+        ids.push_back(tag.getId());
+    std::vector<DeletedTag> before = m_history ? readDeletedTags(m_context, ids) : std::vector<DeletedTag>();
     if (!removeUnusedTags(m_context))
         return; // told by storage
+    if (m_history) {
+        // Only the ones that really went: a file may have taken one of them meanwhile.
+        std::vector<DeletedTag> gone;
+        const std::vector<DeletedTag> left = readDeletedTags(m_context, ids);
+        for (DeletedTag& tag : before)
+            if (std::none_of(left.begin(), left.end(),
+                             [&](const DeletedTag& l) { return l.tag.getId() == tag.tag.getId(); }))
+                gone.push_back(std::move(tag));
+        m_history->record(tagDeleteStep(m_context, std::move(gone), true), m_context.folderPath);
+    }
     PaneEvent removed(EVT_PANE_TAGS_CHANGED);
     removed.resetTagSelection = m_selectedTag != 0 && IndexOf(m_selectedTag) >= 0 &&
                                 std::any_of(unused.begin(), unused.end(),

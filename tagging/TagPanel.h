@@ -17,6 +17,7 @@
 #include <vector>
 
 class TagWindow;
+class UndoHistory;
 class wxBitmapRadioGroup;
 class wxBitmapRadioButton;
 class wxBmpRadioButtonEvent;
@@ -33,6 +34,9 @@ public:
     // The folder whose tags are shown (and renamed and deleted from the buttons' menus).
     void SetFolderContext(const FolderContext& context) { m_context = context; }
     const FolderContext& GetFolderContext() const { return m_context; }
+    // Where tag renames and deletes are recorded for Undo (none: not recorded).
+    void SetUndoHistory(UndoHistory* history) { m_history = history; }
+    UndoHistory* GetUndoHistory() const { return m_history; }
     ~TagPanel() override;
 
     void SetPanelHeight(int height);
@@ -98,6 +102,7 @@ private:
     wxSize m_bestSize{50, 600};
     bool m_ignoreNextChange = false;
     FolderContext m_context;
+    UndoHistory* m_history = nullptr;
     wxTimer m_countTimer;
 
     wxDECLARE_EVENT_TABLE();

@@ -2,12 +2,21 @@
 // the entries and their keys, Add Files through the chooser, Show in File Manager over the
 // session bus, and cut files drawn dimmed.
 #include "app/KestrelmoorFrame.h"
+#include "app/PaneMediator.h"
+#include "controls/wxBitmapCheckBox.h"
+#include "detail/DetailPanel.h"
+#include "detail/DetailWindow.h"
 #include "filelist/ListPanel.h"
 #include "filelist/MyListCtrl.h"
+#include "filelist/RenameDialog.h"
 #include "platform/DesktopShell.h"
 #include "platform/FileUrl.h"
+#include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
+#include "storage/TagDAO.h"
 #include "tagging/TagDialog.h"
+#include "tagging/TagWindow.h"
+#include "tagging/UndoHistory.h"
 #include "tests/search/PrivateBus.h"
 #include "tests/support/DialogScripts.h"
 #include "tests/support/GuiTestSupport.h"
@@ -19,7 +28,9 @@
 #include <algorithm>
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -124,6 +135,127 @@ TEST_F(FileMenuTest, TheFileAndEditMenusHoldTheCommandsWithTheirKeys)
     // Select All selects the files, or the text when a text field has the focus.
     menu(KestrelmoorFrame::ID_SelectAll);
     EXPECT_EQ(list()->GetSelectedDocIds().size(), 2u);
+}
+
+TEST_F(FileMenuTest, UndoAndRedoNameWhatTheyActOnAndAnswerTheirKeys)
+{
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(frame->GetMenuBar()->FindMenu("Edit"));
+    ASSERT_NE(edit, nullptr);
+    const auto shows = [edit](size_t position, const char* label, const char* key, bool on) {
+        wxMenuItem* item = edit->FindItemByPosition(position);
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), wxString::FromUTF8(label));
+        wxAcceleratorEntry* accel = item->GetAccel();
+        EXPECT_EQ(accel ? accel->ToString() : wxString(), wxString::FromUTF8(key));
+        delete accel;
+        EXPECT_EQ(item->IsEnabled(), on) << label;
+    };
+    // At the top of the menu, plain and off while there is nothing.
+    shows(0, "&Undo", "Ctrl+Z", false);
+    shows(1, "Re&do", "Ctrl+Shift+Z", false);
+    EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), KestrelmoorFrame::ID_Undo);
+
+    select("a.txt");
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Rename), ExpectScripted<RenameDialog>([](RenameDialog& dlg) {
+                      dlg.SetValue("renamed.txt");
+                      dlg.SetReturnCode(wxID_OK);
+                  }));
+    ASSERT_TRUE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
+    shows(0, "&Undo Rename", "Ctrl+Z", true);
+    shows(1, "Re&do", "Ctrl+Shift+Z", false);
+
+    // The real key, with the list in front: the name comes back, and Redo offers it again.
+    wxUIActionSimulator sim;
+    frame->Raise();
+    sim.MouseMove(frame->GetScreenPosition() + wxPoint(450, 300));
+    list()->GetListCtrl()->SetFocus();
+    PumpEvents(150);
+    sim.Char('z', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([this] { return wxFileName::FileExists(ws.folderPath() + "a.txt"); }));
+    EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
+    EXPECT_GE(itemOf("a.txt"), 0) << "the list shows the old name again";
+    shows(0, "&Undo", "Ctrl+Z", false);
+    shows(1, "Re&do Rename", "Ctrl+Shift+Z", true);
+    sim.Char('z', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(PumpUntil([this] { return wxFileName::FileExists(ws.folderPath() + "renamed.txt"); }));
+
+    // A file that took the old name meanwhile stays: the user is told, and Undo waits.
+    ASSERT_TRUE(WriteTextFile(ws.folderPath() + "a.txt", "newcomer"));
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Undo), wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "a.txt"), "newcomer");
+    EXPECT_TRUE(wxFileName::FileExists(ws.folderPath() + "renamed.txt"));
+    shows(0, "&Undo Rename", "Ctrl+Z", true);
+
+    // Another folder: nothing of this one can be undone from there.
+    const int other = ws.addFolder("Other");
+    frame->SwitchFolder("Other", other);
+    shows(0, "&Undo", "Ctrl+Z", false);
+    shows(1, "Re&do", "Ctrl+Shift+Z", false);
+}
+
+// What the list, the detail pane and an import change is recorded where the window's Undo
+// finds it, and each undo shows in the panes.
+TEST_F(FileMenuTest, TheListTheDetailPaneAndAnImportRecordWhatTheyChange)
+{
+    const int tag = AddTag("Work");
+    frame->GetTagWindow()->RebuildTags(false, true);
+    frame->GetDetailWindow()->ReloadTags(0);
+    frame->TogglePreview();
+    select("a.txt");
+    DetailPanel* pane = frame->GetDetailWindow()->GetDetailPanel();
+    ASSERT_TRUE(PumpUntil([pane] { return pane->IsShowingDocument(); }));
+    const UndoHistory& history = frame->GetMediator().History();
+    const int a = DocumentDAOBase::findByName("a.txt", TestFolderDb()).getId();
+    const auto row = [a] { return DocumentDAOBase::findByPrimaryKey(a, TestFolderDb()); };
+
+    // Typing is one step, however many keys.
+    pane->GetDescriptionCtrl()->SetValue("typed");
+    pane->GetDescriptionCtrl()->AppendText(" on");
+    EXPECT_EQ(history.undoName(), "Description");
+    EXPECT_EQ(history.undoCount(), 1u);
+    menu(KestrelmoorFrame::ID_Undo);
+    EXPECT_EQ(row().getDescription(), "");
+    EXPECT_EQ(pane->GetDescriptionCtrl()->GetValue(), "") << "the pane shows what was undone";
+
+    wxBitmapCheckBox* box = pane->ShowTagBox(tag);
+    ASSERT_NE(box, nullptr);
+    ClickDown(box);
+    EXPECT_EQ(history.undoName(), "Edit Tags");
+    EXPECT_EQ(row().getTags(), "Work");
+    menu(KestrelmoorFrame::ID_Undo);
+    EXPECT_EQ(row().getTags(), "");
+    ASSERT_NE(pane->ShowTagBox(tag), nullptr);
+    EXPECT_FALSE(pane->ShowTagBox(tag)->GetValue());
+
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_Properties), ExpectTagDialog([](TagDialog& dlg) {
+                      dlg.GetNewTagsCtrl()->ChangeValue("fresh");
+                      ClickButton(dlg.GetOkButton());
+                  }));
+    EXPECT_EQ(history.undoName(), "Properties");
+    EXPECT_EQ(row().getTags(), "fresh");
+    menu(KestrelmoorFrame::ID_Undo);
+    EXPECT_EQ(row().getTags(), "");
+    EXPECT_THROW(TagDAO::findByName("fresh", TestFolderDb()), DBNotFound) << "the tag it made went with it";
+
+    select("a.txt");
+    wxTEST_DIALOG(list()->DeleteSelected(), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(history.undoName(), "Move to Trash");
+    EXPECT_EQ(list()->GetListCtrl()->GetItemCount(), 1);
+    menu(KestrelmoorFrame::ID_Undo);
+    EXPECT_EQ(ReadTextFile(ws.folderPath() + "a.txt"), "a.txt");
+    EXPECT_EQ(row().getId(), a) << "the file comes back with its own row";
+    EXPECT_GE(itemOf("a.txt"), 0);
+
+    const wxString one = outside.file("one.txt");
+    ASSERT_TRUE(WriteTextFile(one, "1"));
+    KestrelmoorFrame::SetAddFilesChooser([&](wxWindow*) { return std::vector<wxString>{one}; });
+    wxTEST_DIALOG(menu(KestrelmoorFrame::ID_AddFiles),
+                  ExpectTagDialog([](TagDialog& dlg) { ClickButton(dlg.GetOkButton()); }));
+    EXPECT_EQ(history.undoName(), "Add Files");
+    EXPECT_GE(itemOf("one.txt"), 0);
+    menu(KestrelmoorFrame::ID_Undo);
+    EXPECT_FALSE(wxFileName::FileExists(ws.folderPath() + "one.txt")) << "the copy went to the Trash";
+    EXPECT_EQ(ReadTextFile(one), "1");
+    EXPECT_EQ(list()->GetListCtrl()->GetItemCount(), 2);
 }
 
 TEST_F(FileMenuTest, AddFilesBringsInTheChosenFilesAsADropDoes)

@@ -16,6 +16,7 @@
 #include "tagging/TagPanel.h"
 #include "tagging/TagResults.h"
 #include "tagging/TagWindow.h"
+#include "tagging/UndoHistory.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -550,4 +551,41 @@ TEST_F(TagStripTest, PillsCountTheirFilesFollowingTheModelAndUnusedTagsAreFadedA
     EXPECT_EQ(strip->GetTagPanel()->CreateContextMenu()->FindItemByPosition(0)->GetItemLabelText(),
               "Remove unused tags");
     EXPECT_TRUE(reports.texts().empty());
+}
+
+// The strip records its tag commands for the window's Undo, and the panes show each undo.
+TEST_F(TagStripTest, TagRenameAndDeleteAreUndoneAndRedoneInEveryPane)
+{
+    UndoHistory& history = mediator->History();
+    const int work = tagId("work");
+    wxTEST_DIALOG(menu(work, MyBitmapRadioButton::ID_Rename), wxExpectModal<wxTextEntryDialog>("Alpha"));
+    EXPECT_EQ(s(history.undoName()), "Rename Tag");
+    EXPECT_TRUE(mediator->Undo().done);
+    EXPECT_EQ(labels(), (Names{"All Files", "Home", "work", "zeta"}));
+    EXPECT_EQ(tagsCell("b.txt"), "work");
+    EXPECT_TRUE(mediator->Redo().done);
+    EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
+
+    // The deleted tag comes back under its id, with its files; the list showed it.
+    const int zeta = tagId("zeta");
+    click(button(zeta));
+    ASSERT_EQ(listed(), (std::vector<std::string>{"c.txt"}));
+    wxTEST_DIALOG(menu(zeta, MyBitmapRadioButton::ID_Delete),
+                  wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Confirm Tag Delete"));
+    PumpEvents(50);
+    EXPECT_EQ(s(history.undoName()), "Delete Tag");
+    EXPECT_EQ(tagsCell("c.txt"), "");
+    EXPECT_TRUE(mediator->Undo().done);
+    PumpEvents(50);
+    EXPECT_EQ(labels(), (Names{"All Files", "Alpha", "Home", "zeta"}));
+    ASSERT_NE(button(zeta), nullptr);
+    EXPECT_EQ(tagsCell("c.txt"), "zeta");
+    EXPECT_EQ(s(history.redoName()), "Delete Tag");
+
+    // Redone while the list shows that tag: back to every file.
+    click(button(zeta));
+    EXPECT_TRUE(mediator->Redo().done);
+    PumpEvents(50);
+    EXPECT_EQ(button(zeta), nullptr);
+    EXPECT_EQ(listed().size(), 4u);
 }
