@@ -402,6 +402,8 @@ bool FolderModel::loadRows(int tagId)
     if (!folderReadable())
         return false;
     const std::uint64_t device = folderDevice(m_folderPath);
+    timespec scanStart;
+    ::clock_gettime(CLOCK_REALTIME, &scanStart);
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
     if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
@@ -413,6 +415,10 @@ bool FolderModel::loadRows(int tagId)
     const wxString& databasePath = m_databasePath;
     std::vector<std::pair<int, SeenFile>> identities;
     ChangeTimes attributesSeen;
+    AttributeRecord recordBefore;
+    AttributeRecord recordNow;
+    const wxString recordPath = AttributeRecord::pathFor(databasePath);
+    bool mirror = false;
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
@@ -426,10 +432,15 @@ bool FolderModel::loadRows(int tagId)
             m_attributesSeen.clear();
             m_attributesSeenFor = reconcile.mirrorsAttributes() ? databasePath : wxString();
         }
+        mirror = reconcile.mirrorsAttributes();
+        if (mirror) {
+            recordBefore.read(recordPath);
+            recordNow.begin(static_cast<std::int64_t>(scanStart.tv_sec) * 1000000000 + scanStart.tv_nsec);
+        }
         auto remembered = rememberedIdentities().find(databasePath);
         reconcile.wholeFolder(files, unseen,
                               remembered == rememberedIdentities().end() ? nullptr : &remembered->second,
-                              m_attributesSeen, attributesSeen, identities);
+                              m_attributesSeen, attributesSeen, recordBefore, recordNow, identities);
         indexTags(db);
         t.commit();
     } catch (const wxSQLite3Exception& e) {
@@ -442,6 +453,10 @@ bool FolderModel::loadRows(int tagId)
     } catch (...) {
         forgetRows();
         throw;
+    }
+    if (mirror) {
+        recordNow.sort();
+        recordNow.writeIfChanged(recordPath, recordBefore);
     }
     rememberedIdentities()[databasePath].swap(identities);
     attributesSeen.sort();

@@ -110,6 +110,7 @@ void FolderReconcile::follow(DocumentDO& doc, const wxString& newName)
 void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const std::vector<wxString>& unseen,
                                   const std::vector<std::pair<int, SeenFile>>* remembered,
                                   const ChangeTimes& attributesBefore, ChangeTimes& attributesNow,
+                                  const AttributeRecord& recordBefore, AttributeRecord& recordNow,
                                   std::vector<std::pair<int, SeenFile>>& identities)
 {
     m_trackLinks = false;
@@ -146,12 +147,15 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
             hasDocument[found->second] = 1;
             identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
             // Attributes cannot change without the change time moving: a file looked at by a
-            // load of this run, unchanged since, is not read again.
+            // load of this run, unchanged since, is not read again; nor is one that an earlier
+            // run left unchanged together with its document.
             bool readAttributes = false;
             if (m_mirror) {
                 const std::int64_t* seen = attributesBefore.find(doc.getId());
-                readAttributes = !seen || *seen != file.ctimeNs;
+                readAttributes = (!seen || *seen != file.ctimeNs)
+                                 && !recordBefore.unchanged(doc.getId(), doc.getDescription(), doc.getTags(), file);
                 attributesNow.add(doc.getId(), file.ctimeNs);
+                recordNow.add(doc.getId(), doc.getDescription(), doc.getTags(), file);
             }
             fileHere(doc, file.size, file.modifiedMs, readAttributes);
         }
@@ -223,8 +227,11 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
         if (hasDocument[i])
             continue;
         const DocumentDO doc = newFile(files[i].name, files[i].size, files[i].modifiedMs);
-        if (m_mirror)
+        if (m_mirror) {
             attributesNow.add(doc.getId(), files[i].ctimeNs);
+            // As the document was before it took what the file carries.
+            recordNow.add(doc.getId(), wxString(), wxString(), files[i]);
+        }
         identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
     }
     // What is known of a kept document's file stays known for the loads to come.
