@@ -404,13 +404,13 @@ bool FolderModel::loadRows(int tagId)
     const std::uint64_t device = folderDevice(m_folderPath);
     timespec scanStart;
     ::clock_gettime(CLOCK_REALTIME, &scanStart);
+    // The directory is read on a worker while this thread waits for the database's write lock
+    // and reads the documents. With the lock held from before the scan ends, an import (which
+    // holds it while it puts a file in place and writes the file's row) is seen whole or not
+    // at all.
+    std::future<FolderScanResult> scan = scanFolderInBackground(m_folderPath);
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
-    if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
-        m_folderUnavailable = true;
-        return false;
-    }
-    m_all.reserve(files.size());
 
     const wxString& databasePath = m_databasePath;
     std::vector<std::pair<int, SeenFile>> identities;
@@ -422,8 +422,6 @@ bool FolderModel::loadRows(int tagId)
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
-        // The write lock from the start: an import holds it while it puts a file in place
-        // and writes the file's row, so this load sees both or neither.
         Transaction t(db, Transaction::Immediate);
         LoadRows rows(*this);
         FolderReconcile reconcile(m_folderPath, db, rows);
@@ -437,8 +435,16 @@ bool FolderModel::loadRows(int tagId)
             recordBefore.read(recordPath);
             recordNow.begin(static_cast<std::int64_t>(scanStart.tv_sec) * 1000000000 + scanStart.tv_nsec);
         }
+        std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
+        FolderScanResult scanned = scan.get();
+        if (!takeScannedFiles(std::move(scanned), files, unseen, m_lastError)) {
+            // Nothing is written: the transaction goes back with t.
+            m_folderUnavailable = true;
+            return false;
+        }
+        m_all.reserve(files.size());
         auto remembered = rememberedIdentities().find(databasePath);
-        reconcile.wholeFolder(files, unseen,
+        reconcile.wholeFolder(files, unseen, std::move(documents),
                               remembered == rememberedIdentities().end() ? nullptr : &remembered->second,
                               m_attributesSeen, attributesSeen, recordBefore, recordNow, identities);
         indexTags(db);

@@ -108,6 +108,7 @@ void FolderReconcile::follow(DocumentDO& doc, const wxString& newName)
 }
 
 void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const std::vector<wxString>& unseen,
+                                  std::vector<DocumentDO>&& documentsRead,
                                   const std::vector<std::pair<int, SeenFile>>* remembered,
                                   const ChangeTimes& attributesBefore, ChangeTimes& attributesNow,
                                   const AttributeRecord& recordBefore, AttributeRecord& recordNow,
@@ -127,7 +128,7 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
     // One read of every document tells which files already have one; the same pass lists them.
     std::vector<DocumentDO> vanished;
     {
-        std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(m_db);
+        std::vector<DocumentDO> documents = std::move(documentsRead);
         for (DocumentDO& doc : documents) {
             auto found = fileByName.find(view(doc.getName()));
             if (found == fileByName.end()) {
