@@ -165,6 +165,14 @@ std::future<FolderScanResult> scanFolderInBackground(const wxString& folder)
     // A text of its own for the worker: nothing is shared with the caller's.
     return std::async(std::launch::async, [folder = wxString(folder.wc_str())] {
         FolderScanResult result;
+        // Room for about as many entries as the directory's size suggests, so that the blocks
+        // are not copied as they grow: pages never written to cost nothing.
+        struct stat dir;
+        if (::stat(folder.fn_str(), &dir) == 0 && dir.st_size > 0) {
+            const size_t guess = std::min<size_t>(static_cast<size_t>(dir.st_size) / 16, size_t(1) << 24);
+            result.entries.reserve(guess);
+            result.names.reserve(guess * 24);
+        }
         result.ok = forEachFile(
             folder, true, result.error,
             [&](const char* bytes, const wxString*, const struct stat* st) {
