@@ -117,8 +117,11 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
     if (firstLoad == LoadNow) {
         LoadFiles(0);
     } else {
-        // The window comes first: the folder is read once the empty list has been painted.
+        // The window comes first: the folder is read once the empty list has been painted,
+        // its directory already while the window is built.
         m_loadPending = true;
+        m_model->setFolderPath(m_context.folderPath, m_context.databasePath);
+        m_model->prepareLoad();
         if (m_frame && m_frame->GetStatusBar())
             m_frame->SetStatusText(_("Loading..."), 0);
         m_listCtrl->GetTargetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
