@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -185,6 +186,17 @@ void ListPanel::LoadFiles(int tagId)
     if (!m_model->load(tagId) && !m_model->folderUnavailable() && !m_model->lastError().empty())
         wxLogError("%s", m_model->lastError());
     Fill();
+}
+
+void ListPanel::LoadNowIfSmall()
+{
+    // The directory's own size tells a small folder before it is read (file systems give a
+    // directory of N names some ten to thirty bytes per name).
+    constexpr off_t kSmallDirectoryBytes = 64 * 1024;
+    struct stat dir;
+    if (m_loadPending && ::stat(m_context.folderPath.fn_str(), &dir) == 0 && S_ISDIR(dir.st_mode)
+        && dir.st_size <= kSmallDirectoryBytes)
+        LoadPendingFolder();
 }
 
 void ListPanel::LoadPendingFolder()
