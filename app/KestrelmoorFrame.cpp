@@ -195,6 +195,9 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
 
     // The keys act on the files from the start: the list has the focus (and a current row).
     listPanel->GetListCtrl()->SetFocus();
+    // A small folder, read while the window was built, is shown with its files at once.
+    if (loadFolderWhenShown)
+        listPanel->LoadNowIfSmall();
 }
 
 KestrelmoorFrame::~KestrelmoorFrame()

@@ -6,8 +6,10 @@ Each round runs a minimal wxWidgets frame, the program on every folder, and a ba
 readdir+fstatat scan of each folder in turn, so the ratios of one round hold while the
 machine's speed drifts. Folders are warm (loaded once before).
 
-usage: startup_real.py BUILD_DIR [ROUNDS] [SIZES]   (under xvfb-run -a)
+usage: startup_real.py BUILD_DIR [ROUNDS] [SIZES] [--against PROGRAM]   (under xvfb-run -a)
   SIZES: comma-separated file counts, default 0,10000,50000,200000
+  --against: another build of the program (an older one, say) run in the same rounds on the
+  same folders, each figure and ratio printed for both
        startup_real.py BUILD_DIR --trickle [ROUNDS]
   the empty folder's start with an update server that sends a byte every two seconds,
   against the same start with no server configured
@@ -117,16 +119,44 @@ def trickle(build, rounds):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    if len(sys.argv) > 2 and sys.argv[2] == "--trickle":
-        trickle(os.path.abspath(sys.argv[1]), int(sys.argv[3]) if len(sys.argv) > 3 else 5)
+def report(label, real, frame, bare, sizes):
+    for n in sizes:
+        r = real[n]
+        print(f"{label} {n:>7} files map {stats([x[0] for x in r])}  repaint {stats([x[1] for x in r])}"
+              f"  RSS {statistics.median([x[2] for x in r]) / 1024:.1f}  bare scan {stats(bare[n])}")
+    if 0 not in sizes:
         return
-    build = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    sizes = [int(s) for s in sys.argv[3].split(",")] if len(sys.argv) > 3 else [0, 10000, 50000, 200000]
+    for i, what in ((0, "map"), (1, "repaint")):
+        ratios = [a[i] / b[i] for a, b in zip(real[0], frame)]
+        print(f"{label}: empty folder / minimal frame ({what}): {stats(ratios, 'x')}")
+    for n in sizes:
+        if n == 0:
+            continue
+        ratios = [(a[1] - z[1]) / s for a, z, s in zip(real[n], real[0], bare[n])]
+        rss = [(a[2] - z[2]) * 1024 / n for a, z in zip(real[n], real[0])]
+        print(f"{label}: {n} files, filled window over empty / bare scan: {stats(ratios, 'x')}"
+              f"  RSS over empty per file: {statistics.median(rss):.0f} B")
+
+
+def main():
+    args = sys.argv[1:]
+    against = None
+    if "--against" in args:
+        at = args.index("--against")
+        against = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    if not args:
+        sys.exit(__doc__)
+    if len(args) > 1 and args[1] == "--trickle":
+        trickle(os.path.abspath(args[0]), int(args[2]) if len(args) > 2 else 5)
+        return
+    build = os.path.abspath(args[0])
+    rounds = int(args[1]) if len(args) > 1 else 5
+    sizes = [int(s) for s in args[2].split(",")] if len(args) > 2 else [0, 10000, 50000, 200000]
     program = os.path.join(build, "kestrelmoor")
+    programs = {"kestrelmoor": program}
+    if against:
+        programs["against"] = against
     minimal = os.path.join(build, "bench", "bench_minimal_frame")
     watcher = os.path.join(build, "bench", "bench_startup_watch")
     root = tempfile.mkdtemp(prefix="km-startup-real-")
@@ -142,36 +172,29 @@ def main():
         watch(watcher, [program], env)
         with sqlite3.connect(app) as db:
             ids = {name: fid for fid, name in db.execute("SELECT id, name FROM account")}
-        for n in sizes:
-            watch(watcher, [program, str(ids[f"n{n}"])], env, quiet=quiet_for(n))
+        for p in programs.values():
+            for n in sizes:
+                watch(watcher, [p, str(ids[f"n{n}"])], env, quiet=quiet_for(n))
         watch(watcher, [minimal], env)
 
         frame = []
-        real = {n: [] for n in sizes}
+        real = {label: {n: [] for n in sizes} for label in programs}
         bare = {n: [] for n in sizes}
         for _ in range(rounds):
             frame.append(watch(watcher, [minimal], env))
             for n in sizes:
-                real[n].append(watch(watcher, [program, str(ids[f"n{n}"])], env, quiet=quiet_for(n)))
+                for label, p in programs.items():
+                    real[label][n].append(watch(watcher, [p, str(ids[f"n{n}"])], env, quiet=quiet_for(n)))
                 bare[n].append(scan(watcher, folders[n]))
 
         print(f"{rounds} rounds; times in ms from exec, RSS in MB")
         print(f"minimal wx frame      map {stats([f[0] for f in frame])}  repaint {stats([f[1] for f in frame])}")
-        for n in sizes:
-            r = real[n]
-            print(f"kestrelmoor {n:>7} files map {stats([x[0] for x in r])}  repaint {stats([x[1] for x in r])}"
-                  f"  RSS {statistics.median([x[2] for x in r]) / 1024:.1f}  bare scan {stats(bare[n])}")
-        if 0 in sizes:
-            for i, what in ((0, "map"), (1, "repaint")):
-                ratios = [a[i] / b[i] for a, b in zip(real[0], frame)]
-                print(f"empty folder / minimal frame ({what}): {stats(ratios, 'x')}")
+        for label in programs:
+            report(label if against else "kestrelmoor", real[label], frame, bare, sizes)
+        if against:
             for n in sizes:
-                if n == 0:
-                    continue
-                ratios = [(a[1] - z[1]) / s for a, z, s in zip(real[n], real[0], bare[n])]
-                rss = [(a[2] - z[2]) * 1024 / n for a, z in zip(real[n], real[0])]
-                print(f"{n} files, filled window over empty / bare scan: {stats(ratios, 'x')}"
-                      f"  RSS over empty per file: {statistics.median(rss):.0f} B")
+                ratios = [a[1] / b[1] for a, b in zip(real["kestrelmoor"][n], real["against"][n])]
+                print(f"{n} files, start to last repaint, kestrelmoor / against: {stats(ratios, 'x')}")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

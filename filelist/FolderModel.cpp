@@ -370,9 +370,36 @@ bool FolderModel::BatchRows::apply(FolderChanges& report)
     return true;
 }
 
+namespace {
+
+std::int64_t wallClockNs()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+void FolderModel::prepareLoad()
+{
+    // Watching starts before the read, as in a load.
+    restartMonitor();
+    m_preparedScan = std::future<FolderScanResult>(); // waits for an earlier one
+    m_preparedFor = m_folderPath;
+    m_preparedMonitor = m_monitor.get();
+    m_preparedAtNs = wallClockNs();
+    m_preparedScan = scanFolderInBackground(m_folderPath);
+}
+
 bool FolderModel::load(int tagId)
 {
     const bool loaded = loadRows(tagId);
+    // What the folder's monitor saw while a prepared read waited comes after the load, as
+    // changes seen during a load's own read do.
+    if (!m_changesAfterLoad.empty() && m_monitor)
+        m_monitor->requeue(std::move(m_changesAfterLoad));
+    m_changesAfterLoad.clear();
     // Reading a big folder leaves megabytes of scratch memory (the scan, the documents read)
     // freed between what stays; the C library holds on to it unless asked to give it back.
     constexpr size_t kReleaseAfterRows = 10000;
@@ -397,27 +424,41 @@ bool FolderModel::loadRows(int tagId)
     // as a change, and applying a change twice does nothing. A folder that is away is
     // watched too, to see it come back.
     restartMonitor();
+    // A read prepared for this folder, begun after its monitor started watching, stands for
+    // the load's own.
+    std::future<FolderScanResult> scan;
+    std::int64_t scanStartNs = 0;
+    if (m_preparedScan.valid() && m_preparedFor == m_folderPath && m_preparedMonitor == m_monitor.get()) {
+        scan = std::move(m_preparedScan);
+        scanStartNs = m_preparedAtNs;
+    }
+    m_preparedScan = std::future<FolderScanResult>();
     // A directory that is away (unmounted, renamed, no permission) is not an empty folder:
     // reconciling against it would drop every description and tag.
     if (!folderReadable())
         return false;
     const std::uint64_t device = folderDevice(m_folderPath);
+    // The directory is read on a worker while this thread waits for the database's write lock
+    // and reads the documents. With the lock held from before the scan ends, an import (which
+    // holds it while it puts a file in place and writes the file's row) is seen whole or not
+    // at all.
+    if (!scan.valid()) {
+        scanStartNs = wallClockNs();
+        scan = scanFolderInBackground(m_folderPath);
+    }
     std::vector<ScannedFile> files;
     std::vector<wxString> unseen;
-    if (!scanFolder(m_folderPath, files, unseen, m_lastError)) {
-        m_folderUnavailable = true;
-        return false;
-    }
-    m_all.reserve(files.size());
 
     const wxString& databasePath = m_databasePath;
     std::vector<std::pair<int, SeenFile>> identities;
     ChangeTimes attributesSeen;
+    AttributeRecord recordBefore;
+    AttributeRecord recordNow;
+    const wxString recordPath = AttributeRecord::pathFor(databasePath);
+    bool mirror = false;
     try {
         Connection c(databasePath);
         wxSQLite3Database& db = c.db();
-        // The write lock from the start: an import holds it while it puts a file in place
-        // and writes the file's row, so this load sees both or neither.
         Transaction t(db, Transaction::Immediate);
         LoadRows rows(*this);
         FolderReconcile reconcile(m_folderPath, db, rows);
@@ -426,10 +467,23 @@ bool FolderModel::loadRows(int tagId)
             m_attributesSeen.clear();
             m_attributesSeenFor = reconcile.mirrorsAttributes() ? databasePath : wxString();
         }
+        mirror = reconcile.mirrorsAttributes();
+        if (mirror) {
+            recordBefore.read(recordPath);
+            recordNow.begin(scanStartNs);
+        }
+        std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(db);
+        FolderScanResult scanned = scan.get();
+        if (!takeScannedFiles(std::move(scanned), files, unseen, m_lastError)) {
+            // Nothing is written: the transaction goes back with t.
+            m_folderUnavailable = true;
+            return false;
+        }
+        m_all.reserve(files.size());
         auto remembered = rememberedIdentities().find(databasePath);
-        reconcile.wholeFolder(files, unseen,
+        reconcile.wholeFolder(files, unseen, std::move(documents),
                               remembered == rememberedIdentities().end() ? nullptr : &remembered->second,
-                              m_attributesSeen, attributesSeen, identities);
+                              m_attributesSeen, attributesSeen, recordBefore, recordNow, identities);
         indexTags(db);
         t.commit();
     } catch (const wxSQLite3Exception& e) {
@@ -442,6 +496,10 @@ bool FolderModel::loadRows(int tagId)
     } catch (...) {
         forgetRows();
         throw;
+    }
+    if (mirror) {
+        recordNow.sort();
+        recordNow.writeIfChanged(recordPath, recordBefore);
     }
     rememberedIdentities()[databasePath].swap(identities);
     attributesSeen.sort();
@@ -604,6 +662,12 @@ void FolderModel::restartMonitor()
 
 void FolderModel::onMonitorChanges(std::vector<DirectoryChange>&& changes)
 {
+    if (m_preparedScan.valid()) {
+        // The prepared read may have passed these files already: the load to come first.
+        for (DirectoryChange& change : changes)
+            m_changesAfterLoad.push_back(std::move(change));
+        return;
+    }
     FolderChanges done;
     bool changed = false;
     try {
@@ -714,7 +778,7 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
     int c = 0;
     switch (m_sortColumn) {
     case ColDescription:
-        c = LocaleFormats::compareHeldNames(a.descriptionBytes(), b.descriptionBytes());
+        c = LocaleFormats::compareHeldNames(a.descriptionBytes(), b.descriptionBytes(), m_codePointOrder);
         break;
     case ColSize:
         c = compareNumbers(a.size, b.size);
@@ -737,7 +801,7 @@ int FolderModel::compareRows(const ListData& a, const ListData& b) const
         break;
     }
     if (c == 0)
-        c = LocaleFormats::compareHeldNames(a.nameBytes(), b.nameBytes());
+        c = LocaleFormats::compareHeldNames(a.nameBytes(), b.nameBytes(), m_codePointOrder);
     if (c == 0)
         c = a.docId < b.docId ? -1 : a.docId > b.docId ? 1 : 0;
     return c;
@@ -761,14 +825,48 @@ void FolderModel::sortRows()
     m_queryTable.reset(); // it follows the order of the rows
     // Sorting indexes and moving each row once is much cheaper than swapping rows of
     // strings around during the sort.
+    m_codePointOrder = LocaleFormats::collationIsCodePoints();
     std::vector<size_t> order(m_all.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
     const bool ascending = m_sortAscending;
-    std::sort(order.begin(), order.end(), [&](size_t ia, size_t ib) {
-        const int c = compareRows(m_all[ia], m_all[ib]);
-        return ascending ? c < 0 : c > 0;
-    });
+    if (m_sortColumn == ColName && m_codePointOrder) {
+        // By name in code point order: the first sixteen case-folded bytes of each name, side
+        // by side in one block, decide most comparisons without a look at the rows; a name
+        // that ends sooner has zeros there, which no name's byte is, so it sorts first as the
+        // full comparison has it. Equal keys go to the full comparison.
+        struct Key
+        {
+            std::uint64_t high;
+            std::uint64_t low;
+            size_t row;
+        };
+        std::vector<Key> keys(m_all.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const std::string_view name = m_all[i].nameBytes();
+            std::uint64_t part[2] = {0, 0};
+            for (size_t b = 0; b < 16 && b < name.size(); ++b) {
+                unsigned char c = static_cast<unsigned char>(name[b]);
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<unsigned char>(c + ('a' - 'A'));
+                part[b / 8] |= static_cast<std::uint64_t>(c) << (8 * (7 - b % 8));
+            }
+            keys[i] = Key{part[0], part[1], i};
+        }
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            int c = a.high != b.high ? (a.high < b.high ? -1 : 1) : a.low != b.low ? (a.low < b.low ? -1 : 1) : 0;
+            if (c == 0)
+                c = compareRows(m_all[a.row], m_all[b.row]);
+            return ascending ? c < 0 : c > 0;
+        });
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = keys[i].row;
+    } else {
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t ia, size_t ib) {
+            const int c = compareRows(m_all[ia], m_all[ib]);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
     // Move each row into place along the cycles of the permutation, in place.
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] == i)
@@ -798,6 +896,7 @@ void FolderModel::placeRows(const std::vector<char>& moved)
         return;
     }
     m_queryTable.reset(); // it follows the order of the rows
+    m_codePointOrder = LocaleFormats::collationIsCodePoints();
     // The rows that stay keep their order; the new and changed ones are sorted among
     // themselves and merged in, so a batch of k changes costs about n + k log k.
     std::vector<ListData> loose;

@@ -157,6 +157,10 @@ public:
     // then says why (empty when storage already reported it). A failed database write throws
     // DBError after storage reported it, and nothing of the load is kept.
     bool load(int tagId);
+    // Starts reading the folder directory (setFolderPath's) in the background for the next
+    // load of it, which then waits only for what is left of the read: for a window that is
+    // built meanwhile. Changes seen in the folder from now on are applied after that load.
+    void prepareLoad();
     // Lists the folder as load(0) would, for a reader that changes nothing: no database
     // writes (files without a document are listed with the tags and comment their attributes
     // carry, as a load would adopt them;
@@ -252,6 +256,8 @@ private:
     void relinkTags(int docId, wxSQLite3Database& db);
     void unlinkTags(int docId);
     int compareRows(const ListData& a, const ListData& b) const;
+    // Asked once per sort (LocaleFormats::collationIsCodePoints), for compareRows.
+    bool m_codePointOrder = true;
     void restartMonitor();
 
     wxString m_folderPath;
@@ -314,6 +320,13 @@ private:
     ChangeTimes m_attributesSeen;
     wxString m_attributesSeenFor;
     std::vector<DirectoryChange> m_heldChanges; // waiting for a busy database
+    // prepareLoad: the read, the folder and monitor it is for, and when it began; the changes
+    // seen meanwhile, for after the load.
+    std::future<FolderScanResult> m_preparedScan;
+    wxString m_preparedFor;
+    const DirectoryMonitor* m_preparedMonitor = nullptr;
+    std::int64_t m_preparedAtNs = 0;
+    std::vector<DirectoryChange> m_changesAfterLoad;
 };
 
 // The text after the last "." of the path's last component; empty when it has no "." or

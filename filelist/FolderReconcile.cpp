@@ -108,8 +108,10 @@ void FolderReconcile::follow(DocumentDO& doc, const wxString& newName)
 }
 
 void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const std::vector<wxString>& unseen,
+                                  std::vector<DocumentDO>&& documentsRead,
                                   const std::vector<std::pair<int, SeenFile>>* remembered,
                                   const ChangeTimes& attributesBefore, ChangeTimes& attributesNow,
+                                  const AttributeRecord& recordBefore, AttributeRecord& recordNow,
                                   std::vector<std::pair<int, SeenFile>>& identities)
 {
     m_trackLinks = false;
@@ -126,7 +128,7 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
     // One read of every document tells which files already have one; the same pass lists them.
     std::vector<DocumentDO> vanished;
     {
-        std::vector<DocumentDO> documents = DocumentDAOBase::findAllUnordered(m_db);
+        std::vector<DocumentDO> documents = std::move(documentsRead);
         for (DocumentDO& doc : documents) {
             auto found = fileByName.find(view(doc.getName()));
             if (found == fileByName.end()) {
@@ -146,12 +148,15 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
             hasDocument[found->second] = 1;
             identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), file.identity}});
             // Attributes cannot change without the change time moving: a file looked at by a
-            // load of this run, unchanged since, is not read again.
+            // load of this run, unchanged since, is not read again; nor is one that an earlier
+            // run left unchanged together with its document.
             bool readAttributes = false;
             if (m_mirror) {
                 const std::int64_t* seen = attributesBefore.find(doc.getId());
-                readAttributes = !seen || *seen != file.ctimeNs;
+                readAttributes = (!seen || *seen != file.ctimeNs)
+                                 && !recordBefore.unchanged(doc.getId(), doc.getDescription(), doc.getTags(), file);
                 attributesNow.add(doc.getId(), file.ctimeNs);
+                recordNow.add(doc.getId(), doc.getDescription(), doc.getTags(), file);
             }
             fileHere(doc, file.size, file.modifiedMs, readAttributes);
         }
@@ -223,8 +228,11 @@ void FolderReconcile::wholeFolder(const std::vector<ScannedFile>& files, const s
         if (hasDocument[i])
             continue;
         const DocumentDO doc = newFile(files[i].name, files[i].size, files[i].modifiedMs);
-        if (m_mirror)
+        if (m_mirror) {
             attributesNow.add(doc.getId(), files[i].ctimeNs);
+            // As the document was before it took what the file carries.
+            recordNow.add(doc.getId(), wxString(), wxString(), files[i]);
+        }
         identities.push_back({doc.getId(), SeenFile{nameHash(doc.getName()), files[i].identity}});
     }
     // What is known of a kept document's file stays known for the loads to come.

@@ -16,6 +16,7 @@
 //   to a target that is away, and one that waits for its file (FolderChecks.h).
 // - An import's file while it is written (isTransferTemporary) never gets a document.
 // Model code, no windows: all work is done on the caller's connection, in its transaction.
+#include "filelist/AttributeRecord.h"
 #include "filelist/FolderScan.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
@@ -54,16 +55,21 @@ public:
     // `folderPath` ends with "/".
     FolderReconcile(const wxString& folderPath, wxSQLite3Database& db, RowSink& rows);
 
-    // The whole folder as a scan found it (`unseen`: links whose target is away). Every file
-    // keeps or gets its document and is listed; every other document is settled as gone.
+    // The whole folder as a scan found it (`unseen`: links whose target is away), against
+    // every document of the database (`documents`, read in this transaction; taken apart).
+    // Every file keeps or gets its document and is listed; every other document is settled as
+    // gone.
     // `remembered` is what the last load of this run saw of each document's file (may be
     // null). A file whose change time is the one `attributesBefore` holds for its document
     // has not changed attributes since they were last brought together and is not read
-    // again. Out: the change time of each document's file now (when attributes are mirrored),
-    // and what is known of each document's file for the next load.
+    // again; nor is one that `recordBefore` (an earlier run's) holds unchanged with its
+    // document. Out: the change time of each document's file now and the record for the next
+    // run (when attributes are mirrored), and what is known of each document's file for the
+    // next load.
     void wholeFolder(const std::vector<ScannedFile>& files, const std::vector<wxString>& unseen,
-                     const std::vector<std::pair<int, SeenFile>>* remembered,
+                     std::vector<DocumentDO>&& documents, const std::vector<std::pair<int, SeenFile>>* remembered,
                      const ChangeTimes& attributesBefore, ChangeTimes& attributesNow,
+                     const AttributeRecord& recordBefore, AttributeRecord& recordNow,
                      std::vector<std::pair<int, SeenFile>>& identities);
 
     // Changes seen in the folder: renames are followed in order, then every name they touch

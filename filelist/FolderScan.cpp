@@ -76,7 +76,7 @@ namespace {
 // a stat that follows links found (null for a link whose target cannot be reached now; zero
 // for a plain file when !withDetails, which is not looked at beyond its entry).
 template <class Entry>
-bool forEachFile(const wxString& folder, bool withDetails, wxString& error, Entry&& entry)
+bool forEachFile(const wxString& folder, bool withDetails, wxString& error, Entry&& entry, bool makeTexts = true)
 {
     DIR* dir = ::opendir(folder.fn_str());
     if (!dir) {
@@ -112,7 +112,7 @@ bool forEachFile(const wxString& folder, bool withDetails, wxString& error, Entr
         if (!reached && (found->d_type == DT_REG || ::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) != 0
                          || !S_ISLNK(lst.st_mode)))
             continue; // a file that went while the folder was being read
-        const bool high = hasHighBytes(n);
+        const bool high = makeTexts && hasHighBytes(n);
         wxString text;
         if (high) {
             // A name that does not survive the trip to text and back could not be found again
@@ -146,6 +146,82 @@ bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::ve
                            wxLongLong(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000,
                            static_cast<std::int64_t>(st->st_ctim.tv_sec) * 1000000000 + st->st_ctim.tv_nsec);
     });
+}
+
+// A name that does not survive the trip to text and back could not be found again by any
+// later command; it is left out rather than listed under a wrong name.
+bool nameText(const char* bytes, wxString& text)
+{
+    if (!hasHighBytes(bytes)) {
+        text = wxString::FromAscii(bytes);
+        return true;
+    }
+    text = wxString(bytes, *wxConvFileName);
+    return !text.empty() && std::strcmp(text.fn_str(), bytes) == 0;
+}
+
+std::future<FolderScanResult> scanFolderInBackground(const wxString& folder)
+{
+    // A text of its own for the worker: nothing is shared with the caller's.
+    return std::async(std::launch::async, [folder = wxString(folder.wc_str())] {
+        FolderScanResult result;
+        // Room for about as many entries as the directory's size suggests, so that the blocks
+        // are not copied as they grow: pages never written to cost nothing.
+        struct stat dir;
+        if (::stat(folder.fn_str(), &dir) == 0 && dir.st_size > 0) {
+            const size_t guess = std::min<size_t>(static_cast<size_t>(dir.st_size) / 16, size_t(1) << 24);
+            result.entries.reserve(guess);
+            result.names.reserve(guess * 24);
+        }
+        result.ok = forEachFile(
+            folder, true, result.error,
+            [&](const char* bytes, const wxString*, const struct stat* st) {
+                FolderScanResult::Entry e{};
+                e.nameAt = result.names.size();
+                result.names.append(bytes);
+                result.names.push_back('\0');
+                e.reached = st != nullptr;
+                if (st) {
+                    e.dev = st->st_dev;
+                    e.ino = st->st_ino;
+                    e.size = static_cast<std::uint64_t>(st->st_size);
+                    e.mtimeSec = st->st_mtim.tv_sec;
+                    e.mtimeNsec = st->st_mtim.tv_nsec;
+                    e.ctimeNs = static_cast<std::int64_t>(st->st_ctim.tv_sec) * 1000000000 + st->st_ctim.tv_nsec;
+                }
+                result.entries.push_back(e);
+            },
+            false);
+        return result;
+    });
+}
+
+bool takeScannedFiles(FolderScanResult&& scan, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
+                      wxString& error)
+{
+    if (!scan.ok) {
+        error = scan.error;
+        return false;
+    }
+    files.reserve(files.size() + scan.entries.size());
+    for (const FolderScanResult::Entry& e : scan.entries) {
+        wxString name;
+        if (!nameText(scan.names.data() + e.nameAt, name))
+            continue;
+        if (!e.reached) {
+            unseen.push_back(name);
+            continue;
+        }
+        FileIdentity id;
+        id.dev = e.dev;
+        id.ino = e.ino;
+        id.size = e.size;
+        id.mtimeNs = static_cast<std::int64_t>(e.mtimeSec) * 1000000000 + e.mtimeNsec;
+        files.emplace_back(std::move(name), id, wxLongLong(e.mtimeSec) * 1000 + e.mtimeNsec / 1000000, e.ctimeNs);
+    }
+    decltype(scan.entries)().swap(scan.entries);
+    decltype(scan.names)().swap(scan.names);
+    return true;
 }
 
 bool scanFolderHeld(const wxString& folder, bool withDetails, std::string& names, std::vector<HeldFile>& files,

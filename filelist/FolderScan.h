@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
+#include <future>
 #include <string>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unordered_map>
 #include <utility>
@@ -118,6 +121,68 @@ std::unordered_map<wxString, std::vector<std::pair<int, SeenFile>>>& rememberedI
 // file is not looked at beyond its directory entry, for readers that need only names.
 bool scanFolder(const wxString& folder, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
                 wxString& error, bool withDetails = true);
+
+// Memory straight from the system, handed back to it when freed: a worker thread's allocator
+// keeps big blocks it has freed (its arena's top is never trimmed), which would stay in the
+// program's memory for as long as it runs.
+template <class T>
+struct PageAllocator
+{
+    using value_type = T;
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) noexcept { ::munmap(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const PageAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+// What scanFolder finds, read on a thread of its own: the names as bytes in one block and
+// what a stat found of each, so that the worker's memory is not left holding tens of
+// thousands of small texts once they are freed; the thread that takes it makes the texts.
+struct FolderScanResult
+{
+    struct Entry
+    {
+        size_t nameAt;
+        bool reached; // false: a link whose target cannot be reached now
+        dev_t dev;
+        ino_t ino;
+        std::uint64_t size;
+        std::int64_t mtimeSec;
+        std::int64_t mtimeNsec;
+        std::int64_t ctimeNs;
+    };
+    bool ok = false;
+    // Grown by doubling, so few and big blocks: taken from the system directly.
+    std::basic_string<char, std::char_traits<char>, PageAllocator<char>> names; // each name followed by a NUL
+    std::vector<Entry, PageAllocator<Entry>> entries;
+    wxString error;
+};
+// Starts the scan of scanFolder (with details) on a worker thread; the future waits for it,
+// also when it is dropped unread.
+std::future<FolderScanResult> scanFolderInBackground(const wxString& folder);
+// What scanFolder would have given for that scan (false with its error when the folder could
+// not be read).
+bool takeScannedFiles(FolderScanResult&& scan, std::vector<ScannedFile>& files, std::vector<wxString>& unseen,
+                      wxString& error);
 
 // A file as scanFolderHeld lists it: its name at `names` [nameAt, nameAt + nameLength).
 struct HeldFile

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,8 +120,11 @@ ListPanel::ListPanel(wxWindow* parent, wxFrame* frame, const FolderContext& cont
     if (firstLoad == LoadNow) {
         LoadFiles(0);
     } else {
-        // The window comes first: the folder is read once the empty list has been painted.
+        // The window comes first: the folder is read once the empty list has been painted,
+        // its directory already while the window is built.
         m_loadPending = true;
+        m_model->setFolderPath(m_context.folderPath, m_context.databasePath);
+        m_model->prepareLoad();
         if (m_frame && m_frame->GetStatusBar())
             m_frame->SetStatusText(_("Loading..."), 0);
         m_listCtrl->GetTargetWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
@@ -184,6 +188,17 @@ void ListPanel::LoadFiles(int tagId)
     if (!m_model->load(tagId) && !m_model->folderUnavailable() && !m_model->lastError().empty())
         wxLogError("%s", m_model->lastError());
     Fill();
+}
+
+void ListPanel::LoadNowIfSmall()
+{
+    // The directory's own size tells a small folder before it is read (file systems give a
+    // directory of N names some ten to thirty bytes per name).
+    constexpr off_t kSmallDirectoryBytes = 64 * 1024;
+    struct stat dir;
+    if (m_loadPending && ::stat(m_context.folderPath.fn_str(), &dir) == 0 && S_ISDIR(dir.st_mode)
+        && dir.st_size <= kSmallDirectoryBytes)
+        LoadPendingFolder();
 }
 
 void ListPanel::LoadPendingFolder()

@@ -55,6 +55,10 @@ public:
     bool WasDroppedOnSelf() const { return m_droppedOnSelf; }
     void NoteDroppedOnSelf() { m_droppedOnSelf = true; }
 
+    // LoadWhenShown: a small folder (up to about two thousand files), whose directory was read
+    // while the window was built, is loaded at once, so that the window's first paint shows
+    // its files; a bigger one waits for the window as before.
+    void LoadNowIfSmall();
     // Reads the current folder again and shows the files of the tag (0 = every file). From
     // then on the list follows the folder's changes by itself.
     void LoadFiles(int tagId);

@@ -56,9 +56,19 @@ int compareNames(const wxString& a, const wxString& b)
     return compareListText(a, b);
 }
 
+bool collationIsCodePoints()
+{
+    return CollationIsCodePoints();
+}
+
 int compareHeldNames(std::string_view a, std::string_view b)
 {
-    if (!CollationIsCodePoints()) {
+    return compareHeldNames(a, b, CollationIsCodePoints());
+}
+
+int compareHeldNames(std::string_view a, std::string_view b, bool codePoints)
+{
+    if (!codePoints) {
         thread_local std::wstring wa, wb;
         wideFromHeld(a, wa);
         wideFromHeld(b, wb);

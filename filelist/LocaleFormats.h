@@ -16,6 +16,10 @@ namespace LocaleFormats {
 int compareNames(const wxString& a, const wxString& b);
 // The same for names as the list's rows hold them (ListData::nameBytes).
 int compareHeldNames(std::string_view a, std::string_view b);
+// Whether the locale orders names by their case-folded code points (the C locale): a sort
+// asks once, and hands the answer to each comparison.
+bool collationIsCodePoints();
+int compareHeldNames(std::string_view a, std::string_view b, bool codePoints);
 
 // True when the locale writes dates month first (the C locale and American English): the
 // list then shows "12/15/2026 9:08 PM".

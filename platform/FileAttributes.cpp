@@ -1,5 +1,6 @@
 #include "platform/FileAttributes.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -83,8 +84,18 @@ std::optional<wxString> read(const wxString& path, const char* name)
     return readAt(path.fn_str(), name);
 }
 
+namespace {
+std::atomic<unsigned long> g_readCount{0};
+}
+
+unsigned long readCount()
+{
+    return g_readCount.load();
+}
+
 void readTagsAndComment(const wxString& path, std::optional<wxString>& tags, std::optional<wxString>& comment)
 {
+    g_readCount.fetch_add(1, std::memory_order_relaxed);
     tags.reset();
     comment.reset();
     const wxCharBuffer p = path.fn_str();

@@ -27,6 +27,8 @@ enum class Outcome {
 std::optional<wxString> read(const wxString& path, const char* name);
 // Both at once, as read() gives them; a file that carries no attribute costs one system call.
 void readTagsAndComment(const wxString& path, std::optional<wxString>& tags, std::optional<wxString>& comment);
+// How many files readTagsAndComment has looked at in this process.
+unsigned long readCount();
 
 // Stores the text; an empty text removes the attribute instead, so other tools see no empty
 // tag list.

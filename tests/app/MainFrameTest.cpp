@@ -132,19 +132,36 @@ TEST_F(MainFrameTest, OpensOnTheCurrentFolderWithItsFilesSortedByName)
 TEST_F(MainFrameTest, AtStartTheWindowComesFirstAndTheListFillsWhenItIsOnScreen)
 {
     // A big folder would keep the window away while it is read: the start shows it at once.
+    // (Some thousands of files: more than a small folder, whose window opens filled.)
+    for (int i = 0; i < 4000; ++i)
+        ASSERT_TRUE(WriteTextFile(ws.folderPath() + wxString::Format("a file of a big folder %05d.txt", i), "x"));
     frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
                                  wxDEFAULT_FRAME_STYLE, "Main Frame", true);
     EXPECT_EQ(status(), "Loading...");
     EXPECT_EQ(list()->GetListCtrl()->GetItemCount(), 0);
     EXPECT_TRUE(DocumentDAOBase::findAll(TestFolderDb()).empty()) << "nothing was read before the window";
     frame->Show();
-    ASSERT_TRUE(PumpUntil([&] { return list()->GetListCtrl()->GetItemCount() == 3; }, 5000));
-    EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "beta.txt", "gamma's.txt"}));
-    EXPECT_EQ(status(), "3 files");
+    ASSERT_TRUE(PumpUntil([&] { return list()->GetListCtrl()->GetItemCount() == 4003; }, 10000));
+    EXPECT_EQ(names().front(), "a file of a big folder 00000.txt");
+    EXPECT_EQ(status(), "4003 files");
     EXPECT_EQ(list()->GetListCtrl()->GetFocusedItem(), 0) << "the first row is current";
     wxWindow* focus = wxWindow::FindFocus();
     EXPECT_TRUE(focus == list()->GetListCtrl() || focus == list()->GetListCtrl()->GetTargetWindow())
         << "the keys act on the files";
+}
+
+TEST_F(MainFrameTest, AtStartASmallFolderIsShownWithItsFilesAtOnce)
+{
+    frame = new KestrelmoorFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(10, 10), wxSize(800, 570),
+                                 wxDEFAULT_FRAME_STYLE, "Main Frame", true);
+    EXPECT_EQ(names(), (std::vector<wxString>{"Alpha.txt", "beta.txt", "gamma's.txt"}))
+        << "read while the window was built, for its first paint";
+    EXPECT_EQ(status(), "3 files");
+    frame->Show();
+    PumpEvents(200);
+    EXPECT_EQ(status(), "3 files");
+    EXPECT_EQ(list()->GetModel().loadCount(), 1) << "read once";
+    EXPECT_EQ(list()->GetListCtrl()->GetFocusedItem(), 0) << "the first row is current";
 }
 
 TEST_F(MainFrameTest, FoldersMenuListsFoldersByLowerNameWithTenAccelerators)

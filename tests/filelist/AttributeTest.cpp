@@ -2,6 +2,7 @@
 // (written by every path that changes them, read back for files without a row), the match of
 // renamed files by inode, and links whose target is away. On real directories under the
 // system temporary directory; the attribute tests skip where it keeps no user attributes.
+#include "filelist/AttributeRecord.h"
 #include "filelist/FileTransfer.h"
 #include "filelist/FolderModel.h"
 #include "platform/FileAttributes.h"
@@ -20,6 +21,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -463,6 +465,53 @@ TEST_F(AttributeTest, LoadWritesRowValuesBackAndTakesLateAttributes)
     EXPECT_EQ("Tax", row("late.txt")->tags());
     EXPECT_EQ("from the accountant", row("late.txt")->description());
     EXPECT_EQ(1u, linkCount(doc("late.txt").getId()));
+}
+
+// A new start of the program (a new model) reads again only the attributes of files that
+// changed since a start brought them together with their documents, or whose document was
+// changed without them (by a run that did not mirror); those are brought together as ever.
+TEST_F(AttributeTest, LaterStartReadsOnlyWhatChangedSince)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    // Files made a moment ago count as settled here; the change times' tick is waited out below.
+    const std::int64_t age = AttributeRecord::minimumAgeNs();
+    AttributeRecord::setMinimumAgeNs(0);
+    struct RestoreAge
+    {
+        std::int64_t ns;
+        ~RestoreAge() { AttributeRecord::setMinimumAgeNs(ns); }
+    } restore{age};
+    tagged("same.txt", "Work", "kept");
+    tagged("outside.txt", "Work", "");
+    tagged("edited.txt", "Work", "");
+    put("plain.txt");
+    auto readsOfALoad = [this] {
+        FolderModel fresh;
+        fresh.setFolderPath(folder, TestFolderDb());
+        fresh.setTypeDescriber([](const wxString&) { return wxString(); });
+        const unsigned long before = FileAttributes::readCount();
+        EXPECT_TRUE(fresh.load(0)) << s(fresh.lastError());
+        return FileAttributes::readCount() - before;
+    };
+    EXPECT_EQ(4u, readsOfALoad()) << "the first start reads every file";
+    ::usleep(50000);
+    EXPECT_EQ(0u, readsOfALoad()) << "nothing changed since";
+
+    ::usleep(50000);
+    setAttr(path("outside.txt"), FileAttributes::kComment, "from another program");
+    DocumentDO edited = doc("edited.txt");
+    edited.setDescription("written by a run that did not mirror");
+    ASSERT_TRUE(DocumentDAOBase::update(edited, TestFolderDb()));
+    EXPECT_EQ(2u, readsOfALoad());
+    EXPECT_EQ(std::optional<std::string>("written by a run that did not mirror"), commentAttr("edited.txt"));
+    EXPECT_FALSE(commentAttr("outside.txt")) << "the row wins over a conflicting attribute";
+    EXPECT_EQ(std::optional<std::string>("kept"), commentAttr("same.txt"));
+
+    // A record that cannot be read is no record.
+    ::usleep(50000);
+    EXPECT_EQ(2u, readsOfALoad()) << "the files written back are looked at once more";
+    ASSERT_TRUE(WriteTextFile(AttributeRecord::pathFor(TestFolderDb()), "not a record"));
+    EXPECT_EQ(4u, readsOfALoad());
 }
 
 // A file that brings more new tags than one file may keeps the ones left out on itself, also

@@ -339,6 +339,27 @@ TEST_F(FolderModelTest, SortByEachColumnBothWays)
     }
 }
 
+// Names that begin alike for sixteen bytes and more, end within them, or differ only in case
+// there still sort by their whole case-folded text.
+TEST_F(FolderModelTest, NamesSortByWholeTextPastLongCommonBeginnings)
+{
+    const Names ascending = {"abcdefghijklmno",      // a prefix of all that follow
+                             "abcdefghijklmno_",     // '_' before 'p'
+                             "abcdefghijklmnop",     // sixteen bytes, the shortest of its kind
+                             "abcdefghijklmnoP.txt", // '.' before 'a'
+                             "ABCDEFGHIJKLMNOPa",
+                             "Z",
+                             "zz",
+                             wxString::FromUTF8("\xc3\xa9t\xc3\xa9")}; // by its UTF-8 bytes, after ASCII
+    for (auto it = ascending.rbegin(); it != ascending.rend(); ++it)
+        put(*it);
+    ASSERT_TRUE(model.load(0));
+    model.sort(FolderModel::ColName, true);
+    EXPECT_EQ(ascending, rowNames());
+    model.sort(FolderModel::ColName, false);
+    EXPECT_EQ(Names(ascending.rbegin(), ascending.rend()), rowNames());
+}
+
 TEST_F(FolderModelTest, EqualKeysKeepOneOrderAndDescendingIsItsReverse)
 {
     for (const char* name : {"d.txt", "B.txt", "a.txt", "c.txt"})

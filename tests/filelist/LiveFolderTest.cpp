@@ -121,6 +121,23 @@ TEST_F(LiveFolderTest, ChangesByAnotherProcessReachTheRows)
     EXPECT_EQ((Names{"keep.txt", "new.txt", "renamed.txt"}), documentNames());
 }
 
+// A read prepared while the window is built may be out of date by its load: what the monitor
+// saw meanwhile is applied after the load, so a file that went in between leaves no row.
+TEST_F(LiveFolderTest, ChangesWhileAPreparedReadWaitsComeAfterItsLoad)
+{
+    put("keep.txt");
+    put("gone.txt");
+    ASSERT_TRUE(model.load(0));
+    model.prepareLoad();
+    DirectoryMonitor::pump(300); // the read of two files is done by now
+    shell("rm gone.txt && echo x > new.txt");
+    DirectoryMonitor::pump(500);
+    model.flushChanges();
+    ASSERT_TRUE(model.load(0));
+    EXPECT_TRUE(waitFor([&] { return rowNames() == Names{"keep.txt", "new.txt"}; })) << rowNames().size();
+    EXPECT_EQ((Names{"keep.txt", "new.txt"}), documentNames());
+}
+
 TEST_F(LiveFolderTest, FollowedChangesKeepTheRulesOfALoad)
 {
     put("target.txt");
