@@ -27,18 +27,31 @@ wxString UndoHistory::undoName() const { return m_undo.empty() ? wxString() : m_
 
 wxString UndoHistory::redoName() const { return m_redo.empty() ? wxString() : m_redo.back()->name(); }
 
+namespace {
+
+// Takes the newest step of `from` and runs it: done, it moves to `to`; refused, it stays where
+// it was or is dropped, as the step says.
+template <typename From, typename To>
+UndoOutcome runNewest(From& from, To& to, UndoOutcome (UndoStep::*run)())
+{
+    if (from.empty())
+        return UndoOutcome::refused(wxString(), true);
+    std::unique_ptr<UndoStep> step = std::move(from.back());
+    from.pop_back();
+    UndoOutcome outcome = ((*step).*run)();
+    if (outcome.done)
+        to.push_back(std::move(step));
+    else if (outcome.keep)
+        from.push_back(std::move(step));
+    return outcome;
+}
+
+} // namespace
+
 UndoOutcome UndoHistory::undo()
 {
     m_open = false;
-    if (m_undo.empty())
-        return UndoOutcome::refused(wxString(), true);
-    std::unique_ptr<UndoStep> step = std::move(m_undo.back());
-    m_undo.pop_back();
-    UndoOutcome outcome = step->undo();
-    if (outcome.done)
-        m_redo.push_back(std::move(step));
-    else if (outcome.keep)
-        m_undo.push_back(std::move(step));
+    UndoOutcome outcome = runNewest(m_undo, m_redo, &UndoStep::undo);
     changed();
     return outcome;
 }
@@ -46,15 +59,7 @@ UndoOutcome UndoHistory::undo()
 UndoOutcome UndoHistory::redo()
 {
     m_open = false;
-    if (m_redo.empty())
-        return UndoOutcome::refused(wxString(), true);
-    std::unique_ptr<UndoStep> step = std::move(m_redo.back());
-    m_redo.pop_back();
-    UndoOutcome outcome = step->redo();
-    if (outcome.done)
-        m_undo.push_back(std::move(step));
-    else if (outcome.keep)
-        m_redo.push_back(std::move(step));
+    UndoOutcome outcome = runNewest(m_redo, m_undo, &UndoStep::redo);
     changed();
     return outcome;
 }
