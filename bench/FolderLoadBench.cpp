@@ -6,10 +6,14 @@
 // CPU time of this thread, which other work on a busy machine disturbs less). BM_LoadMemory reports the resident memory
 // a loaded 50,000-file folder costs, as the program holds it (nothing handed back to the
 // system behind its back), BM_ChangeToRow the time from a file created in a followed folder
-// to its row in the model. Every case leaves the shared folders as it found them.
+// to its row in the model, BM_LoadAfterRemovals the load after files of a tagged folder were
+// removed by another program. Every case leaves the shared folders as it found them.
 #include "filelist/FolderModel.h"
 #include "platform/DirectoryMonitor.h"
 #include "storage/Bootstrap.h"
+#include "storage/DocumentDAOBase.h"
+#include "storage/TagDAO.h"
+#include "storage/TagDocDAO.h"
 
 #include "BenchSupport.h"
 
@@ -119,6 +123,78 @@ void BM_WarmLoad(benchmark::State& state)
     runLoads(state, false);
 }
 
+// The start after another program removed 5,000 files of a 50,000-file folder whose files
+// carry 25,000 tag links, against the same start in the same folder without tag links: the
+// removed files' rows and links go in that load. The two alternate in each round; counter
+// "x_untagged" (tagged load / untagged load, wall clock).
+void BM_LoadAfterRemovals(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int removed = static_cast<int>(state.range(1));
+    Folder& f = folderOf(n);
+    const std::string aside = f.dir + "/aside";
+    fs::create_directory(aside);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(f.dir + "/Folder")) {
+        if (static_cast<int>(names.size()) == removed)
+            break;
+        names.push_back(entry.path().filename().string());
+    }
+    const wxString untaggedDb = wxString::FromUTF8(f.dir) + "/Untagged.db";
+    double tagged = 0, untagged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Both databases know every file; the tagged one links every other file to a tag.
+        f.freshDatabase();
+        FolderModel model;
+        model.setFolderPath(f.folder, f.database);
+        if (!model.load(0))
+            std::abort();
+        {
+            wxSQLite3Database db;
+            db.Open(f.database);
+            db.Begin();
+            TagDO tag(0, "work");
+            TagDAO::insert(tag, db);
+            int i = 0;
+            for (const DocumentDO& doc : DocumentDAOBase::findAll(db))
+                if (i++ % 2 == 0)
+                    TagDocDAO::insert(TagDocDO(tag.getId(), doc.getId()), db);
+            db.Commit();
+        }
+        if (wxFileExists(untaggedDb))
+            wxRemoveFile(untaggedDb);
+        checkFolderDatabase(untaggedDb);
+        FolderModel plain;
+        plain.setFolderPath(f.folder, untaggedDb);
+        if (!plain.load(0))
+            std::abort();
+        for (const std::string& name : names)
+            fs::rename(f.dir + "/Folder/" + name, aside + "/" + name);
+        state.ResumeTiming();
+
+        Stopwatch withLinks;
+        if (!model.load(0) || model.fileCount() != n - removed)
+            std::abort();
+        const double a = withLinks.wall();
+        Stopwatch without;
+        if (!plain.load(0) || plain.fileCount() != n - removed)
+            std::abort();
+        const double b = without.wall();
+        tagged += a;
+        untagged += b;
+        state.SetIterationTime(a);
+
+        state.PauseTiming();
+        for (const std::string& name : names)
+            fs::rename(aside + "/" + name, f.dir + "/Folder/" + name);
+        state.ResumeTiming();
+    }
+    state.counters["x_untagged"] = tagged / untagged;
+    fs::remove(aside);
+    wxRemoveFile(untaggedDb);
+}
+
 double residentMB()
 {
     long pages = 0, resident = 0;
@@ -215,6 +291,7 @@ void BM_ChangeToRow(benchmark::State& state)
 BENCHMARK(BM_ChangeToRow)->Arg(10000)->Arg(50000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmLoad)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAfterRemovals)->Args({50000, 5000})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
