@@ -206,7 +206,7 @@ RenameResult renameDocumentFile(const FolderContext& folder, int docId, const wx
         if (!trouble.empty())
             return {RenameStatus::Failed, trouble};
         if (state)
-            replaced->item = findTrashedItem(to, state->device, state->inode);
+            replaced->item = findTrashedItem(to, state->dev, state->ino);
         replaced->document = row ? *row : RemovedDocument{DocumentDO(0, newName, wxString(), wxString()), {}};
         if (!replaced->item.found())
             replaced.reset();

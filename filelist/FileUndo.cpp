@@ -517,12 +517,7 @@ std::optional<FileState> fileState(const wxString& path)
     struct stat st;
     if (!lstatOf(path, st))
         return std::nullopt;
-    FileState id;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
+    return identityOf(st);
 }
 
 std::optional<RemovedDocument> readRemovedDocument(const FolderContext& folder, const wxString& name)
@@ -616,8 +611,8 @@ std::vector<ImportedFile> importedFiles(const FolderContext& folder, const Impor
         const std::optional<FileState> now = fileState(folder.folderPath + entry.name);
         // Unchanged: declined, or the file was in the folder already. Two sources of one
         // name: the first record wins, the later one replaced it and is not told apart.
-        if (!now || (entry.targetBefore && entry.targetBefore->device == now->device &&
-                     entry.targetBefore->inode == now->inode) ||
+        if (!now || (entry.targetBefore && entry.targetBefore->dev == now->dev &&
+                     entry.targetBefore->ino == now->ino) ||
             !seen.insert(entry.name).second)
             continue;
         ImportedFile file;
@@ -628,8 +623,8 @@ std::vector<ImportedFile> importedFiles(const FolderContext& folder, const Impor
         file.moved = entry.sourceBefore && !pathExists(entry.source);
         if (entry.targetBefore) {
             TrashedDocument replaced;
-            replaced.item = findTrashedItem(folder.folderPath + entry.name, entry.targetBefore->device,
-                                            entry.targetBefore->inode);
+            replaced.item = findTrashedItem(folder.folderPath + entry.name, entry.targetBefore->dev,
+                                            entry.targetBefore->ino);
             if (entry.targetRow)
                 replaced.document = *entry.targetRow;
             else

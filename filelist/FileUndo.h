@@ -5,6 +5,7 @@
 // acts a step checks the disk: it never puts a file over one that has the name now, and
 // never moves a file that was changed since it was recorded; it says so instead.
 // Model code: no windows.
+#include "filelist/FolderScan.h"
 #include "platform/Trash.h"
 #include "storage/DocumentDO.h"
 #include "storage/FolderContext.h"
@@ -33,18 +34,7 @@ std::optional<RemovedDocument> readRemovedDocument(const FolderContext& folder, 
 
 // What says a file is still the one a step left: the same file (device and inode) with the
 // same size and modification time.
-struct FileState
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    bool operator==(const FileState& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
-    }
-    bool operator!=(const FileState& o) const { return !(*this == o); }
-};
+using FileState = FileIdentity;
 std::optional<FileState> fileState(const wxString& path);
 
 // A document whose file went to the Trash, and where it sits there.

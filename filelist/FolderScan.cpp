@@ -14,8 +14,6 @@
 #include <string_view>
 #include <sys/stat.h>
 
-namespace {
-
 FileIdentity identityOf(const struct stat& st)
 {
     FileIdentity id;
@@ -25,6 +23,8 @@ FileIdentity identityOf(const struct stat& st)
     id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return id;
 }
+
+namespace {
 
 bool hasHighBytes(const char* s)
 {

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <functional>
 #include <new>
 #include <future>
@@ -30,7 +31,11 @@ struct FileIdentity
     {
         return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
     }
+    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
 };
+
+// The identity of the file that `st` describes.
+FileIdentity identityOf(const struct stat& st);
 
 struct FileIdentityHash
 {
