@@ -190,10 +190,15 @@ void listFilesUnder(const wxString& dir, std::vector<wxString>& files, std::vect
             badName = true;
             continue;
         }
-        struct stat st;
-        if (::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone meanwhile
-        entries.push_back({name, S_ISDIR(st.st_mode)});
+        // The entry's type comes with it on most file systems; others are asked.
+        bool directory = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            directory = S_ISDIR(st.st_mode);
+        }
+        entries.push_back({name, directory});
     }
     ::closedir(d);
     if (badName && unreadable)

@@ -164,6 +164,8 @@ wxSQLite3Database& FileTransfer::db()
             // files of this transaction are in place and their rows written, and sees both.
             m_transaction = std::make_unique<Transaction>(m_connection->db(), Transaction::Immediate);
             m_transactionStart = std::chrono::steady_clock::now();
+            // Other writers may have changed the tags while the lock was not ours.
+            m_tagLookups.clear();
         } catch (const wxSQLite3Exception& e) {
             DAOSupport::failWrite(e, "FileTransfer::transferFile", false, m_databasePath);
         }
@@ -381,8 +383,8 @@ bool FileTransfer::askReplace(const wxString& name, const wxString& target, cons
 bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, bool move)
 {
     const wxString name = lastComponent(path);
-    struct stat src;
-    if (!checkSource(path, name, src))
+    struct stat src, link;
+    if (!checkSource(path, name, src, link))
         return false;
 
     const wxString target = m_folderPath + name;
@@ -417,6 +419,8 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
         if (comment)
             carried.description = *comment;
     }
+    // With a question asked, the file may have become something else while the user answered.
+    const bool asked = !(m_applyToRest && m_savedResults);
     std::optional<TagDialogResults> results = tagsFor(name, tagId, several, carried);
     if (!results) {
         // Closing one dialog of a long drop must not mean closing every one of them.
@@ -430,9 +434,9 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     // A move within one file system is a rename: no byte is copied, and the file keeps its
     // inode, times and attributes. Across file systems it is a copy, and the source goes
     // once the copy is on disk.
-    struct stat own;
     // A link is never renamed into the folder: it brings a copy of what it points to.
-    if (move && m_folderDevice != 0 && src.st_dev == m_folderDevice && lstatOf(path, own) && S_ISREG(own.st_mode)) {
+    if (move && m_folderDevice != 0 && src.st_dev == m_folderDevice && (!asked || lstatOf(path, link))
+        && S_ISREG(link.st_mode)) {
         copy.moveByRename(path);
     } else {
         switch (copyIntoFolder(path, size, replace, copy, &src)) {
@@ -461,14 +465,16 @@ void FileTransfer::stoppedFile(bool several)
         m_stopRequested = true;
 }
 
-bool FileTransfer::checkSource(const wxString& path, const wxString& name, struct stat& src)
+bool FileTransfer::checkSource(const wxString& path, const wxString& name, struct stat& src, struct stat& link)
 {
-    struct stat link;
     if (name.empty() || name == "/" || !lstatOf(path, link)) {
         m_questions.error(wxString::Format(_("\"%s\" is no longer there; it was not imported."), displayName(path)));
         return false;
     }
-    if (::stat(path.fn_str(), &src) != 0 || !S_ISREG(src.st_mode)) {
+    // Only a link has something else behind it.
+    if (S_ISREG(link.st_mode))
+        src = link;
+    else if (::stat(path.fn_str(), &src) != 0 || !S_ISREG(src.st_mode)) {
         wxString what = _("is not a regular file");
         if (S_ISDIR(link.st_mode))
             what = _("is a folder");
@@ -485,15 +491,14 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
     // A copy made ahead from the file as it is now has read it already.
     if (m_ahead && m_ahead->readyFor(m_fileNumber - 1, src))
         return true;
-    // Said before the tag dialog, so that no tags are typed for a file that cannot come.
-    // O_NONBLOCK: a file that turned into a FIFO meanwhile must not hang the program.
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    // Said before the tag dialog, so that no tags are typed for a file that cannot come. Asked
+    // of the permissions rather than by opening it: no open of a file that turned into a FIFO
+    // meanwhile can hang the program, and it is one system call for each of a thousand files.
+    if (::faccessat(AT_FDCWD, path.fn_str(), R_OK, AT_EACCESS) != 0) {
         m_questions.error(wxString::Format(_("\"%s\" cannot be read (%s); it was not imported and stays where it is."),
                                            displayName(path), sysError(errno)));
         return false;
     }
-    ::close(fd);
     return true;
 }
 
@@ -644,12 +649,23 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
 {
     wxSQLite3Database& conn = db();
     int err = 0;
+    // A tag made for this file goes again with its savepoint, and with it what was learnt of it.
+    struct ForgetUnlessReleased
+    {
+        TagLookups& lookups;
+        bool released = false;
+        ~ForgetUnlessReleased()
+        {
+            if (!released)
+                lookups.clear();
+        }
+    } forget{m_tagLookups};
     try {
         Savepoint savepoint(conn, kSavepoint);
         // Rows of this name belong to the file being replaced, or to a file that is gone.
         for (int id : documentsNamed(name, conn))
             removeDocument(id, conn);
-        const DocumentDO stored = insertWithTagResults(name, results, conn);
+        const DocumentDO stored = insertWithTagResults(name, results, conn, &m_tagLookups);
         results.docId = stored.getId();
         // On the file before it takes its name: a file in the folder always carries its tags,
         // even when the program is killed right after.
@@ -661,6 +677,7 @@ int FileTransfer::writeRowAndPlace(const wxString& name, const wxString& target,
             // In the folder from now on: whatever becomes of the transaction, its answer stays.
             m_unsaved.emplace_back(name, results);
             savepoint.release();
+            forget.released = true;
         }
     } catch (const wxSQLite3Exception& e) {
         DAOSupport::failWrite(e, "FileTransfer::transferFile", false, m_databasePath);

@@ -15,6 +15,7 @@
 #include "filelist/TransferQuestions.h"
 #include "storage/AppServices.h"
 #include "tagging/TagDialogResults.h"
+#include "tagging/TagResults.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -160,7 +161,8 @@ private:
     enum class Target { Free, Replace, AlreadyHere, Skip };
 
     // The steps of transferFile, in order. Each tells the user why a file stops there.
-    bool checkSource(const wxString& path, const wxString& name, struct stat& src);
+    // src is what the path names, link the path itself (a link is not followed).
+    bool checkSource(const wxString& path, const wxString& name, struct stat& src, struct stat& link);
     Target checkTarget(const wxString& path, const wxString& name, const wxString& target, const struct stat& src);
     static wxString tryAgainQuestion(const wxString& path, bool more);
     // Said before the flow's own message when placed files wait for their rows.
@@ -223,6 +225,8 @@ private:
     std::optional<Services::HoldProblemReports> m_hold;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Transaction> m_transaction;
+    // Tags looked up under m_transaction's lock; forgotten when a new one begins.
+    TagLookups m_tagLookups;
     std::chrono::steady_clock::time_point m_transactionStart;
     std::chrono::steady_clock::time_point m_lastReport;
     std::chrono::milliseconds m_reportInterval = kReportInterval;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -49,8 +50,28 @@ wxString validTags(const std::string& value)
     return text;
 }
 
+std::optional<wxString> textOf(std::string value, const char* name)
+{
+    // Some writers count a terminating NUL into the value.
+    while (!value.empty() && value.back() == '\0')
+        value.pop_back();
+    if (std::strcmp(name, kTags) == 0)
+        return validTags(value);
+    const wxString text = wxString::FromUTF8(value.data(), value.size());
+    if (text.empty() && !value.empty())
+        return std::nullopt; // not UTF-8: nothing this program could show or keep
+    return text;
+}
+
 std::optional<wxString> readAt(const char* p, const char* name)
 {
+    // Most values are short: one call reads them.
+    char small[1024];
+    const ssize_t got = ::lgetxattr(p, name, small, sizeof small);
+    if (got >= 0)
+        return textOf(std::string(small, static_cast<size_t>(got)), name);
+    if (errno != ERANGE)
+        return std::nullopt;
     std::string value;
     // The size may grow between the two calls when another program writes meanwhile.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -58,18 +79,10 @@ std::optional<wxString> readAt(const char* p, const char* name)
         if (size < 0)
             return std::nullopt;
         value.resize(static_cast<size_t>(size));
-        const ssize_t got = ::lgetxattr(p, name, value.data(), value.size());
-        if (got >= 0) {
-            value.resize(static_cast<size_t>(got));
-            // Some writers count a terminating NUL into the value.
-            while (!value.empty() && value.back() == '\0')
-                value.pop_back();
-            if (std::strcmp(name, kTags) == 0)
-                return validTags(value);
-            const wxString text = wxString::FromUTF8(value.data(), value.size());
-            if (text.empty() && !value.empty())
-                return std::nullopt; // not UTF-8: nothing this program could show or keep
-            return text;
+        const ssize_t read = ::lgetxattr(p, name, value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<size_t>(read));
+            return textOf(std::move(value), name);
         }
         if (errno != ERANGE)
             return std::nullopt;

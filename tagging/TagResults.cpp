@@ -142,15 +142,21 @@ DocumentDO applyTagResults(const TagDialogResults& results, wxSQLite3Database& d
     return doc;
 }
 
-DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& results, wxSQLite3Database& db)
+DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& results, wxSQLite3Database& db,
+                                TagLookups* known)
 {
+    TagLookups once;
+    TagLookups& lookups = known ? *known : once;
     // A new document has no links to keep or undo: its tags are exactly those typed and those
     // checked, and its description is the one given (empty when none was).
     std::set<int> tagIds;
     for (const wxString& piece : splitTagPieces(results.newTags)) {
         const wxString tagName = trimmed(piece);
-        if (!tagName.empty())
-            tagIds.insert(tagIdForName(tagName, db));
+        if (tagName.empty())
+            continue;
+        const auto found = lookups.idByName.find(tagName);
+        tagIds.insert(found != lookups.idByName.end() ? found->second
+                                                      : lookups.idByName[tagName] = tagIdForName(tagName, db));
     }
     for (const wxString& piece : splitTagPieces(results.checkedTagIds)) {
         const long tagId = std::strtol(trimmed(piece).utf8_string().c_str(), nullptr, 10);
@@ -160,12 +166,18 @@ DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& re
     // As tagsText makes it from the links.
     wxArrayString names;
     for (int tagId : tagIds) {
-        try {
-            wxString tagName = TagDAO::findByPrimaryKey(tagId, db).getName();
-            tagName.Replace(",", ";");
-            names.Add(tagName);
-        } catch (const DBNotFound&) {
+        auto found = lookups.textById.find(tagId);
+        if (found == lookups.textById.end()) {
+            std::optional<wxString> text;
+            try {
+                text = TagDAO::findByPrimaryKey(tagId, db).getName();
+                text->Replace(",", ";");
+            } catch (const DBNotFound&) {
+            }
+            found = lookups.textById.emplace(tagId, text).first;
         }
+        if (found->second)
+            names.Add(*found->second);
     }
     names.Sort();
     DocumentDO doc(0, name, results.description, wxJoin(names, ',', '\0'));

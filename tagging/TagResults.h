@@ -5,6 +5,8 @@
 #include "storage/DocumentDO.h"
 #include "tagging/TagDialogResults.h"
 
+#include <map>
+#include <optional>
 #include <vector>
 #include <wx/string.h>
 #include <wx/wxsqlite3.h>
@@ -44,7 +46,23 @@ DocumentDO applyTagResults(const TagDialogResults& results, wxSQLite3Database& d
 // transaction on db: the same row and links as inserting it bare and then applyTagResults,
 // in a few statements (one file of a big drop). results.docId is ignored; the stored
 // document, with its new id, is returned.
-DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& results, wxSQLite3Database& db);
+// Tags looked up by one run of insertWithTagResults calls (a drop's unattended rest): each name
+// and id is asked of the database once. Only valid while nothing else can change the tags,
+// that is within one transaction that keeps the write lock: clear() when it ends or is rolled
+// back, in whole or to a savepoint.
+struct TagLookups
+{
+    std::map<wxString, int> idByName;
+    // The name as the document's tags text holds it; none when the id names no tag.
+    std::map<int, std::optional<wxString>> textById;
+    void clear()
+    {
+        idByName.clear();
+        textById.clear();
+    }
+};
+DocumentDO insertWithTagResults(const wxString& name, const TagDialogResults& results, wxSQLite3Database& db,
+                                TagLookups* known = nullptr);
 
 // The same answer for several documents, each in its own transaction (Properties on a
 // multiple selection).

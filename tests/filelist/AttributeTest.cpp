@@ -155,6 +155,10 @@ TEST_F(AttributeTest, AttributesRoundTripWithoutTouchingContentOrTime)
     EXPECT_EQ("with nul", FileAttributes::read(path("a.txt"), FileAttributes::kComment).value_or("<none>"));
     setAttr(path("a.txt"), FileAttributes::kComment, "\xff\xfe");
     EXPECT_FALSE(FileAttributes::read(path("a.txt"), FileAttributes::kComment));
+    // A value longer than a first read takes comes whole.
+    const std::string longComment = std::string(3000, 'c') + "end";
+    setAttr(path("a.txt"), FileAttributes::kComment, longComment);
+    EXPECT_EQ(longComment, FileAttributes::read(path("a.txt"), FileAttributes::kComment).value_or("<none>").utf8_string());
 
     // A link is never written through: its target may be any file anywhere.
     link(path("a.txt"), "link.txt");

@@ -6,6 +6,7 @@
 #include "filelist/TransferWorker.h"
 #include "platform/FileAttributes.h"
 #include "storage/Connection.h"
+#include "storage/TagsText.h"
 #include "tests/filelist/FolderFixture.h"
 #include "tests/filelist/TransferScript.h"
 
@@ -118,6 +119,9 @@ protected:
     void expectRowsMatchFolder()
     {
         EXPECT_EQ(rowNames(), folderFiles()) << "before the next load";
+        // A row's tags text names the tags it is linked to, and nothing else.
+        for (const DocumentDO& d : DocumentDAOBase::findAll(TestFolderDb()))
+            EXPECT_EQ(s(d.getTags()), s(tagsText(d.getId(), TestFolderDb()))) << s(d.getName());
         FolderModel model;
         model.setFolderPath(folder, TestFolderDb());
         model.setTypeDescriber([](const wxString&) { return wxString(); });
