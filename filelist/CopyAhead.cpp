@@ -1,5 +1,12 @@
 #include "filelist/CopyAhead.h"
 
+#include "platform/FileAttributes.h"
+#include "platform/PathBytes.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 CopyAhead::CopyAhead(const wxString& folder) : m_folder(folder) {}
 
 CopyAhead::~CopyAhead()
@@ -28,18 +35,74 @@ void CopyAhead::add(std::size_t index, const wxString& path, const TransferWork:
     m_copies.push_back(std::move(c));
 }
 
-std::unique_ptr<CopyAhead::Copy> CopyAhead::take(std::size_t index)
+void CopyAhead::look(std::size_t index, const wxString& path, const wxString& name, bool attributes,
+                     const TransferWork::Place& place)
 {
-    while (!m_copies.empty() && m_copies.front()->index < index) {
-        m_bytes -= m_copies.front()->work->place().fileBytes;
-        m_copies.pop_front();
-    }
-    if (m_copies.empty() || m_copies.front()->index != index)
+    auto c = std::make_unique<Copy>();
+    c->index = index;
+    c->source = wxString(path.wc_str());
+    c->folder = wxString((m_folder + name).wc_str()); // where it would go
+    c->looks = true;
+    Copy* copy = c.get();
+    c->work = std::make_unique<TransferWork>(
+        place,
+        [copy, attributes](TransferWork&) {
+            Look& look = copy->look;
+            const wxCharBuffer source = copy->source.fn_str();
+            look.found = ::lstat(source, &look.link) == 0 && S_ISREG(look.link.st_mode);
+            if (!look.found)
+                return;
+            const wxString name = copy->source.AfterLast('/');
+            look.usableName =
+                PathBytes::CheckName(name) == PathBytes::NameFault::None && PathBytes::RoundTrips(copy->source);
+            look.readable = ::faccessat(AT_FDCWD, source, R_OK, AT_EACCESS) == 0;
+            struct stat target;
+            look.targetFree = ::lstat(copy->folder.fn_str(), &target) != 0 && errno == ENOENT;
+            if (attributes)
+                FileAttributes::readTagsAndComment(copy->source, look.tags, look.comment);
+        },
+        m_worker);
+    m_copies.push_back(std::move(c));
+}
+
+bool CopyAhead::Look::matches(const struct stat& now) const
+{
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return found && link.st_dev == now.st_dev && link.st_ino == now.st_ino && link.st_mode == now.st_mode
+           && link.st_size == now.st_size && same(link.st_mtim, now.st_mtim) && same(link.st_ctim, now.st_ctim);
+}
+
+std::unique_ptr<CopyAhead::Copy> CopyAhead::takeFront(std::size_t index, bool looks)
+{
+    while (!m_copies.empty() && m_copies.front()->index < index)
+        popFront();
+    if (m_copies.empty() || m_copies.front()->index != index || m_copies.front()->looks != looks)
         return nullptr;
+    return popFront();
+}
+
+std::unique_ptr<CopyAhead::Copy> CopyAhead::popFront()
+{
     std::unique_ptr<Copy> c = std::move(m_copies.front());
     m_copies.pop_front();
-    m_bytes -= c->work->place().fileBytes;
+    if (!c->looks)
+        m_bytes -= c->work->place().fileBytes;
     return c;
+}
+
+std::unique_ptr<CopyAhead::Copy> CopyAhead::takeLook(std::size_t index)
+{
+    std::unique_ptr<Copy> c = takeFront(index, true);
+    if (c)
+        c->work->wait();
+    return c;
+}
+
+std::unique_ptr<CopyAhead::Copy> CopyAhead::take(std::size_t index)
+{
+    return takeFront(index, false);
 }
 
 bool CopyAhead::readyFor(std::size_t index, const struct stat& src) const

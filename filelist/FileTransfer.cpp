@@ -383,13 +383,18 @@ bool FileTransfer::askReplace(const wxString& name, const wxString& target, cons
 bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, bool move)
 {
     const wxString name = lastComponent(path);
+    // What the worker found of the file ahead of its turn, if it comes by rename.
+    const std::unique_ptr<CopyAhead::Copy> ahead = m_ahead ? m_ahead->takeLook(m_fileNumber - 1) : nullptr;
+    const CopyAhead::Look* look = ahead ? &ahead->look : nullptr;
     struct stat src, link;
-    if (!checkSource(path, name, src, link))
+    if (!checkSource(path, name, src, link, look))
         return false;
 
     const wxString target = m_folderPath + name;
     bool replace = false;
-    switch (checkTarget(path, name, target, src)) {
+    // A name that was free a moment ago is taken as free: a file that took it meanwhile is
+    // met by the rename, which replaces nothing, and asked about then.
+    switch (look && look->targetFree ? Target::Free : checkTarget(path, name, target, src)) {
     case Target::Free:
         break;
     case Target::Replace:
@@ -413,7 +418,12 @@ bool FileTransfer::transferFile(const wxString& path, int tagId, bool several, b
     if (m_mirror) {
         std::optional<wxString> tags;
         std::optional<wxString> comment;
-        FileAttributes::readTagsAndComment(path, tags, comment);
+        if (look) {
+            tags = look->tags;
+            comment = look->comment;
+        } else {
+            FileAttributes::readTagsAndComment(path, tags, comment);
+        }
         if (tags)
             carried.tagNames = attributeTagNames(*tags);
         if (comment)
@@ -465,7 +475,8 @@ void FileTransfer::stoppedFile(bool several)
         m_stopRequested = true;
 }
 
-bool FileTransfer::checkSource(const wxString& path, const wxString& name, struct stat& src, struct stat& link)
+bool FileTransfer::checkSource(const wxString& path, const wxString& name, struct stat& src, struct stat& link,
+                               const CopyAhead::Look*& look)
 {
     if (name.empty() || name == "/" || !lstatOf(path, link)) {
         m_questions.error(wxString::Format(_("\"%s\" is no longer there; it was not imported."), displayName(path)));
@@ -483,13 +494,17 @@ bool FileTransfer::checkSource(const wxString& path, const wxString& name, struc
         m_questions.error(wxString::Format(_("\"%s\" %s; it was not imported and stays where it is."), displayName(path), what));
         return false;
     }
+    if (look && !look->matches(link))
+        look = nullptr;
     // The name becomes an entry of the folder: checked on the bytes that reach the disk.
-    if (PathBytes::CheckName(name) != PathBytes::NameFault::None || !PathBytes::RoundTrips(path)) {
+    if (!(look && look->usableName)
+        && (PathBytes::CheckName(name) != PathBytes::NameFault::None || !PathBytes::RoundTrips(path))) {
         m_questions.error(unusablePathMessage(path));
         return false;
     }
-    // A copy made ahead from the file as it is now has read it already.
-    if (m_ahead && m_ahead->readyFor(m_fileNumber - 1, src))
+    // A copy made ahead from the file as it is now has read it already; a look at the file as
+    // it is now has found it readable.
+    if ((m_ahead && m_ahead->readyFor(m_fileNumber - 1, src)) || (look && look->readable))
         return true;
     // Said before the tag dialog, so that no tags are typed for a file that cannot come. Asked
     // of the permissions rather than by opening it: no open of a file that turned into a FIFO
@@ -557,10 +572,12 @@ void FileTransfer::copyAhead(const std::vector<wxString>& paths, std::size_t nex
     std::uint64_t bytesBefore = m_bytesBefore;
     for (; j < paths.size(); ++j) {
         const SourceFacts& f = m_sources[j];
-        // A move within the file system is a rename, and a big file has a copy of its own.
-        if (!f.regular || f.size >= CopyAhead::kLargest || (move && f.device == m_folderDevice))
+        // A move within the file system is a rename: looked at, not copied. A big file has a
+        // copy of its own.
+        const bool renames = move && f.device == m_folderDevice;
+        if (!f.regular || (!renames && f.size >= CopyAhead::kLargest))
             continue;
-        if (!m_ahead->hasRoom(f.size))
+        if (!m_ahead->hasRoom(renames ? 0 : f.size))
             break;
         TransferWork::Place place;
         place.fileNumber = j + 1;
@@ -570,7 +587,10 @@ void FileTransfer::copyAhead(const std::vector<wxString>& paths, std::size_t nex
         place.bytesBefore = bytesBefore;
         place.bytesTotal = std::max(m_bytesTotal, bytesBefore + f.size);
         place.importStart = m_importStart;
-        m_ahead->add(j, paths[j], place);
+        if (renames)
+            m_ahead->look(j, paths[j], place.fileName, m_mirror, place);
+        else
+            m_ahead->add(j, paths[j], place);
         bytesBefore += f.size;
     }
     m_aheadNext = j;

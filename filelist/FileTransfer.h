@@ -10,6 +10,7 @@
 // carried over as links and never followed, neither when a dropped folder is expanded nor
 // when it is deleted; and folders that hold the current folder, the base directory, a
 // managed folder, the home directory or "/" are never deleted.
+#include "filelist/CopyAhead.h"
 #include "filelist/FileOps.h"
 #include "storage/FolderContext.h"
 #include "filelist/TransferQuestions.h"
@@ -30,7 +31,6 @@
 #include <vector>
 
 class Connection;
-class CopyAhead;
 class DocumentDO;
 class TemporaryCopy;
 class TransferWork;
@@ -161,8 +161,10 @@ private:
     enum class Target { Free, Replace, AlreadyHere, Skip };
 
     // The steps of transferFile, in order. Each tells the user why a file stops there.
-    // src is what the path names, link the path itself (a link is not followed).
-    bool checkSource(const wxString& path, const wxString& name, struct stat& src, struct stat& link);
+    // src is what the path names, link the path itself (a link is not followed). What a look
+    // ahead found is taken when the file is still as it was then; look is set to null when not.
+    bool checkSource(const wxString& path, const wxString& name, struct stat& src, struct stat& link,
+                     const CopyAhead::Look*& look);
     Target checkTarget(const wxString& path, const wxString& name, const wxString& target, const struct stat& src);
     static wxString tryAgainQuestion(const wxString& path, bool more);
     // Said before the flow's own message when placed files wait for their rows.

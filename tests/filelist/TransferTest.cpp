@@ -1127,6 +1127,63 @@ TEST_F(TransferTest, StoppingTheUnattendedRestRemovesTheCopiesMadeAhead)
     expectRowsMatchFolder();
 }
 
+TEST_F(TransferTest, FilesLookedAtAheadOfTheirRenameAreTakenAsTheyAreWhenTheirTurnComes)
+{
+    // The unattended rest of a move looks at the files to come on a worker. Each is changed
+    // after its look and before its turn, and must be handled as it is then.
+    if (!FileAttributes::supportedIn(folder) || !FileAttributes::supportedIn(drop))
+        GTEST_SKIP() << "the test directories keep no user extended attributes";
+    std::vector<wxString> files;
+    for (int i = 0; i < 6; ++i)
+        files.push_back(source(wxString::Format("m%d.txt", i), "moved " + std::to_string(i)));
+    const wxString outside = source("outside/elsewhere.txt", "what the link points to");
+    script.tags = {tagAnswer("t", "", "", true)};
+    script.yesNo = {false}; // do not replace m4.txt
+    const unsigned long readsBefore = FileAttributes::readCount();
+    script.onProgress = [&](size_t done) {
+        if (done != 1)
+            return;
+        // Once m1 to m5 have been looked at (the first file was read before its question).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (FileAttributes::readCount() < readsBefore + 6 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(FileAttributes::readCount(), readsBefore + 6);
+        ASSERT_EQ(0, ::chmod(files[1].fn_str(), 0));
+        setXattr(files[2], "user.xdg.tags", "late");
+        ASSERT_EQ(0, ::unlink(files[3].fn_str()));
+        ASSERT_EQ(0, ::symlink(outside.fn_str(), files[3].fn_str()));
+        put("m4.txt", "was there first");
+        addDocument("m4.txt");
+    };
+    {
+        PermissionsCount permissions;
+        FileTransfer transfer(folder, TestFolderDb(), script);
+        transfer.setReportInterval(std::chrono::milliseconds(0));
+        EXPECT_FALSE(transfer.transferFiles(files, 0, true));
+    }
+    ::chmod(files[1].fn_str(), 0644);
+
+    EXPECT_EQ(content("m0.txt"), "moved 0");
+    EXPECT_FALSE(exists("m1.txt")) << "made unreadable after its look";
+    EXPECT_FALSE(gone(files[1]));
+    ASSERT_EQ(script.errors.size(), 1u) << script.allErrors();
+    EXPECT_TRUE(script.errors[0].Contains("m1.txt") && script.errors[0].Contains("cannot be read")) << script.allErrors();
+    EXPECT_EQ(s(doc("m2.txt").getTags()), "late,t") << "a tag given after its look comes with it";
+    EXPECT_EQ(xattr(path("m2.txt"), "user.xdg.tags"), "late,t");
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(path("m3.txt").fn_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "a link brings a copy of what it points to";
+    EXPECT_EQ(content("m3.txt"), "what the link points to");
+    EXPECT_EQ(content("m4.txt"), "was there first") << "the name taken after its look is asked about";
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_FALSE(gone(files[4]));
+    EXPECT_EQ(content("m5.txt"), "moved 5");
+    EXPECT_TRUE(gone(files[5]));
+    EXPECT_EQ(s(doc("m5.txt").getTags()), "t");
+    expectNoTemporaryFiles();
+    expectRowsMatchFolder();
+}
+
 TEST_F(TransferTest, AStartRemovesOnlyTheTemporariesNoRunningImportHolds)
 {
     // Left by a program killed during an import, half-written.
