@@ -1,5 +1,6 @@
 #include "filelist/CopyAhead.h"
 
+#include "filelist/FileOps.h"
 #include "platform/FileAttributes.h"
 #include "platform/PathBytes.h"
 
@@ -67,11 +68,7 @@ void CopyAhead::look(std::size_t index, const wxString& path, const wxString& na
 
 bool CopyAhead::Look::matches(const struct stat& now) const
 {
-    const auto same = [](const struct timespec& a, const struct timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return found && link.st_dev == now.st_dev && link.st_ino == now.st_ino && link.st_mode == now.st_mode
-           && link.st_size == now.st_size && same(link.st_mtim, now.st_mtim) && same(link.st_ctim, now.st_ctim);
+    return found && unchangedSince(link, now);
 }
 
 std::unique_ptr<CopyAhead::Copy> CopyAhead::takeFront(std::size_t index, bool looks)

@@ -38,6 +38,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool unchangedSince(const struct stat& then, const struct stat& now)
+{
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return sameFile(then, now) && then.st_size == now.st_size && same(then.st_mtim, now.st_mtim)
+           && same(then.st_ctim, now.st_ctim);
+}
+
 int renameInFolder(const wxString& from, const wxString& to, bool replace)
 {
 #ifdef RENAME_NOREPLACE

@@ -21,6 +21,10 @@ bool lstatOf(const wxString& path, struct stat& st);
 
 // Whether two stat results describe the same file.
 bool sameFile(const struct stat& a, const struct stat& b);
+// Whether the file `now` describes is the one `then` described, unchanged: the same inode,
+// size, and modification and change times (a change of permissions or attributes moves the
+// change time).
+bool unchangedSince(const struct stat& then, const struct stat& now);
 
 // rename(2) of `from` to `to`; 0 or the errno. Without `replace` the target must not exist,
 // checked by the kernel in the same step, so a file that appears meanwhile is never

@@ -175,12 +175,7 @@ TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
 
 bool TemporaryCopy::madeFrom(const struct stat& src) const
 {
-    const auto same = [](const struct timespec& a, const struct timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return !m_path.empty() && !m_renamesSource && m_source.st_dev == src.st_dev && m_source.st_ino == src.st_ino
-           && m_source.st_size == src.st_size && same(m_source.st_mtim, src.st_mtim)
-           && same(m_source.st_ctim, src.st_ctim);
+    return !m_path.empty() && !m_renamesSource && unchangedSince(m_source, src);
 }
 
 void TemporaryCopy::discard()
