@@ -11,6 +11,7 @@
 #include "storage/DBNotFound.h"
 #include "storage/DBUnavailable.h"
 #include "storage/DocumentDAOBase.h"
+#include "storage/Savepoint.h"
 #include "storage/TagDAO.h"
 #include "storage/TagDocDAO.h"
 #include "storage/TagsText.h"
@@ -111,7 +112,37 @@ struct FileItem
 class FileMover
 {
 public:
-    explicit FileMover(const FolderContext& folder) : m_folder(folder) {}
+    // Grouped, the rows of all the files moved go into one transaction (which holds the write
+    // lock) until commit(), each file's in a savepoint of its own: a thousand files cost one
+    // sync of the database, not a thousand. Each alone, every file commits its own.
+    enum class Writes { EachAlone, Grouped };
+
+    explicit FileMover(const FolderContext& folder, Writes writes = Writes::EachAlone)
+        : m_folder(folder), m_writes(writes)
+    {
+    }
+    // What was moved is kept.
+    ~FileMover() { commit(); }
+    FileMover(const FileMover&) = delete;
+    FileMover& operator=(const FileMover&) = delete;
+
+    // Ends the group's transaction; a failure to commit is told by storage.
+    void commit()
+    {
+        std::unique_ptr<Transaction> tx = std::move(m_transaction);
+        if (tx) {
+            try {
+                tx->commit();
+            } catch (const wxSQLite3Exception& e) {
+                try {
+                    DAOSupport::failWrite(e, "undo", false, m_folder.databasePath);
+                } catch (const DBError&) {
+                }
+            }
+        }
+        tx.reset();
+        m_connection.reset();
+    }
 
     wxString pathOf(const FileItem& item) const { return m_folder.folderPath + item.name; }
 
@@ -166,7 +197,7 @@ public:
             std::optional<RemovedDocument> row = readRemovedByName(db, item.name);
             // The file carries its tags and description wherever it goes.
             if (row)
-                mirrorDocumentAttributes(m_folder.folderPath, row->row);
+                mirror(row->row);
             if (row)
                 removeDocument(row->row.getId(), db);
             if (item.viaTrash) {
@@ -258,7 +289,7 @@ public:
         if (!placed)
             return problem;
         if (item.document)
-            mirrorDocumentAttributes(m_folder.folderPath, item.document->row);
+            mirror(item.document->row);
         if (const std::optional<FileState> now = fileState(path))
             item.identity = *now;
         return std::nullopt;
@@ -269,17 +300,35 @@ private:
     {
     };
 
+    // The file carries its tags and description: the setting is asked once for all the files.
+    void mirror(const DocumentDO& row)
+    {
+        if (!m_mirror)
+            m_mirror = mirrorTagsEnabled();
+        if (*m_mirror)
+            writeDocumentAttributes(m_folder.folderPath, row);
+    }
+
     // Runs `change` in one transaction that holds the write lock: the row and the file move
     // together, and a failed move takes the row's change back.
     void write(const std::function<void(wxSQLite3Database&)>& change, std::optional<Problem>& problem)
     {
         try {
-            auto connection = DAOSupport::openForWrite(m_folder.databasePath, "undo");
-            wxSQLite3Database& db = connection->db();
+            if (!m_connection)
+                m_connection = DAOSupport::openForWrite(m_folder.databasePath, "undo");
+            wxSQLite3Database& db = m_connection->db();
             try {
-                Transaction tx(db, Transaction::Immediate);
-                change(db);
-                tx.commit();
+                if (m_writes == Writes::Grouped) {
+                    if (!m_transaction)
+                        m_transaction = std::make_unique<Transaction>(db, Transaction::Immediate);
+                    Savepoint savepoint(db, "km_undo_file");
+                    change(db);
+                    savepoint.release();
+                } else {
+                    Transaction tx(db, Transaction::Immediate);
+                    change(db);
+                    tx.commit();
+                }
             } catch (const Rollback&) {
             } catch (const wxSQLite3Exception& e) {
                 DAOSupport::failWrite(e, "undo", false, m_folder.databasePath);
@@ -297,6 +346,10 @@ private:
     }
 
     const FolderContext& m_folder;
+    Writes m_writes;
+    std::optional<bool> m_mirror;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Transaction> m_transaction; // of a group, over m_connection
 };
 
 wxString joined(const std::vector<wxString>& texts)
@@ -332,7 +385,7 @@ public:
 private:
     UndoOutcome run(bool undoing)
     {
-        FileMover mover(m_folder);
+        FileMover mover(m_folder, FileMover::Writes::Grouped);
         std::set<wxString> leaving;
         for (const Entry& e : m_entries)
             if (e.outOnUndo == undoing)
@@ -376,6 +429,8 @@ private:
                 kept.push_back(e);
             }
         }
+        // The tags are tidied on a connection of their own, once the files' rows are in.
+        mover.commit();
         if (undoing)
             writeQuietly([this](wxSQLite3Database& db) { m_madeTags.removeUnused(db); });
         if (kept.empty())

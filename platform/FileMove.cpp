@@ -3,7 +3,9 @@
 #include <gio/gio.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 
 MoveResult moveFileNoReplace(const wxString& from, const wxString& to)
 {
@@ -15,6 +17,13 @@ MoveResult moveFileNoReplace(const wxString& from, const wxString& to)
         if (dir && g_mkdir_with_parents(dir, 0777) != 0)
             return {MoveStatus::Failed, wxString::FromUTF8(std::strerror(errno))};
     }
+#ifdef RENAME_NOREPLACE
+    // Within a file system one rename does it, and it never replaces what has the name.
+    if (::renameat2(AT_FDCWD, from.fn_str(), AT_FDCWD, to.fn_str(), RENAME_NOREPLACE) == 0)
+        return {MoveStatus::Moved, wxString()};
+    if (errno == EEXIST)
+        return {MoveStatus::Occupied, wxString()};
+#endif
     g_autoptr(GError) error = nullptr;
     // No overwrite: a file that has the name, or takes it meanwhile, stays.
     if (g_file_move(source, target, static_cast<GFileCopyFlags>(G_FILE_COPY_NOFOLLOW_SYMLINKS | G_FILE_COPY_ALL_METADATA),

@@ -62,9 +62,14 @@ bool mirrorTagsEnabled()
 
 void mirrorDocumentAttributes(const wxString& folderPath, const DocumentDO& doc)
 {
-    if (folderPath.empty() || doc.getName().empty() || !mirrorTagsEnabled())
-        return;
-    writeAttributes(folderPath + doc.getName(), doc);
+    if (mirrorTagsEnabled())
+        writeDocumentAttributes(folderPath, doc);
+}
+
+void writeDocumentAttributes(const wxString& folderPath, const DocumentDO& doc)
+{
+    if (!folderPath.empty() && !doc.getName().empty())
+        writeAttributes(folderPath + doc.getName(), doc);
 }
 
 void mirrorDocumentAttributes(const wxString& folderPath, const std::vector<DocumentDO>& docs)

@@ -25,6 +25,9 @@ bool mirrorTagsEnabled();
 // database holds the truth either way).
 void mirrorDocumentAttributes(const wxString& folderPath, const DocumentDO& doc);
 void mirrorDocumentAttributes(const wxString& folderPath, const std::vector<DocumentDO>& docs);
+// The same, for a caller that has asked mirrorTagsEnabled() once for the many files of one
+// command and found the mirror on.
+void writeDocumentAttributes(const wxString& folderPath, const DocumentDO& doc);
 // The same for a document read by id, through db (inside the caller's transaction) or, for
 // the first form, from the folder's database. An id without a row does nothing.
 void mirrorDocumentAttributes(const FolderContext& folder, int docId);

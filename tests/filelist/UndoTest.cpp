@@ -5,6 +5,7 @@
 #include "filelist/FileUndo.h"
 #include "platform/FileAttributes.h"
 #include "storage/TagDAO.h"
+#include "storage/TagsText.h"
 #include "tagging/DocumentEdits.h"
 #include "tagging/EditUndo.h"
 #include "tagging/TagCommands.h"
@@ -387,6 +388,30 @@ TEST_F(UndoTest, UndoRefusedWhenTheDiskChangedUnderIt)
         EXPECT_EQ(disturbed, state());
         EXPECT_EQ(c.kept, history.canUndo());
     }
+}
+
+// The files of one step are moved under one transaction, each with its own savepoint: one that
+// fails to move keeps its row and tags, and the others go back without theirs.
+TEST_F(UndoTest, AFileThatCannotGoBackKeepsItsRowWhileTheOthersGo)
+{
+    standardFolder();
+    change("import move");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wxMkdir(drop + "dir"));
+    // Where m2.txt came from is a file now: its move back fails, and only then.
+    ASSERT_TRUE(WriteTextFile(drop + "dir/sub", "a file where a folder was"));
+    const UndoOutcome outcome = undo();
+    EXPECT_TRUE(outcome.done);
+    EXPECT_TRUE(outcome.message.Contains("m2.txt")) << s(outcome.message);
+    EXPECT_TRUE(wxFileName::FileExists(drop + "dir/m1.txt"));
+    EXPECT_EQ(0, doc("m1.txt").getId());
+    EXPECT_EQ("data", content("m2.txt"));
+    EXPECT_EQ("Inbox", s(doc("m2.txt").getTags()));
+    EXPECT_EQ("Inbox", s(tagsText(doc("m2.txt").getId(), TestFolderDb())));
+    // Redo brings back the one that went.
+    EXPECT_TRUE(redo().done);
+    EXPECT_EQ("Inbox", s(doc("m1.txt").getTags()));
+    EXPECT_EQ("Inbox", s(doc("m2.txt").getTags()));
 }
 
 TEST_F(UndoTest, BlockedUndoGoesThroughOnceTheWayIsClear)
