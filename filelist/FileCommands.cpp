@@ -7,6 +7,8 @@
 #include "platform/FileAttributes.h"
 #include "platform/PathBytes.h"
 #include "storage/Connection.h"
+#include "storage/DAOSupport.h"
+#include "storage/DBError.h"
 #include "storage/DBNotFound.h"
 #include "storage/DocumentDAOBase.h"
 #include "storage/DocumentDO.h"
@@ -281,9 +283,33 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
     result.confirmed = true;
 
     std::vector<DocumentDO> withoutTrash;
+    // One connection and one transaction for the whole selection, committed once at the end:
+    // a thousand files cost one sync of the database, not a thousand. A file whose row is
+    // still there after a failure is only a row without a file, which the next load drops.
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = DAOSupport::openForWrite(folder.databasePath, "deleteDocuments");
+    } catch (const DBError&) {
+        return result; // storage has told the user; nothing was moved
+    }
+    wxSQLite3Database& db = connection->db();
+    std::optional<Transaction> tx;
+    try {
+        tx.emplace(db, Transaction::Immediate);
+    } catch (const wxSQLite3Exception& e) {
+        try {
+            DAOSupport::failWrite(e, "deleteDocuments", false, folder.databasePath);
+        } catch (const DBError&) {
+        }
+        return result;
+    }
     for (int id : docIds) {
-        std::optional<DocumentDO> doc = findDocument(folder, id);
-        if (!doc)
+        std::optional<DocumentDO> doc;
+        try {
+            doc = DocumentDAOBase::findByPrimaryKey(id, db);
+        } catch (const DBNotFound&) {
+        }
+        if (!doc || doc->getId() == 0)
             continue;
         const wxString path = folderPath + doc->getName();
         // A row can carry the name of a subfolder; a folder is not one of the list's files.
@@ -293,14 +319,14 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
                                                      displayName(doc->getName())));
             continue;
         }
-        std::optional<RemovedDocument> before = readRemovedDocument(folder, id);
+        std::optional<RemovedDocument> before = readRemovedDocument(db, id);
         const TrashResult trash = moveToTrash(path);
         switch (trash.status) {
         case TrashStatus::Trashed:
         case TrashStatus::Gone:
             // The file's own tags and description went with it (extended attributes), so a
             // file restored from the Trash is listed with them again.
-            removeDocument(folder, id);
+            removeDocument(id, db);
             if (trash.status == TrashStatus::Trashed && trash.item.found() && before)
                 result.trashed.push_back({*before, trash.item});
             result.deletedIds.push_back(id);
@@ -316,6 +342,18 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
             break;
         }
     }
+
+    // Before any question: nothing may wait for the lock while the user thinks.
+    try {
+        tx->commit();
+    } catch (const wxSQLite3Exception& e) {
+        try {
+            DAOSupport::failWrite(e, "deleteDocuments", false, folder.databasePath);
+        } catch (const DBError&) {
+        }
+    }
+    tx.reset();
+    connection.reset();
 
     if (withoutTrash.empty())
         return result;

@@ -588,8 +588,13 @@ std::optional<RemovedDocument> readRemovedDocument(const FolderContext& folder, 
     auto connection = DAOSupport::openForLookup(folder.databasePath, "readRemovedDocument");
     if (!connection)
         return std::nullopt;
+    return readRemovedDocument(connection->db(), docId);
+}
+
+std::optional<RemovedDocument> readRemovedDocument(wxSQLite3Database& db, int docId)
+{
     try {
-        return readRemoved(connection->db(), DocumentDAOBase::findByPrimaryKey(docId, connection->db()));
+        return readRemoved(db, DocumentDAOBase::findByPrimaryKey(docId, db));
     } catch (const DBNotFound&) {
         return std::nullopt;
     }

@@ -14,6 +14,8 @@
 
 #include <wx/string.h>
 
+class wxSQLite3Database;
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +33,8 @@ struct RemovedDocument
 // The row of the file named `name` with its tag names; none when the file has no row.
 std::optional<RemovedDocument> readRemovedDocument(const FolderContext& folder, const wxString& name);
 std::optional<RemovedDocument> readRemovedDocument(const FolderContext& folder, int docId);
+// The same through db (a connection the caller keeps for many files).
+std::optional<RemovedDocument> readRemovedDocument(wxSQLite3Database& db, int docId);
 
 // What says a file is still the one a step left: the same file (device and inode) with the
 // same size and modification time.
