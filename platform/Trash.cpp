@@ -80,14 +80,22 @@ TrashedItem findTrashedItem(const wxString& originalPath, dev_t device, ino_t in
         struct stat st;
         if (!lstatPath(files, st) || st.st_dev != device)
             continue;
+        // The Trash keeps the file's own name when it is free there: asked first, so that a
+        // thousand files sent at once do not each read the whole Trash.
+        std::string name;
+        const std::string own = path.substr(path.find_last_of('/') + 1);
+        struct stat found;
+        if (lstatPath(files + "/" + own, found) && found.st_dev == device && found.st_ino == inode) {
+            item.trashedPath = fromPath(files + "/" + own);
+            item.infoPath = fromPath(dir + "/info/" + own + ".trashinfo");
+            break;
+        }
         DIR* d = ::opendir(files.c_str());
         if (!d)
             continue;
-        std::string name;
         while (const dirent* entry = ::readdir(d)) {
             if (entry->d_ino != inode)
                 continue;
-            struct stat found;
             const std::string candidate = files + "/" + entry->d_name;
             if (lstatPath(candidate, found) && found.st_dev == device && found.st_ino == inode) {
                 name = entry->d_name;
