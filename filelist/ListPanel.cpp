@@ -38,6 +38,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -651,11 +652,19 @@ void ListPanel::DeleteSelected()
     const std::vector<int> ids = GetSelectedDocIds();
     if (ids.empty())
         return;
+    // Many files take a moment to reach the Trash: the pointer says so once the user has
+    // answered, and not while a question is open.
+    std::optional<wxBusyCursor> busy;
     const DeleteResult result = deleteDocuments(m_context, ids,
-                                                [this](const wxString& message, const wxString& caption) {
+                                                [this, &busy](const wxString& message, const wxString& caption) {
+                                                    busy.reset();
                                                     wxMessageDialog dlg(this, message, caption, wxYES_NO | wxICON_QUESTION);
-                                                    return dlg.ShowModal() == wxID_YES;
+                                                    const bool yes = dlg.ShowModal() == wxID_YES;
+                                                    if (yes)
+                                                        busy.emplace();
+                                                    return yes;
                                                 });
+    busy.reset();
     if (!result.confirmed)
         return;
     if (m_history)
