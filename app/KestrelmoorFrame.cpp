@@ -162,6 +162,7 @@ KestrelmoorFrame::KestrelmoorFrame(wxWindow* parent, wxWindowID id, const wxStri
     m_tagSplitter->SetMinimumPaneSize(40);
     m_tagSplitter->SetSashGravity(0.0); // a wider window widens the list, not the strip
     m_tagSplitter->SplitVertically(tagWindow, m_splitter, tagWindow->GetBestSize().x);
+    tagWindow->WidenToFit(); // notes the width it starts at
 
     inner->Add(m_tagSplitter, 1, wxEXPAND | wxALL, 0);
     SetSizer(outer);

@@ -191,6 +191,7 @@ void TagPanel::UpdateCounts()
         m_owner->Layout();
         if (m_owner->GetParent())
             m_owner->GetParent()->Layout();
+        m_owner->WidenToFit();
     }
 }
 

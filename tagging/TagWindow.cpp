@@ -5,6 +5,7 @@
 #include "tagging/TagPanel.h"
 
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 
 namespace {
 
@@ -69,6 +70,18 @@ void TagWindow::RebuildTags(bool resetSelection, bool ignoreNextChange)
     Layout();
     if (GetParent())
         GetParent()->Layout();
+    WidenToFit();
+}
+
+void TagWindow::WidenToFit()
+{
+    auto* splitter = wxDynamicCast(GetParent(), wxSplitterWindow);
+    const int best = GetBestSize().x;
+    if (!splitter || splitter->GetWindow1() != this || !splitter->IsSplit() || best <= m_fittedWidth)
+        return;
+    m_fittedWidth = best;
+    if (splitter->GetSashPosition() < best)
+        splitter->SetSashPosition(best);
 }
 
 int TagWindow::GetSelectedTag() const

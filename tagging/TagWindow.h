@@ -27,10 +27,16 @@ public:
 
     TagPanel* GetTagPanel() const { return m_tagPanel; }
 
+    // Widens the strip's pane of the window's splitter to the widest pill when that pill is
+    // wider than at the last fit (a longer tag made while the window is open); a width the
+    // user dragged the strip to stays otherwise.
+    void WidenToFit();
+
 private:
     void OnSize(wxSizeEvent& event);
 
     TagPanel* m_tagPanel;
+    int m_fittedWidth = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -19,7 +19,9 @@
 #include "search/TopPanel.h"
 #include "storage/TagDAO.h"
 #include "controls/wxBitmapCheckBox.h"
+#include "controls/wxBitmapRadioButton.h"
 #include "tagging/TagDialog.h"
+#include "tagging/TagPanel.h"
 #include "tagging/TagResults.h"
 #include "tagging/TagWindow.h"
 #include "tests/support/DialogScripts.h"
@@ -417,6 +419,37 @@ TEST_F(MainFrameTest, PreviewToggleShowsTheSelectedFileAndFlipsTheButton)
     EXPECT_FALSE(frame->IsPreviewShown());
     EXPECT_FALSE(splitter->IsSplit());
     EXPECT_EQ(frame->GetTopPanel()->GetPreviewButton()->GetLabel(), "Show Preview");
+}
+
+TEST_F(MainFrameTest, ALongerTagMadeWhileTheWindowIsOpenWidensTheStripUnlessNarrowedByHand)
+{
+    AddTag("work");
+    open();
+    TagWindow* strip = frame->GetTagWindow();
+    auto* splitter = wxDynamicCast(strip->GetParent(), wxSplitterWindow);
+    ASSERT_NE(splitter, nullptr);
+    const int before = strip->GetSize().x;
+    const auto widest = [strip] {
+        int width = 0;
+        for (auto* b : strip->GetTagPanel()->GetButtons())
+            width = std::max(width, b->GetSize().x);
+        return width;
+    };
+
+    // As an import or Properties leaves it: a new, longer tag and the strip rebuilt.
+    AddTag("a considerably longer tag name");
+    strip->RebuildTags(false, true);
+    PumpEvents(50);
+    EXPECT_GT(strip->GetSize().x, before);
+    EXPECT_GE(strip->GetTagPanel()->GetClientSize().x, widest()) << "no pill is cut off";
+
+    // Narrowed by hand, it stays so while no longer pill comes.
+    splitter->SetSashPosition(60);
+    PumpEvents(50);
+    AddTag("short");
+    strip->RebuildTags(false, true);
+    PumpEvents(50);
+    EXPECT_EQ(splitter->GetSashPosition(), 60);
 }
 
 TEST_F(MainFrameTest, PropertiesOnTwoRowsTagsBothAndRebuildsTheStrip)
