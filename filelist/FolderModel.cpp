@@ -210,10 +210,14 @@ void FolderModel::forgetRows()
     m_docsOfTag.clear();
 }
 
-void FolderModel::unlinkTags(int docId)
+std::vector<int> FolderModel::unlinkTags(int docId)
 {
+    std::vector<int> was;
     for (auto& tag : m_docsOfTag)
-        tag.second.erase(docId);
+        if (tag.second.erase(docId) != 0)
+            was.push_back(tag.first);
+    std::sort(was.begin(), was.end());
+    return was;
 }
 
 void FolderModel::relinkTags(int docId, wxSQLite3Database& db)
@@ -746,7 +750,11 @@ bool FolderModel::applyChanges(const std::vector<DirectoryChange>& changes, Fold
 
     // The rows change only once the database has: a failure leaves both as they were.
     for (const auto& link : links) {
-        unlinkTags(link.first);
+        const std::vector<int> was = unlinkTags(link.first);
+        std::vector<int> now = link.second;
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        report.tagsChanged = report.tagsChanged || now != was;
         for (int tag : link.second)
             m_docsOfTag[tag].insert(link.first);
     }

@@ -33,13 +33,16 @@ struct FolderChanges
     bool reloaded = false;
     // Tags were taken from files' attributes: the folder may have tags it had not before.
     bool tagsAdopted = false;
+    // A row's tag links changed (another program tagged a file, say): the tags' counts, and
+    // perhaps the folder's tags, changed with them.
+    bool tagsChanged = false;
     // The folder directory went away (deleted, renamed, unmounted) or came back.
     bool becameUnavailable = false;
     bool becameAvailable = false;
 
     bool any() const
     {
-        return !added.empty() || !removed.empty() || !changed.empty() || reloaded || tagsAdopted
+        return !added.empty() || !removed.empty() || !changed.empty() || reloaded || tagsAdopted || tagsChanged
                || becameUnavailable || becameAvailable;
     }
 };
@@ -254,7 +257,8 @@ private:
     void filterRows();
     void indexTags(wxSQLite3Database& db);
     void relinkTags(int docId, wxSQLite3Database& db);
-    void unlinkTags(int docId);
+    // The tags the document was linked to, in order; it is linked to none afterwards.
+    std::vector<int> unlinkTags(int docId);
     int compareRows(const ListData& a, const ListData& b) const;
     // Asked once per sort (LocaleFormats::collationIsCodePoints), for compareRows.
     bool m_codePointOrder = true;

@@ -243,9 +243,9 @@ void ListPanel::ShowTag(int tagId)
 void ListPanel::OnFolderChanged(const FolderChanges& changes)
 {
     Fill(true);
-    // Tags taken from files' attributes, or a folder read again, may be new to the tag strip
-    // and the detail pane.
-    if (changes.tagsAdopted || changes.reloaded)
+    // Tags taken from files' attributes, tags another program gave a file, or a folder read
+    // again, may be new to the tag strip and the detail pane, and change its counts.
+    if (changes.tagsAdopted || changes.tagsChanged || changes.reloaded)
         ReportDocumentsChanged({}, {}, true);
     if (changes.becameUnavailable) {
         // Said once, as when the folder is found away on opening it; not from inside the

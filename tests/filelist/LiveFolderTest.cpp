@@ -35,6 +35,7 @@ protected:
         model.watch([this](const FolderChanges& changes) {
             ++notified;
             adopted = adopted || changes.tagsAdopted;
+            tagsChanged = tagsChanged || changes.tagsChanged;
             wentAway = wentAway || changes.becameUnavailable;
             cameBack = cameBack || changes.becameAvailable;
         });
@@ -79,6 +80,7 @@ protected:
     FolderModel model;
     int notified = 0;
     bool adopted = false;
+    bool tagsChanged = false;
     bool wentAway = false;
     bool cameBack = false;
 };
@@ -462,6 +464,27 @@ TEST_F(LiveFolderTest, AttributesArrivingAfterTheFileAreTaken)
     ASSERT_EQ(0, ::setxattr(path("big.iso").fn_str(), "user.xdg.tags", "Other", 5, 0));
     ASSERT_TRUE(waitFor([&] { return attr("big.iso", "user.xdg.tags") == std::optional<std::string>("Backup,Disk"); }));
     EXPECT_EQ("Backup,Disk", row("big.iso")->tags());
+}
+
+// Another program tags a file (the command line does, writing the row and then the file's
+// attributes): the listener hears that the tags changed, so the strip's tags and counts follow.
+TEST_F(LiveFolderTest, TagsAnotherProgramGivesAFileAreHeardOf)
+{
+    if (!attributesWork())
+        GTEST_SKIP() << "no user attributes here";
+    put("a.txt", "data");
+    addDocument("a.txt");
+    ASSERT_TRUE(model.load(0));
+    tagDocument(doc("a.txt").getId(), "Fresh");
+    ASSERT_EQ(0, ::setxattr(path("a.txt").fn_str(), "user.xdg.tags", "Fresh", 5, 0));
+    ASSERT_TRUE(waitFor([&] { return row("a.txt")->tags() == "Fresh"; })) << row("a.txt")->tags().utf8_string();
+    EXPECT_TRUE(tagsChanged);
+    EXPECT_FALSE(adopted) << "the row had them already";
+    // A change that leaves the links as they were is not one of the tags.
+    tagsChanged = false;
+    put("a.txt", "new data");
+    ASSERT_TRUE(waitFor([&] { return row("a.txt")->size == 8; }));
+    EXPECT_FALSE(tagsChanged);
 }
 
 // A batch puts the rows it adds, renames and changes where the sort wants them, for every
