@@ -297,10 +297,7 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
     try {
         tx.emplace(db, Transaction::Immediate);
     } catch (const wxSQLite3Exception& e) {
-        try {
-            DAOSupport::failWrite(e, "deleteDocuments", false, folder.databasePath);
-        } catch (const DBError&) {
-        }
+        DAOSupport::reportFailure(e, "deleteDocuments", folder.databasePath);
         return result;
     }
     for (int id : docIds) {
@@ -347,10 +344,7 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
     try {
         tx->commit();
     } catch (const wxSQLite3Exception& e) {
-        try {
-            DAOSupport::failWrite(e, "deleteDocuments", false, folder.databasePath);
-        } catch (const DBError&) {
-        }
+        DAOSupport::reportFailure(e, "deleteDocuments", folder.databasePath);
     }
     tx.reset();
     connection.reset();

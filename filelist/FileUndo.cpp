@@ -134,10 +134,7 @@ public:
             try {
                 tx->commit();
             } catch (const wxSQLite3Exception& e) {
-                try {
-                    DAOSupport::failWrite(e, "undo", false, m_folder.databasePath);
-                } catch (const DBError&) {
-                }
+                DAOSupport::reportFailure(e, "undo", m_folder.databasePath);
             }
         }
         tx.reset();
