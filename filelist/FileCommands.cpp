@@ -40,19 +40,35 @@ void removeDocument(int docId, wxSQLite3Database& db)
     DocumentDAOBase::remove(DocumentDO(docId, wxString(), wxString(), wxString()), db);
 }
 
-std::optional<DocumentDO> findDocument(const FolderContext& folder, int docId)
+namespace {
+
+// A failed lookup gives a record with id 0: there is nothing to act on then either.
+std::optional<DocumentDO> found(const std::function<DocumentDO()>& lookup)
 {
-    if (docId == 0)
-        return std::nullopt;
     try {
-        DocumentDO doc = DocumentDAOBase::findByPrimaryKey(docId, folder.databasePath);
-        // A failed lookup gives a record with id 0: there is nothing to act on then either.
+        DocumentDO doc = lookup();
         if (doc.getId() == 0)
             return std::nullopt;
         return doc;
     } catch (const DBNotFound&) {
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<DocumentDO> findDocument(const FolderContext& folder, int docId)
+{
+    if (docId == 0)
+        return std::nullopt;
+    return found([&] { return DocumentDAOBase::findByPrimaryKey(docId, folder.databasePath); });
+}
+
+std::optional<DocumentDO> findDocument(int docId, wxSQLite3Database& db)
+{
+    if (docId == 0)
+        return std::nullopt;
+    return found([&] { return DocumentDAOBase::findByPrimaryKey(docId, db); });
 }
 
 wxString replaceQuestion(const wxString& fileName)
@@ -301,12 +317,8 @@ DeleteResult deleteDocuments(const FolderContext& folder, const std::vector<int>
         return result;
     }
     for (int id : docIds) {
-        std::optional<DocumentDO> doc;
-        try {
-            doc = DocumentDAOBase::findByPrimaryKey(id, db);
-        } catch (const DBNotFound&) {
-        }
-        if (!doc || doc->getId() == 0)
+        const std::optional<DocumentDO> doc = findDocument(id, db);
+        if (!doc)
             continue;
         const wxString path = folderPath + doc->getName();
         // A row can carry the name of a subfolder; a folder is not one of the list's files.

@@ -26,6 +26,7 @@ void removeDocument(int docId, wxSQLite3Database& db);
 
 // The document of an id, or no value when there is none (any more).
 std::optional<DocumentDO> findDocument(const FolderContext& folder, int docId);
+std::optional<DocumentDO> findDocument(int docId, wxSQLite3Database& db);
 
 // The question asked before a file of the folder is replaced, and its caption.
 wxString replaceQuestion(const wxString& fileName);

@@ -82,27 +82,23 @@ TrashedItem findTrashedItem(const wxString& originalPath, dev_t device, ino_t in
             continue;
         // The Trash keeps the file's own name when it is free there: asked first, so that a
         // thousand files sent at once do not each read the whole Trash.
-        std::string name;
-        const std::string own = path.substr(path.find_last_of('/') + 1);
-        struct stat found;
-        if (lstatPath(files + "/" + own, found) && found.st_dev == device && found.st_ino == inode) {
-            item.trashedPath = fromPath(files + "/" + own);
-            item.infoPath = fromPath(dir + "/info/" + own + ".trashinfo");
-            break;
-        }
-        DIR* d = ::opendir(files.c_str());
-        if (!d)
-            continue;
-        while (const dirent* entry = ::readdir(d)) {
-            if (entry->d_ino != inode)
+        const auto isIt = [&](const std::string& candidate) {
+            struct stat found;
+            return lstatPath(files + "/" + candidate, found) && found.st_dev == device && found.st_ino == inode;
+        };
+        std::string name = path.substr(path.find_last_of('/') + 1);
+        if (!isIt(name)) {
+            name.clear();
+            DIR* d = ::opendir(files.c_str());
+            if (!d)
                 continue;
-            const std::string candidate = files + "/" + entry->d_name;
-            if (lstatPath(candidate, found) && found.st_dev == device && found.st_ino == inode) {
-                name = entry->d_name;
-                break;
-            }
+            while (const dirent* entry = ::readdir(d))
+                if (entry->d_ino == inode && isIt(entry->d_name)) {
+                    name = entry->d_name;
+                    break;
+                }
+            ::closedir(d);
         }
-        ::closedir(d);
         if (!name.empty()) {
             item.trashedPath = fromPath(files + "/" + name);
             item.infoPath = fromPath(dir + "/info/" + name + ".trashinfo");
